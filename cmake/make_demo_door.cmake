@@ -1,0 +1,11 @@
+# Copies the shipped screens and sample configuration into a door directory.
+file(MAKE_DIRECTORY ${DEST})
+file(GLOB screens ${SOURCE}/screens/*.ANS ${SOURCE}/screens/*.ASC ${SOURCE}/screens/*.AVT ${SOURCE}/screens/*.RIP)
+foreach(f IN LISTS screens)
+  file(COPY ${f} DESTINATION ${DEST})
+endforeach()
+foreach(cfg MORVANTE.CFG MORBOARD.CFG)
+  if(EXISTS ${SOURCE}/docs/samples/${cfg} AND NOT EXISTS ${DEST}/${cfg})
+    file(COPY ${SOURCE}/docs/samples/${cfg} DESTINATION ${DEST})
+  endif()
+endforeach()

@@ -1,0 +1,39 @@
+#pragma once
+// Building the caller's line.
+#include <memory>
+#include <string>
+
+#include "doorkit/clock.h"
+#include "doorkit/connection.h"
+
+struct FdLineOptions {
+  int in_fd = 0;
+  int out_fd = 1;
+  bool inherited = true;   // the BBS owns the descriptor: never shutdown() it
+  bool make_raw = true;    // put a terminal into raw mode (restored by restore())
+};
+// Standard input/output, a pty, a pipe pair or an inherited socket.
+std::unique_ptr<Connection> make_fd_line(const FdLineOptions& options);
+
+// Connects out to HOST:PORT (a loopback port the BBS listens on).
+std::unique_ptr<Connection> connect_tcp_line(const std::string& host_port, std::string& error);
+
+// A serial tty in raw mode at the given rate, carrier from DCD.
+std::unique_ptr<Connection> open_serial_line(const std::string& device, unsigned long bps,
+                                             std::string& error);
+
+// Wraps a line that carries raw telnet: strips commands from input, folds
+// CR NUL and CR LF into CR, doubles 0xFF on output.
+std::unique_ptr<Connection> make_telnet_line(std::unique_ptr<Connection> inner);
+
+// Wraps a line whose terminal wants UTF-8: CP437 output translated.
+std::unique_ptr<Connection> make_utf8_line(std::unique_ptr<Connection> inner);
+
+// Whether descriptor fd is an open socket.
+bool fd_is_socket(int fd);
+
+// SIGHUP and SIGTERM only set a flag that door_service reads; SIGPIPE is ignored.
+void install_door_signal_handlers();
+// The signal that arrived (0 when none).
+int pending_door_signal();
+void clear_door_signal();

@@ -1,0 +1,77 @@
+#pragma once
+// The kit's own configuration keywords, as read from the door's configuration file.
+#include <cstdint>
+
+// The meanings a CustomFileLine keyword can give a line of the custom drop file.
+enum class CustomLine : uint8_t {
+  Ignore, ComPort, FossilPort, ModemBPS, LocalMode, UserName, UserFirstName, UserLastName,
+  Alias, HoursLeft, MinutesLeft, SecondsLeft, ANSI, AVATAR, PagePausing, ScreenLength,
+  ScreenClearing, Security, City, Node, SysopName, SysopFirstName, SysopLastName, SystemName, RIP
+};
+
+struct PagingHours {
+  bool set;             // a line for this weekday was given
+  int16_t start_minute; // minutes after midnight
+  int16_t end_minute;
+};
+
+constexpr int KIT_MAX_CUSTOM_LINES = 64;
+
+struct KitConfig {
+  uint16_t node;               // 0 = not given
+  char bbs_dir[257];
+  char door_dir[257];
+  char log_file_name[257];     // empty = not given
+  bool disable_logging;
+  PagingHours paging_hours[7]; // Sunday first
+  uint16_t maximum_door_time;  // minutes, 0 = no cap
+  char sysop_name[40];
+  char system_name[40];
+  bool swapping_disable;
+  char swapping_dir[80];
+  bool swapping_no_ems;
+  uint32_t locked_bps;
+  uint16_t serial_port;        // 0 = not given
+  char custom_file_name[257];
+  CustomLine custom_lines[KIT_MAX_CUSTOM_LINES];
+  int custom_line_count;
+  uint16_t inactivity_timeout; // seconds; 200 when not given
+  uint16_t page_duration;      // seconds; 15 when not given
+  uint8_t chat_user_colour;
+  uint8_t chat_sysop_colour;
+  uint8_t file_list_title_colour;
+  uint8_t file_list_name_colour;
+  uint8_t file_list_size_colour;
+  uint8_t file_list_description_colour;
+  uint8_t file_list_offline_colour;
+  char personality[33];
+  bool no_fossil;
+  uint16_t port_address;
+  uint16_t port_irq;
+  uint16_t receive_buffer;
+  uint16_t transmit_buffer;
+  uint8_t page_prompt_colour;
+  bool local_mode;
+  uint8_t popup_menu_title_colour;
+  uint8_t popup_menu_border_colour;
+  uint8_t popup_menu_text_colour;
+  uint8_t popup_menu_key_colour;
+  uint8_t popup_menu_highlight_colour;
+  uint8_t popup_menu_high_key_colour;
+  bool no_fifo;
+  uint16_t fifo_trigger_size;
+  char disable_dtr[40];
+  bool no_dtr_disable;
+  // Our additions for Linux hosts (not in the classic keyword set).
+  bool telnet;                 // Telnet: the line carries raw telnet
+  bool utf8;                   // UTF8: translate output to UTF-8
+  bool use_alias;              // UseAlias: user_name is the caller's alias
+  char serial_device[257];     // SerialDevice: e.g. /dev/ttyUSB0
+};
+
+// The kit's defaults (inactivity 200 s, paging 15 s, nothing else set).
+void kit_config_defaults(KitConfig& config);
+
+// Applies one configuration line if its keyword is one of the kit's; the
+// keyword is already upper-cased. Returns whether it was one.
+bool apply_kit_keyword(KitConfig& config, const char* keyword, const char* value);

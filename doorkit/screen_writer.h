@@ -1,0 +1,55 @@
+#pragma once
+// Turns the kit's output operations into the bytes the caller needs and keeps
+// a shadow screen equal to what the caller sees. Cursor moves and colour
+// changes are sent only when a character or an erase needs them, and
+// characters already on the caller's screen in the same colour are not sent
+// again, so a redraw that changes nothing costs no bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "doorkit/shadow_screen.h"
+
+enum class Emulation : uint8_t { Plain, Ansi, Avatar };
+
+class ScreenWriter {
+ public:
+  ScreenWriter();
+  void set_emulation(Emulation emulation);
+  Emulation emulation() const { return emulation_; }
+
+  // The colour of the text that follows (PC attribute). Plain callers get none.
+  void set_attribute(uint8_t attribute);
+  uint8_t attribute() const { return pen_; }
+  // Printable CP437 bytes and the controls CR, LF, BS, BEL, TAB, FF.
+  void text(const char* data, size_t size);
+  // 1-based; nothing for a plain caller.
+  void go_to(int row, int column);
+  // Form feed; ANSI callers also get ESC[2J ESC[H, since many terminals ignore a form feed.
+  void clear_screen();
+  void clear_to_eol();
+  // Screen-file bytes, sent exactly as they are and applied to the shadow screen.
+  void raw(const uint8_t* data, size_t size);
+
+  // Appends to out everything that is due, moving the caller's cursor to the
+  // program's cursor; afterwards screen() is what the caller sees.
+  void take_output(std::string& out);
+  // The caller's screen (cursor and colour included) once take_output has run.
+  const ShadowScreen& screen() const { return caller_; }
+  // The program's cursor, 1-based.
+  int cursor_row() const { return row_ + 1; }
+  int cursor_column() const { return column_ + 1; }
+  // Forget what the caller's colour and cursor are; the next output sends them in full.
+  void forget_caller_state();
+
+ private:
+  Emulation emulation_ = Emulation::Ansi;
+  ShadowScreen caller_;            // what the caller's terminal holds
+  ScreenInterpreter interpreter_;  // feeds caller_ with every byte sent
+  std::string pending_;            // bytes ready to send
+  uint8_t pen_ = 7;                // the program's colour
+  int row_ = 0;                    // the program's cursor, 0-based
+  int column_ = 0;
+  bool caller_attribute_known_ = true;
+  bool caller_cursor_known_ = true;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// The names of the game's data files, shared by the door and the bulletin creator.
+constexpr const char* USER_DATA_FILE = "MORVANTE.DAT";
+constexpr const char* ALL_TIME_FILE = "MALLTIME.DAT";
+constexpr const char* MONTHLY_TOP_FILE = "MORVANTE.SCR";
+constexpr const char* LAST_MONTH_FILE = "MORVANTE.MB4";
+constexpr const char* SINGLE_GAME_FILE = "GAMEHIGH.DAT";
+constexpr int SCORE_LIST_ENTRIES = 11;  // entries kept in MORVANTE.SCR and GAMEHIGH.DAT
+constexpr int SCORE_LIST_SHOWN = 10;    // entries the readers show
