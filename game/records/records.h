@@ -1,0 +1,21 @@
+#pragma once
+// Opening the shared data files, the user data file and the score files.
+#include <cstdint>
+#include <cstdio>
+
+#include "shared/file_sharing.h"
+
+constexpr int DATA_FILE_PATIENCE_SECONDS = 25;
+
+// Opens a door file (bare name, in the door's directory) with a sharing mode;
+// while another node denies the open, services the door and tries again for
+// up to patience seconds. Returns a closed SharedFile on failure.
+SharedFile open_data_file(const char* name, ShareAccess access, int patience_seconds);
+// The same for a text stream ("at" append, "w+" create for update).
+FILE* open_text_file(const char* name, const char* mode, int patience_seconds);
+
+void load_player_record();
+void save_player_record();
+void record_single_game();
+void show_score_lists();
+void show_score_footer();

@@ -1,0 +1,13 @@
+#pragma once
+// The door program from start-up to exit, and the screens of the main menu.
+#include "doorkit/door.h"
+
+// Runs the whole door on the given platform; returns the errorlevel.
+int morvante_main(DoorPlatform platform);
+
+void show_opening_screens();
+void timed_pause(bool show_text);
+void show_main_menu();
+void show_help_screen();
+void main_menu_loop();
+void leave_door();
