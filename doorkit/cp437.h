@@ -1,0 +1,11 @@
+#pragma once
+// Code page 437 as Unicode, for callers and local terminals that want UTF-8.
+#include <cstdint>
+#include <string_view>
+
+// The UTF-8 form of one CP437 byte. Control bytes that a BBS terminal acts on
+// (BEL, BS, TAB, LF, FF, CR, ESC) map to themselves; the other C0 bytes and
+// 0x7F map to their CP437 glyphs (the suits 3-6, the arrows 0x18/0x19).
+std::string_view cp437_to_utf8(uint8_t byte);
+// The Unicode code point of a CP437 glyph (0 for the acted-on controls).
+uint32_t cp437_code_point(uint8_t byte);
