@@ -81,6 +81,9 @@ struct DoorPlatform {
   CommandLine command_line;          // the kit's options
   ConsoleWriter console = nullptr;   // nullptr = standard error
   bool install_signal_handlers = false;
+  // When set, the session as a drop file would give it: door_init reads no
+  // drop file (tests, and the sysop's local logon).
+  const SessionInfo* session = nullptr;
 };
 
 // door_exit unwinds to the program's entry with this; main() returns the errorlevel.
