@@ -121,6 +121,13 @@ void door_exit(int errorlevel, bool hang_up);
 bool door_save_screen(uint8_t* buffer);
 bool door_restore_screen(const uint8_t* buffer);
 
+// Services the line and waits in the kernel up to timeout_ms for a key;
+// returns it, or 0 when none came. Never spins.
+uint8_t door_wait_key(uint32_t timeout_ms);
+// Reads a line of at most max_length characters with echo and backspace;
+// Enter ends it. Returns its length.
+int door_input_line(char* buffer, int max_length);
+
 // The program's cursor, 1-based.
 int door_cursor_row();
 int door_cursor_column();
