@@ -31,8 +31,6 @@ function(morvante_tests dir)
     add_executable(${target} ${src})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main morvante_warnings)
-    target_compile_definitions(${target} PRIVATE
-      MORVANTE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" MORVANTE_BINARY_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()

@@ -1,0 +1,34 @@
+#include "doorkit/kit_state.h"
+
+namespace {
+
+constexpr int DRAIN_MS = 10000;
+
+void restore_local_screen(KitState& kit) {
+  if (!kit.line || kit.line_dead || !kit.line->is_local()) return;
+  // The sysop's shell takes the terminal back: leave it below the last picture.
+  static const char clear[] = "\x1b[0m\x1b[2J\x1b[H";
+  static const char keep[] = "\x1b[0m\x1b[25;1H\r\n";
+  const char* bytes = kit.settings.clear_local_on_exit ? clear : keep;
+  const size_t size = kit.settings.clear_local_on_exit ? sizeof clear - 1 : sizeof keep - 1;
+  kit.line->write_all(reinterpret_cast<const uint8_t*>(bytes), size, 1000);
+}
+
+}  // namespace
+
+void door_exit(int errorlevel, bool hang_up) {
+  KitState& kit = kit_state();
+  if (kit.exiting) return;
+  kit.exiting = true;
+  if (kit.settings.before_exit_hook) kit.settings.before_exit_hook();
+  send_pending();
+  if (kit.line && !kit.line_dead) {
+    restore_local_screen(kit);
+    if (hang_up) {
+      kit.line->drain(DRAIN_MS);
+      kit.line->hang_up();
+    }
+  }
+  if (kit.line) kit.line->restore();
+  throw DoorExitRequest{errorlevel};
+}

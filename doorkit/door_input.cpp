@@ -1,0 +1,221 @@
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "doorkit/connections.h"
+#include "doorkit/kit_state.h"
+
+namespace {
+
+// Waits are cut into slices so the limits are checked at least this often.
+constexpr int SERVICE_SLICE_MS = 1000;
+
+void show_kit_message(const char* text) {
+  KitState& kit = kit_state();
+  if (kit.settings.message_hook) {
+    kit.settings.message_hook(text);
+    return;
+  }
+  door_print("\r\n%s\r\n", text);
+}
+
+// Moves what the line holds into the key queue; a hang-up ends the door.
+void receive() {
+  KitState& kit = kit_state();
+  if (!kit.line || kit.line_dead) return;
+  uint8_t buffer[512];
+  for (int rounds = 0; rounds < 16; ++rounds) {
+    const ReadResult r = kit.line->read_some(buffer, sizeof buffer);
+    if (r.status == ReadStatus::Hangup) {
+      kit.line_dead = true;
+      door_exit(1, false);
+      return;
+    }
+    if (r.status == ReadStatus::Nothing) break;
+    const int64_t now = kit.clock->now_ms();
+    const int before = kit.keys.count;
+    kit.decoder.feed(buffer, r.count, now, kit.keys);
+    // Any byte from the caller shows they are there, even a swallowed arrow key.
+    kit.last_key_ms = now;
+    kit.inactivity_warned = false;
+    (void)before;
+  }
+  kit.decoder.poll(kit.clock->now_ms(), kit.keys);
+}
+
+void check_time_limit() {
+  KitState& kit = kit_state();
+  const int64_t now = kit.clock->now_ms();
+  while (now >= kit.next_minute_ms && !kit.exiting) {
+    kit.next_minute_ms += 60000;
+    if (kit.info.minutes_left > 0) --kit.info.minutes_left;
+    const int left = kit.info.minutes_left;
+    if (left >= 1 && left <= 3) {
+      char text[128];
+      std::snprintf(text, sizeof text, kit.settings.time_warning_text, left);
+      show_kit_message(text);
+    }
+    if (left <= 0) {
+      show_kit_message(kit.settings.time_up_text);
+      door_exit(3, false);
+      return;
+    }
+  }
+}
+
+void check_inactivity() {
+  KitState& kit = kit_state();
+  const int timeout = kit.config.inactivity_timeout;
+  if (timeout <= 0 || kit.exiting) return;
+  const int64_t idle = kit.clock->now_ms() - kit.last_key_ms;
+  const int64_t warn_at = int64_t(timeout - kit.settings.inactivity_warning_lead) * 1000;
+  if (!kit.inactivity_warned && warn_at > 0 && idle >= warn_at) {
+    kit.inactivity_warned = true;
+    show_kit_message(kit.settings.inactivity_warning_text);
+  }
+  if (kit.clock->now_ms() - kit.last_key_ms >= int64_t(timeout) * 1000) {
+    show_kit_message(kit.settings.inactivity_timeout_text);
+    door_exit(4, true);
+  }
+}
+
+// How long a wait may sleep before the next limit or a lone ESC is due.
+int wait_budget_ms(int64_t until_ms) {
+  KitState& kit = kit_state();
+  const int64_t now = kit.clock->now_ms();
+  int64_t budget = until_ms - now;
+  if (budget > SERVICE_SLICE_MS) budget = SERVICE_SLICE_MS;
+  const int64_t esc = kit.decoder.deadline_ms();
+  if (esc >= 0 && esc - now < budget) budget = esc - now;
+  return budget < 0 ? 0 : int(budget);
+}
+
+// One wait in the kernel for input, at most until until_ms.
+void wait_for_input(int64_t until_ms) {
+  KitState& kit = kit_state();
+  send_pending();
+  if (!kit.line || kit.line_dead) {
+    kit.clock->sleep_ms(wait_budget_ms(until_ms));
+    return;
+  }
+  kit.line->wait_readable(wait_budget_ms(until_ms));
+}
+
+bool is_stop_key(uint8_t key) { return key == 3 || key == 11 || key == 24; }
+
+}  // namespace
+
+void door_service() {
+  ensure_kit();
+  KitState& kit = kit_state();
+  if (kit.in_service) return;
+  kit.in_service = true;
+  struct Leave {
+    KitState& k;
+    ~Leave() { k.in_service = false; }
+  } leave{kit};
+  if (pending_door_signal() != 0) {
+    clear_door_signal();
+    kit.line_dead = true;
+    door_exit(1, false);
+  }
+  receive();
+  if (kit.exiting) return;
+  check_time_limit();
+  check_inactivity();
+}
+
+uint8_t door_get_key(bool wait) {
+  ensure_kit();
+  KitState& kit = kit_state();
+  door_service();
+  uint8_t key = 0;
+  if (kit.keys.pop(key)) return key;
+  if (!wait) return 0;
+  for (;;) {
+    wait_for_input(kit.clock->now_ms() + SERVICE_SLICE_MS);
+    door_service();
+    if (kit.keys.pop(key)) return key;
+  }
+}
+
+uint8_t door_wait_key(uint32_t timeout_ms) {
+  ensure_kit();
+  KitState& kit = kit_state();
+  door_service();
+  uint8_t key = 0;
+  if (kit.keys.pop(key)) return key;
+  const int64_t until = kit.clock->now_ms() + timeout_ms;
+  while (kit.clock->now_ms() < until) {
+    wait_for_input(until);
+    door_service();
+    if (kit.keys.pop(key)) return key;
+  }
+  return 0;
+}
+
+char door_get_answer(const char* allowed) {
+  for (;;) {
+    const uint8_t key = door_get_key(true);
+    for (const char* a = allowed; *a; ++a) {
+      if (std::tolower(static_cast<unsigned char>(*a)) == std::tolower(key)) return *a;
+    }
+  }
+}
+
+void door_clear_input() {
+  ensure_kit();
+  KitState& kit = kit_state();
+  if (kit.line && !kit.line_dead) {
+    uint8_t buffer[256];
+    for (int rounds = 0; rounds < 64; ++rounds) {
+      const ReadResult r = kit.line->read_some(buffer, sizeof buffer);
+      if (r.status != ReadStatus::Data) break;
+    }
+  }
+  kit.decoder.clear();
+  kit.keys.clear();
+}
+
+void door_sleep(uint32_t milliseconds) {
+  ensure_kit();
+  send_pending();
+  kit_state().clock->sleep_ms(milliseconds);
+}
+
+int door_input_line(char* buffer, int max_length) {
+  int length = 0;
+  buffer[0] = '\0';
+  for (;;) {
+    const uint8_t key = door_get_key(true);
+    if (key == '\r' || key == '\n') break;
+    if ((key == 8 || key == 127) && length > 0) {
+      buffer[--length] = '\0';
+      door_print("\b \b");
+      continue;
+    }
+    if (key < 32 || key == 127 || key == '`' || length >= max_length) continue;
+    buffer[length++] = char(key);
+    buffer[length] = '\0';
+    door_print("%c", key);
+  }
+  return length;
+}
+
+// A stop key typed while a screen file is sent; other keys stay queued.
+bool kit_take_stop_key() {
+  KitState& kit = kit_state();
+  KeyQueue kept;
+  bool stop = false;
+  uint8_t key = 0;
+  while (kit.keys.pop(key)) {
+    if (!stop && (is_stop_key(key) || key == 's' || key == 'S' ||
+                  std::toupper(key) == std::toupper(uint8_t(kit.settings.more_stop_key)))) {
+      stop = true;
+      continue;
+    }
+    kept.push(key);
+  }
+  kit.keys = kept;
+  return stop;
+}

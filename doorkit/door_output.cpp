@@ -1,0 +1,163 @@
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "doorkit/kit_state.h"
+#include "doorkit/markup.h"
+
+namespace {
+
+// Sends once this much is waiting, so a long burst never piles up in memory.
+constexpr size_t SEND_THRESHOLD = 4096;
+
+class WriterSink final : public MarkupSink {
+ public:
+  explicit WriterSink(ScreenWriter& writer) : writer_(writer) {}
+  void on_text(std::string_view text) override { writer_.text(text.data(), text.size()); }
+  void on_attribute(uint8_t attribute) override { writer_.set_attribute(attribute); }
+
+ private:
+  ScreenWriter& writer_;
+};
+
+void send_if_large() {
+  KitState& kit = kit_state();
+  kit.writer.take_output(kit.out);
+  if (kit.out.size() >= SEND_THRESHOLD) send_pending();
+}
+
+bool drawable(uint8_t c) {
+  // Bytes a terminal acts on instead of drawing never come back from a cell.
+  return c != 0 && c != 7 && c != 8 && c != 9 && c != 10 && c != 12 && c != 13 && c != 27;
+}
+
+}  // namespace
+
+int write_stall_ms() {
+  const int timeout = kit_state().config.inactivity_timeout;
+  return (timeout > 0 ? timeout : 200) * 1000;
+}
+
+void sync_emulation() {
+  KitState& kit = kit_state();
+  Emulation e = Emulation::Plain;
+  if (kit.info.avatar_enabled) {
+    e = Emulation::Avatar;
+  } else if (kit.info.ansi_enabled || kit.info.rip_enabled) {
+    e = Emulation::Ansi;
+  }
+  if (kit.writer.emulation() != e) kit.writer.set_emulation(e);
+}
+
+void send_pending() {
+  KitState& kit = kit_state();
+  kit.writer.take_output(kit.out);
+  if (kit.out.empty()) return;
+  if (kit.line_dead || !kit.line) {
+    kit.out.clear();
+    return;
+  }
+  const bool ok = kit.line->write_all(reinterpret_cast<const uint8_t*>(kit.out.data()),
+                                      kit.out.size(), write_stall_ms());
+  kit.out.clear();
+  if (!ok) {
+    kit.line_dead = true;
+    door_exit(1, false);
+  }
+}
+
+void door_flush() {
+  ensure_kit();
+  send_pending();
+}
+
+void door_print(const char* format, ...) {
+  ensure_kit();
+  sync_emulation();
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  WriterSink sink(kit_state().writer);
+  apply_markup(buffer, sink);
+  send_if_large();
+}
+
+void door_goto(int row, int column) {
+  ensure_kit();
+  if (row < 1 || column < 1) return;
+  sync_emulation();
+  if (row > DOOR_ROWS) row = DOOR_ROWS;
+  if (column > DOOR_COLUMNS) column = DOOR_COLUMNS;
+  kit_state().writer.go_to(row, column);
+}
+
+void door_clear_screen() {
+  ensure_kit();
+  sync_emulation();
+  KitState& kit = kit_state();
+  if (kit.info.rip_enabled) {
+    // Resets the RIP windows before the text screen is cleared.
+    static const char reset[] = "\r!|*\r\n";
+    kit.writer.raw(reinterpret_cast<const uint8_t*>(reset), sizeof reset - 1);
+  }
+  kit.writer.clear_screen();
+  send_if_large();
+}
+
+void door_clear_to_eol() {
+  ensure_kit();
+  sync_emulation();
+  kit_state().writer.clear_to_eol();
+}
+
+int door_cursor_row() { return kit_state().writer.cursor_row(); }
+int door_cursor_column() { return kit_state().writer.cursor_column(); }
+
+bool door_save_screen(uint8_t* buffer) {
+  ensure_kit();
+  KitState& kit = kit_state();
+  send_pending();
+  const ShadowScreen& screen = kit.writer.screen();
+  buffer[0] = uint8_t(kit.writer.cursor_column());
+  buffer[1] = uint8_t(kit.writer.cursor_row());
+  buffer[2] = kit.writer.attribute();
+  buffer[3] = DOOR_ROWS;
+  uint8_t* p = buffer + 4;
+  for (int r = 0; r < SCREEN_ROWS; ++r) {
+    for (int c = 0; c < SCREEN_COLUMNS; ++c) {
+      *p++ = screen.cells[r][c].character;
+      *p++ = screen.cells[r][c].attribute;
+    }
+  }
+  return true;
+}
+
+bool door_restore_screen(const uint8_t* buffer) {
+  ensure_kit();
+  const int column = buffer[0], row = buffer[1], rows = buffer[3];
+  if (rows != DOOR_ROWS || row < 1 || row > DOOR_ROWS || column < 1 || column > DOOR_COLUMNS)
+    return false;
+  sync_emulation();
+  ScreenWriter& writer = kit_state().writer;
+  writer.set_attribute(7);
+  writer.clear_screen();
+  const uint8_t* p = buffer + 4;
+  for (int r = 1; r <= DOOR_ROWS; ++r) {
+    writer.go_to(r, 1);
+    for (int c = 1; c <= DOOR_COLUMNS; ++c, p += 2) {
+      // The last cell is left alone: writing it would scroll a BBS terminal.
+      if (r == DOOR_ROWS && c == DOOR_COLUMNS) break;
+      const char ch = drawable(p[0]) ? char(p[0]) : ' ';
+      writer.set_attribute(p[1]);
+      writer.go_to(r, c);
+      writer.text(&ch, 1);
+    }
+    send_if_large();
+  }
+  writer.go_to(row, column);
+  writer.set_attribute(buffer[2]);
+  send_pending();
+  return true;
+}

@@ -1,0 +1,184 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "doorkit/config_reader.h"
+#include "doorkit/kit_state.h"
+#include "doorkit/line_selection.h"
+#include "shared/player_record.h"
+
+namespace {
+
+SystemClock system_clock;
+
+void copy_field(char* field, size_t capacity, const char* text) {
+  copy_text_field(field, capacity, text);
+}
+
+void settings_defaults(DoorSettings& s) {
+  s = DoorSettings{};
+  copy_field(s.program_title, sizeof s.program_title, "Door");
+  copy_field(s.config_file_name, sizeof s.config_file_name, "door.cfg");
+  copy_field(s.more_prompt, sizeof s.more_prompt, "[More: Enter continues, N nonstop, S stops]");
+  s.more_continue_key = 'Y';
+  s.more_stop_key = 'S';
+  s.more_nonstop_key = 'N';
+  s.inactivity_warning_lead = 10;
+  copy_field(s.inactivity_warning_text, sizeof s.inactivity_warning_text,
+             "Please press a key, or you will be returned to the BBS.");
+  copy_field(s.inactivity_timeout_text, sizeof s.inactivity_timeout_text,
+             "Inactivity timeout: returning you to the BBS.");
+  copy_field(s.time_warning_text, sizeof s.time_warning_text, "You have %d minute(s) left.");
+  copy_field(s.time_up_text, sizeof s.time_up_text, "Your time is up: returning you to the BBS.");
+  s.clear_local_on_exit = true;
+}
+
+struct ConfigContext {
+  KitState* kit;
+};
+
+void on_config_line(const char* keyword, const char* value, void* context) {
+  KitState& kit = *static_cast<ConfigContext*>(context)->kit;
+  apply_kit_keyword(kit.config, keyword, value);
+  if (kit.settings.keyword_handler) kit.settings.keyword_handler(keyword, value);
+}
+
+std::string resolve(const std::string& base, const std::string& path) {
+  if (path.empty() || path[0] == '/' || base.empty()) return path;
+  return (std::filesystem::path(base) / path).string();
+}
+
+void read_configuration(KitState& kit) {
+  if (!kit.settings.config_reader) return;
+  const std::string path = resolve(kit.platform.start_dir, kit.settings.config_file_name);
+  ConfigContext context{&kit};
+  const std::string fallback = kit.platform.start_dir.empty() ? "." : kit.platform.start_dir;
+  if (read_config_file(path.c_str(), fallback.c_str(), on_config_line, &context)) return;
+  // The kit's own default name is optional; a program's named file is not.
+  if (std::strcmp(kit.settings.config_file_name, "door.cfg") == 0) return;
+  kit_fatal("Unable to access configuration file.", nullptr);
+}
+
+uint16_t node_from_environment() {
+  // The multitasker's TASK variable carries the node on some systems.
+  const char* task = std::getenv("TASK");
+  if (!task) return 0;
+  const uint32_t n = config_first_digits(task);
+  return n > 0 && n < 65536 ? uint16_t(n) : 0;
+}
+
+void settle_session_defaults(KitState& kit) {
+  SessionInfo& info = kit.info;
+  const KitConfig& config = kit.config;
+  if (config.system_name[0]) copy_field(info.system_name, sizeof info.system_name, config.system_name);
+  if (config.sysop_name[0]) copy_field(info.sysop_name, sizeof info.sysop_name, config.sysop_name);
+  copy_field(info.log_file_name, sizeof info.log_file_name,
+             config.log_file_name[0] ? config.log_file_name : "DOOR.LOG");
+  info.logging_disabled = config.disable_logging ? 1 : 0;
+  if (config.maximum_door_time > 0 && info.minutes_left > int(config.maximum_door_time))
+    info.minutes_left = int16_t(config.maximum_door_time);
+  if (kit.platform.command_line.node > 0) info.node_number = uint16_t(kit.platform.command_line.node);
+  if (info.node_number == 0) info.node_number = 1;
+}
+
+void settle_door_dir(KitState& kit) {
+  std::string dir = kit.config.door_dir;
+  // A trailing separator is dropped, except for the root itself.
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  kit.door_dir = dir.empty() ? kit.platform.start_dir : resolve(kit.platform.start_dir, dir);
+}
+
+}  // namespace
+
+KitState& kit_state() {
+  static KitState kit;
+  return kit;
+}
+
+void door_kit_reset() {
+  KitState& kit = kit_state();
+  if (kit.line) kit.line->restore();
+  kit.owned_line.reset();
+  kit.line = nullptr;
+  kit.info = SessionInfo{};
+  settings_defaults(kit.settings);
+  kit_config_defaults(kit.config);
+  kit.platform = DoorPlatform{};
+  kit.clock = &system_clock;
+  kit.writer = ScreenWriter{};
+  kit.decoder.clear();
+  kit.keys.clear();
+  kit.out.clear();
+  kit.door_dir.clear();
+  kit.initialised = kit.exiting = kit.line_dead = kit.in_service = false;
+  kit.last_key_ms = 0;
+  kit.inactivity_warned = false;
+  kit.next_minute_ms = 0;
+}
+
+void door_set_platform(const DoorPlatform& platform) {
+  KitState& kit = kit_state();
+  kit.platform = platform;
+  kit.clock = platform.clock ? platform.clock : &system_clock;
+}
+
+SessionInfo& door_info() { return kit_state().info; }
+DoorSettings& door_settings() { return kit_state().settings; }
+KitConfig& door_config() { return kit_state().config; }
+Clock& door_clock() { return *kit_state().clock; }
+bool door_exiting() { return kit_state().exiting; }
+
+void door_console(const char* text) {
+  const KitState& kit = kit_state();
+  if (kit.platform.console) {
+    kit.platform.console(text);
+  } else {
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+  }
+}
+
+void kit_fatal(const char* message, const char* detail) {
+  KitState& kit = kit_state();
+  char line[512];
+  std::snprintf(line, sizeof line, "%s: %s\n", kit.settings.program_title, message);
+  door_console(line);
+  if (detail && *detail) {
+    std::snprintf(line, sizeof line, "%s\n", detail);
+    door_console(line);
+  }
+  if (kit.line) kit.line->restore();
+  throw DoorExitRequest{0};
+}
+
+void ensure_kit() {
+  if (!kit_state().initialised) door_init();
+}
+
+void door_init() {
+  KitState& kit = kit_state();
+  if (kit.initialised) return;
+  kit.initialised = true;
+  if (kit.platform.start_dir.empty()) {
+    char cwd[4096];
+    kit.platform.start_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+  }
+  read_configuration(kit);
+  kit.info.node_number = kit.config.node;
+  if (const uint16_t task = node_from_environment()) kit.info.node_number = task;
+  kit.info.page_pausing = 1;
+  open_caller_line(kit);
+  settle_session_defaults(kit);
+  settle_door_dir(kit);
+  sync_emulation();
+  kit.last_key_ms = kit.clock->now_ms();
+  kit.next_minute_ms = kit.last_key_ms + 60000;
+}
+
+std::string door_file_path(const char* name) {
+  const KitState& kit = kit_state();
+  if (!name || name[0] == '/' || kit.door_dir.empty()) return name ? name : "";
+  return (std::filesystem::path(kit.door_dir) / name).string();
+}

@@ -1,0 +1,177 @@
+#include "doorkit/line_selection.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "doorkit/connections.h"
+#include "doorkit/drop_file.h"
+#include "doorkit/kit_state.h"
+#include "shared/player_record.h"
+
+namespace {
+
+constexpr int LOCAL_MINUTES = 60;
+
+bool locale_is_utf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+bool wants_utf8(const KitState& kit, bool local) {
+  switch (kit.platform.command_line.charset) {
+    case Charset::Utf8: return true;
+    case Charset::Cp437: return false;
+    case Charset::Auto: break;
+  }
+  if (kit.config.utf8) return true;
+  return local && locale_is_utf8();
+}
+
+bool local_mode_asked(const KitState& kit) {
+  return kit.platform.command_line.local || kit.config.local_mode;
+}
+
+void fill_from_drop(SessionInfo& info, const DropInfo& drop, bool use_alias) {
+  const char* name = use_alias && drop.alias[0] ? drop.alias : drop.real_name;
+  if (!name[0]) name = drop.alias;
+  copy_text_field(info.user_name, sizeof info.user_name, name);
+  copy_text_field(info.real_name, sizeof info.real_name, drop.real_name);
+  copy_text_field(info.alias, sizeof info.alias, drop.alias);
+  copy_text_field(info.system_name, sizeof info.system_name, drop.system_name);
+  copy_text_field(info.sysop_name, sizeof info.sysop_name, drop.sysop_name);
+  info.minutes_left = int16_t(drop.minutes_left >= 0 ? drop.minutes_left : LOCAL_MINUTES);
+  info.ansi_enabled = drop.ansi || drop.avatar || drop.rip;
+  info.avatar_enabled = drop.avatar;
+  info.rip_enabled = drop.rip;
+  info.connection_speed = drop.local ? 0 : drop.baud;
+  info.security_level = drop.security_level;
+  info.page_pausing = 1;
+  info.local_mode = drop.local;
+  if (drop.node > 0) info.node_number = uint16_t(drop.node);
+}
+
+void read_drop(KitState& kit, DropInfo& drop) {
+  DropSearch search;
+  search.explicit_path = kit.platform.command_line.drop_path;
+  search.bbs_dir = kit.config.bbs_dir;
+  search.work_dir = kit.platform.start_dir;
+  search.node = kit.platform.command_line.node > 0 ? kit.platform.command_line.node
+                                                   : (kit.info.node_number ? kit.info.node_number : 1);
+  search.config = &kit.config;
+  DropError error;
+  if (!find_drop_file(search, drop, error)) {
+    std::string detail = error.file;
+    if (error.line > 0) detail += ", line " + std::to_string(error.line);
+    if (!error.reason.empty()) detail += ": " + error.reason;
+    kit_fatal("Unable to read door information (drop) file.", detail.c_str());
+  }
+}
+
+std::unique_ptr<Connection> stdio_line() {
+  FdLineOptions options;
+  options.in_fd = STDIN_FILENO;
+  options.out_fd = STDOUT_FILENO;
+  options.inherited = true;
+  options.make_raw = true;
+  return make_fd_line(options);
+}
+
+std::unique_ptr<Connection> socket_line(int fd) {
+  FdLineOptions options;
+  options.in_fd = fd;
+  options.out_fd = fd;
+  options.inherited = true;
+  options.make_raw = false;
+  return make_fd_line(options);
+}
+
+std::string serial_device(const KitState& kit, const DropInfo* drop) {
+  if (kit.config.serial_device[0]) return kit.config.serial_device;
+  int port = kit.config.serial_port;
+  if (port == 0 && drop && drop->comm_type == DropCommType::Serial) port = drop->com_port;
+  if (port <= 0) return {};
+  return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+// The line a drop-file caller is on. Descriptors on DOOR32.SYS line 2 count
+// only when they really are sockets: -1, 0 and 1 mean standard input/output.
+std::unique_ptr<Connection> remote_line(KitState& kit, const DropInfo& drop, bool& telnet) {
+  const CommandLine& cl = kit.platform.command_line;
+  std::string error;
+  telnet = cl.telnet || kit.config.telnet;
+  if (!cl.connect.empty()) {
+    auto line = connect_tcp_line(cl.connect, error);
+    if (!line) kit_fatal("Unable to connect to the BBS.", (cl.connect + ": " + error).c_str());
+    return line;
+  }
+  if (cl.socket_fd >= 0) return socket_line(cl.socket_fd);
+  if (drop.handle >= 3 && fd_is_socket(drop.handle)) {
+    // WWIV hands over the caller's raw telnet socket.
+    if (std::strncmp(drop.bbs_id, "WWIV", 4) == 0) telnet = true;
+    return socket_line(drop.handle);
+  }
+  const std::string device = serial_device(kit, &drop);
+  if (!device.empty()) {
+    const unsigned long bps = kit.config.locked_bps ? kit.config.locked_bps : drop.baud;
+    auto line = open_serial_line(device, bps, error);
+    if (!line) kit_fatal("Unable to open the serial port.", (device + ": " + error).c_str());
+    return line;
+  }
+  return stdio_line();
+}
+
+void ask_local_name(KitState& kit) {
+  SessionInfo& info = kit.info;
+  if (info.user_name[0]) return;
+  char name[36] = {};
+  door_print("\r\n%s\r\n\r\nLocal logon. Your name: ", kit.settings.program_title);
+  door_input_line(name, 35);
+  door_print("\r\n");
+  if (!name[0]) copy_text_field(name, sizeof name, kit.config.sysop_name[0] ? kit.config.sysop_name : "Sysop");
+  copy_text_field(info.user_name, sizeof info.user_name, name);
+  copy_text_field(info.real_name, sizeof info.real_name, name);
+}
+
+}  // namespace
+
+void open_caller_line(KitState& kit) {
+  const uint16_t node_so_far = kit.info.node_number;
+  if (kit.platform.session) {
+    kit.info = *kit.platform.session;
+    if (kit.info.node_number == 0) kit.info.node_number = node_so_far;
+    kit.line = kit.platform.connection;
+    return;
+  }
+  const bool local = local_mode_asked(kit);
+  DropInfo drop{};
+  if (!local) read_drop(kit, drop);
+  if (kit.info.node_number == 0) kit.info.node_number = node_so_far;
+  bool telnet = false;
+  std::unique_ptr<Connection> line;
+  if (kit.platform.connection) {
+    kit.line = kit.platform.connection;
+  } else {
+    line = local ? stdio_line() : remote_line(kit, drop, telnet);
+    if (kit.platform.command_line.no_telnet) telnet = false;
+    if (telnet) line = make_telnet_line(std::move(line));
+    if (wants_utf8(kit, local)) line = make_utf8_line(std::move(line));
+    kit.owned_line = std::move(line);
+    kit.line = kit.owned_line.get();
+  }
+  if (local) {
+    kit.info.local_mode = 1;
+    kit.info.ansi_enabled = 1;
+    kit.info.minutes_left = LOCAL_MINUTES;
+    kit.info.page_pausing = 1;
+    copy_text_field(kit.info.sysop_name, sizeof kit.info.sysop_name, kit.config.sysop_name);
+    ask_local_name(kit);
+  } else {
+    fill_from_drop(kit.info, drop, kit.config.use_alias);
+    if (kit.info.node_number == 0) kit.info.node_number = node_so_far;
+  }
+  if (kit.platform.install_signal_handlers) install_door_signal_handlers();
+}
