@@ -9,3 +9,7 @@
 std::string_view cp437_to_utf8(uint8_t byte);
 // The Unicode code point of a CP437 glyph (0 for the acted-on controls).
 uint32_t cp437_code_point(uint8_t byte);
+// The glyph a byte shows when drawn as a character (0 for NUL), controls included.
+uint32_t cp437_glyph(uint8_t byte);
+// The CP437 byte whose glyph is the code point, or -1.
+int cp437_from_code_point(uint32_t code_point);

@@ -41,8 +41,33 @@ class ScreenWriter {
   int cursor_column() const { return column_ + 1; }
   // Forget what the caller's colour and cursor are; the next output sends them in full.
   void forget_caller_state();
+  // Forget what the caller's screen holds (something else drew on it): nothing is
+  // skipped as already there until the next full clear.
+  void forget_caller_screen();
+
+  // The writer owns the screen its interpreter feeds, so copies rebind it.
+  ScreenWriter(const ScreenWriter& other);
+  ScreenWriter& operator=(const ScreenWriter& other);
 
  private:
+  void put_char(uint8_t byte);
+  void put_control(uint8_t byte);
+  void put_direct(uint8_t byte);
+  bool can_skip(uint8_t byte) const;
+  void advance_program_cursor();
+  void line_feed();
+  void bring_cursor();
+  void bring_attribute();
+  void send(const std::string& bytes);
+  void send_byte(uint8_t byte);
+  void send_glyph(uint8_t byte);
+  void note_clears();
+  bool direct() const;
+  std::string cheapest_move() const;
+  void horizontal_options(int row, int from_column, const std::string& prefix,
+                          std::string& best) const;
+  bool can_resend(int row, int from_column, int to_column) const;
+
   Emulation emulation_ = Emulation::Ansi;
   ShadowScreen caller_;            // what the caller's terminal holds
   ScreenInterpreter interpreter_;  // feeds caller_ with every byte sent
@@ -50,6 +75,13 @@ class ScreenWriter {
   uint8_t pen_ = 7;                // the program's colour
   int row_ = 0;                    // the program's cursor, 0-based
   int column_ = 0;
-  bool caller_attribute_known_ = true;
-  bool caller_cursor_known_ = true;
+  // What the terminal held before the door started is unknown: the first
+  // colour goes out in full, and nothing is skipped until the first clear.
+  bool caller_attribute_known_ = false;
+  bool caller_cursor_known_ = false;
+  // With the caller's cursor unknown and no go_to since, text goes wherever
+  // the caller's cursor is, controls and all.
+  bool program_cursor_set_ = false;
+  bool caller_screen_known_ = false;
+  uint32_t clears_seen_ = 0;
 };

@@ -30,26 +30,51 @@ struct ShadowScreen {
 
 class ScreenInterpreter {
  public:
-  explicit ScreenInterpreter(ShadowScreen& screen) : screen_(screen) {}
+  explicit ScreenInterpreter(ShadowScreen& screen) : screen_(&screen) {}
   void set_avatar(bool enabled) { avatar_ = enabled; }
+  bool avatar() const { return avatar_; }
   // Applies bytes; a sequence split across calls is carried over.
   void feed(const uint8_t* data, size_t size);
   // Forgets a half-read sequence.
   void reset();
   // True while inside an escape or AVATAR sequence.
   bool in_sequence() const;
+  // Points the interpreter at another screen (for owners that are copied).
+  void attach(ShadowScreen& screen) { screen_ = &screen; }
+  // How many times the whole screen has been cleared (FF, ESC[2J, AVATAR ^L).
+  uint32_t full_clears() const { return full_clears_; }
 
  private:
-  ShadowScreen& screen_;
+  enum class State : uint8_t { Ground, Escape, EscapeIntermediate, Csi, AvatarCommand,
+                               AvatarArguments, RepeatArguments };
+  static constexpr int MAX_PARAMS = 16;
+
+  void ground(uint8_t byte);
+  void escape(uint8_t byte);
+  void csi(uint8_t byte);
+  void csi_dispatch(uint8_t final_byte);
+  void select_graphic_rendition();
+  void avatar_command(uint8_t byte);
+  void avatar_dispatch();
+  int param(int index, int fallback) const;
+
+  void put_glyph(uint8_t byte);
+  void line_feed();
+  void scroll_up();
+  void erase(int row, int first_column, int last_column);
+  void form_feed(uint8_t attribute);
+  void move_to(int row, int column);
+
+  ShadowScreen* screen_;
   bool avatar_ = false;
-  // Parser state; the implementation owns its meaning.
-  int state_ = 0;
-  int params_[16] = {};
+  State state_ = State::Ground;
+  int params_[MAX_PARAMS] = {};
   int param_count_ = 0;
-  bool private_marker_ = false;
-  uint8_t avatar_bytes_[8] = {};
+  bool param_started_ = false;
+  bool private_marker_ = false;  // also set by intermediates: the sequence is skipped
+  bool reverse_ = false;         // SGR 7 in force (colours swapped)
+  uint8_t avatar_bytes_[4] = {};
   int avatar_count_ = 0;
   int avatar_need_ = 0;
-  int repeat_length_ = 0;
-  uint8_t repeat_buffer_[256] = {};
+  uint32_t full_clears_ = 0;
 };
