@@ -1,0 +1,76 @@
+// Start-up: the configuration file, the kit's keywords and failures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shared/player_record.h"
+#include "tests/support/door_harness.h"
+
+namespace {
+
+std::vector<std::string> seen;
+void remember(const char* keyword, const char* value) { seen.push_back(std::string(keyword) + "=" + value); }
+
+class DoorInit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    seen.clear();
+    door_set_platform(door.platform());
+    copy_text_field(door_settings().program_title, sizeof door_settings().program_title,
+                    "Morvante Solitaire Card Game v1.00");
+    door_settings().config_reader = true;
+    door_settings().keyword_handler = remember;
+  }
+  void name_config(const char* name) {
+    copy_text_field(door_settings().config_file_name, sizeof door_settings().config_file_name, name);
+  }
+  DoorHarness door;
+};
+
+TEST_F(DoorInit, EveryKeywordLineReachesTheProgramAndTheKitKeepsItsOwn) {
+  door.write_file("MORVANTE.CFG",
+                  "; comment\r\nGAMESPERDAY 5   ; five a day\r\nlogfilename  NODES.LOG\r\n"
+                  "InactivityTimeout 90\r\nSystemName The Far Side\r\nDisableLogging\r\n");
+  name_config("MORVANTE.CFG");
+  door_init();
+  EXPECT_EQ(seen, (std::vector<std::string>{"GAMESPERDAY=5", "LOGFILENAME=NODES.LOG",
+                                            "INACTIVITYTIMEOUT=90", "SYSTEMNAME=The Far Side",
+                                            "DISABLELOGGING="}));
+  EXPECT_STREQ(door_info().log_file_name, "NODES.LOG");
+  EXPECT_STREQ(door_info().system_name, "The Far Side");
+  EXPECT_EQ(door_info().logging_disabled, 1);
+  EXPECT_EQ(door_config().inactivity_timeout, 90);
+}
+
+TEST_F(DoorInit, DefaultsWhenTheFileSaysNothing) {
+  door.write_file("MORVANTE.CFG", "\r\n");
+  name_config("MORVANTE.CFG");
+  door_init();
+  EXPECT_STREQ(door_info().log_file_name, "DOOR.LOG");
+  EXPECT_EQ(door_config().inactivity_timeout, 200);
+  EXPECT_EQ(door_config().page_duration, 15);
+}
+
+TEST_F(DoorInit, MissingConfigurationIsFatalWithTheTitle) {
+  name_config("MISSING.CFG");
+  EXPECT_EQ(door.run([] { door_init(); }), 0);
+  EXPECT_EQ(door.console, "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n");
+}
+
+TEST_F(DoorInit, ADosPathFallsBackToTheBareName) {
+  door.write_file("GAME.CFG", "GAMESPERDAY 3\r\n");
+  name_config("C:\\BBS\\GAME.CFG");
+  door_init();
+  EXPECT_EQ(seen, (std::vector<std::string>{"GAMESPERDAY=3"}));
+}
+
+TEST_F(DoorInit, DoorDirMovesTheDoorsFiles) {
+  std::filesystem::create_directory(door.dir() / "door");
+  door.write_file("MORVANTE.CFG", "DoorDir door/\r\n");
+  name_config("MORVANTE.CFG");
+  door_init();
+  EXPECT_EQ(door_file_path("MORVANTE.DAT"), (door.dir() / "door" / "MORVANTE.DAT").string());
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Keys, waits and the limits the kit applies while the game waits, on the
+// fake clock: minutes of door time run in microseconds.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "doorkit/connections.h"
+#include "tests/support/door_harness.h"
+
+namespace {
+
+std::vector<std::string> messages;
+int exit_hook_runs = 0;
+
+void record_message(const char* text) { messages.emplace_back(text); }
+void count_exit() { ++exit_hook_runs; }
+void exit_again_from_hook() {
+  ++exit_hook_runs;
+  door_exit(12, false);  // an error inside the hook must not cut the exit short
+}
+
+class DoorKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    messages.clear();
+    exit_hook_runs = 0;
+    door.start();
+    door_settings().message_hook = record_message;
+    door_settings().before_exit_hook = count_exit;
+  }
+  DoorHarness door;
+};
+
+TEST_F(DoorKeys, AnswerTakesOnlyAllowedKeysWithoutRegardToCase) {
+  door.line.then(10, "xq7n");
+  EXPECT_EQ(door_get_answer("YN"), 'N');
+  door.line.then(10, "\ry");
+  EXPECT_EQ(door_get_answer("\rY"), '\r');
+  EXPECT_EQ(door_get_answer("\rY"), 'Y');
+}
+
+TEST_F(DoorKeys, CursorAndFunctionKeysNeverArriveAsLetters) {
+  // An up-arrow in the menu must not start a game (A), nor F1 (ESC O P) page the sysop.
+  door.line.then(10, "\x1b[A\x1bOP\x1b[11~\x1b[1;5Cq");
+  EXPECT_EQ(door_get_key(true), 'q');
+}
+
+TEST_F(DoorKeys, LoneEscapeBecomesAKeyAfterAShortWait) {
+  door.line.set_hangup_when_done(false);
+  door.line.then(10, "\x1b");
+  const int64_t before = door.clock.now_ms();
+  EXPECT_EQ(door_get_key(true), 27);
+  EXPECT_LT(door.clock.now_ms() - before, 200);
+}
+
+TEST_F(DoorKeys, GetKeyWithoutWaitReturnsZeroAndTimedWaitTimesOut) {
+  door.line.set_hangup_when_done(false);
+  EXPECT_EQ(door_get_key(false), 0);
+  const int64_t before = door.clock.now_ms();
+  EXPECT_EQ(door_wait_key(50), 0);
+  EXPECT_EQ(door.clock.now_ms() - before, 50);
+  door.line.then(20, "5");
+  EXPECT_EQ(door_wait_key(50), '5');
+}
+
+TEST_F(DoorKeys, ClearInputThrowsAwayTypedAheadKeys) {
+  door.line.set_hangup_when_done(false);
+  door.line.arrive_at(0, "abc");
+  door_service();
+  door_clear_input();
+  EXPECT_EQ(door_get_key(false), 0);
+}
+
+TEST_F(DoorKeys, InactivityWarnsThenEndsTheDoorWithHangUp) {
+  door.line.set_hangup_when_done(false);
+  door_settings().inactivity_warning_lead = 30;
+  const int level = door.run([] { door_get_key(true); });
+  EXPECT_EQ(level, 4);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], door_settings().inactivity_warning_text);
+  EXPECT_EQ(messages[1], door_settings().inactivity_timeout_text);
+  EXPECT_TRUE(door.line.was_hung_up());
+  EXPECT_EQ(exit_hook_runs, 1);
+  // 200 seconds of silence, give or take one service slice.
+  EXPECT_GE(door.clock.now_ms(), 200000);
+  EXPECT_LE(door.clock.now_ms(), 201000);
+}
+
+TEST_F(DoorKeys, AKeyResetsTheInactivityTimer) {
+  door.line.set_hangup_when_done(false);
+  door.line.then(195000, "a");
+  door.line.then(195000, "b");
+  EXPECT_EQ(door_get_key(true), 'a');
+  EXPECT_EQ(door_get_key(true), 'b');
+  EXPECT_EQ(messages.size(), 2u);  // a warning before each key, no timeout
+}
+
+TEST_F(DoorKeys, TimeLimitWarnsAtThreeTwoOneMinutesThenEnds) {
+  door.line.set_hangup_when_done(false);
+  door_info().minutes_left = 4;
+  door_config().inactivity_timeout = 0;  // only the time limit here
+  char expected[80];
+  const int level = door.run([] { door_get_key(true); });
+  EXPECT_EQ(level, 3);
+  ASSERT_EQ(messages.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    std::snprintf(expected, sizeof expected, door_settings().time_warning_text, 3 - i);
+    EXPECT_EQ(messages[size_t(i)], expected);
+  }
+  EXPECT_EQ(messages[3], door_settings().time_up_text);
+  EXPECT_FALSE(door.line.was_hung_up());
+}
+
+TEST_F(DoorKeys, CarrierLossEndsWithErrorlevelOneAfterTheHook) {
+  door.line.then(10, "a");
+  EXPECT_EQ(door_get_key(true), 'a');
+  const int level = door.run([] { door_get_answer("Q"); });
+  EXPECT_EQ(level, 1);
+  EXPECT_EQ(exit_hook_runs, 1);
+}
+
+TEST_F(DoorKeys, ExitInsideTheExitHookKeepsTheFirstErrorlevel) {
+  door_settings().before_exit_hook = exit_again_from_hook;
+  const int level = door.run([] { door_exit(10, false); });
+  EXPECT_EQ(level, 10);
+  EXPECT_EQ(exit_hook_runs, 1);
+}
+
+TEST_F(DoorKeys, TerminateSignalEndsTheDoorFromTheServiceLoop) {
+  install_door_signal_handlers();
+  std::raise(SIGTERM);
+  const int level = door.run([] { door_service(); });
+  EXPECT_EQ(level, 1);
+  EXPECT_EQ(exit_hook_runs, 1);
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
+}
+
+}  // namespace
