@@ -1,0 +1,54 @@
+#include "doorkit/file_lookup.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// ASCII only: the locale must not fold CP437 or UTF-8 bytes of a name.
+bool same_ignoring_case(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (ascii_upper(*a) != ascii_upper(*b)) return false;
+  return *a == *b;
+}
+
+}  // namespace
+
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string join_path(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string find_file_ignoring_case(const std::string& dir, const std::string& name) {
+  if (name.empty()) return {};
+  const std::string exact = join_path(dir, name);
+  if (is_regular_file(exact)) return exact;
+  std::unique_ptr<DIR, DirCloser> listing(opendir(dir.empty() ? "." : dir.c_str()));
+  if (!listing) return {};
+  std::string best;
+  while (const dirent* entry = readdir(listing.get())) {
+    if (!same_ignoring_case(entry->d_name, name.c_str())) continue;
+    if (!best.empty() && best < entry->d_name) continue;
+    if (is_regular_file(join_path(dir, entry->d_name))) best = entry->d_name;
+  }
+  return best.empty() ? std::string() : join_path(dir, best);
+}
