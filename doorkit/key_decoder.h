@@ -3,11 +3,16 @@
 // of the caller's terminal (ESC [ A, ESC [ 1 1 ~, ESC O P and the like) are
 // swallowed whole, never delivered as the letters they contain; a lone ESC is
 // the ESC key once nothing has followed it for LONE_ESCAPE_MS.
+//
+// Feed what was read before polling: bytes that waited in the kernel while the
+// door was busy then still complete the sequence they belong to.
 #include <cstddef>
 #include <cstdint>
 
 constexpr int LONE_ESCAPE_MS = 50;
 constexpr int KEY_QUEUE_SIZE = 256;
+// A sequence that runs longer is no key: the rest of it is swallowed unread.
+constexpr int MAX_ESCAPE_SEQUENCE = 32;
 
 struct KeyQueue {
   uint8_t keys[KEY_QUEUE_SIZE];
@@ -22,14 +27,21 @@ struct KeyQueue {
 class KeyDecoder {
  public:
   void feed(const uint8_t* data, size_t size, int64_t now_ms, KeyQueue& out);
-  // Delivers a pending lone ESC whose wait is over.
+  // Delivers a pending lone ESC whose wait is over, and gives up a sequence
+  // that stopped half-way for as long.
   void poll(int64_t now_ms, KeyQueue& out);
-  // When a pending ESC becomes a key, or -1 when none is pending.
+  // When a pending ESC becomes a key (or a cut-off sequence is given up),
+  // or -1 when none is pending.
   int64_t deadline_ms() const;
   void clear();
 
  private:
+  void take(uint8_t byte, int64_t now_ms, KeyQueue& out);
+  void after_escape(uint8_t byte, int64_t now_ms, KeyQueue& out);
+  void in_sequence(uint8_t byte, int64_t now_ms, KeyQueue& out);
+  void start_escape(int64_t now_ms);
+
   int state_ = 0;
-  int64_t escape_time_ = -1;
+  int64_t escape_time_ = -1;  // when the last byte of the pending sequence came
   int length_ = 0;
 };
