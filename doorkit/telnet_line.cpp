@@ -1,0 +1,53 @@
+// A line that carries raw telnet (WWIV in binary mode, a socket the door
+// owns): the filter between the caller's bytes and the door.
+#include <memory>
+
+#include "doorkit/connections.h"
+#include "doorkit/telnet_filter.h"
+
+namespace {
+
+constexpr size_t ESCAPE_CHUNK = 512;
+
+class TelnetLine final : public Connection {
+ public:
+  explicit TelnetLine(std::unique_ptr<Connection> inner) : inner_(std::move(inner)) {}
+
+  // A read that brought only telnet commands has nothing for the door.
+  ReadResult read_some(uint8_t* buffer, size_t capacity) override {
+    ReadResult r = inner_->read_some(buffer, capacity);
+    if (r.status != ReadStatus::Data) return r;
+    r.count = telnet_filter_input(state_, buffer, r.count, buffer);
+    if (r.count == 0) r.status = ReadStatus::Nothing;
+    return r;
+  }
+
+  bool wait_readable(int timeout_ms) override { return inner_->wait_readable(timeout_ms); }
+
+  bool write_all(const uint8_t* data, size_t size, int stall_ms) override {
+    uint8_t escaped[2 * ESCAPE_CHUNK];
+    for (size_t done = 0; done < size;) {
+      const size_t part = size - done < ESCAPE_CHUNK ? size - done : ESCAPE_CHUNK;
+      const size_t length = telnet_escape_output(data + done, part, escaped);
+      if (!inner_->write_all(escaped, length, stall_ms)) return false;
+      done += part;
+    }
+    return true;
+  }
+
+  void drain(int timeout_ms) override { inner_->drain(timeout_ms); }
+  void hang_up() override { inner_->hang_up(); }
+  void restore() override { inner_->restore(); }
+  bool is_local() const override { return inner_->is_local(); }
+
+ private:
+  std::unique_ptr<Connection> inner_;
+  TelnetFilterState state_;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> make_telnet_line(std::unique_ptr<Connection> inner) {
+  if (!inner) return nullptr;
+  return std::make_unique<TelnetLine>(std::move(inner));
+}
