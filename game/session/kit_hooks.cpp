@@ -1,0 +1,49 @@
+// The game's hooks the kit runs from inside its waits: around chat and shell,
+// for its limit messages, and first thing in every exit.
+#include <cstring>
+
+#include "doorkit/door.h"
+#include "game/records/player_state.h"
+#include "game/records/records.h"
+#include "game/session/session_log.h"
+#include "game/session/session_state.h"
+
+namespace {
+
+constexpr int MESSAGE_ROW = 22;
+constexpr int CENTRE_COLUMN = 40;
+constexpr uint32_t MESSAGE_MS = 2000;
+constexpr int EXIT_CURSOR_ROW = 21;
+
+// One screen at a time: each before-chat or before-shell call overwrites it.
+uint8_t screenSave[DOOR_SAVED_SCREEN_SIZE];
+
+}  // namespace
+
+void on_before_chat() {
+  door_print("`bright white black`");
+  door_save_screen(screenSave);
+  door_clear_screen();
+}
+
+void on_after_chat() { door_restore_screen(screenSave); }
+
+void on_kit_message(const char* text) {
+  door_goto(MESSAGE_ROW, 1);
+  door_clear_to_eol();
+  door_goto(MESSAGE_ROW, CENTRE_COLUMN - int(std::strlen(text)) / 2);
+  door_print("%s", text);
+  door_sleep(MESSAGE_MS);
+}
+
+void on_before_exit() {
+  // The sysop's screen keeps the door's last picture.
+  door_settings().clear_local_on_exit = false;
+  // An exit before the load (the ANSI refusal, a carrier loss at the ANSI
+  // question) has no record: saving the empty one would overwrite slot 0.
+  if (playerRecordLoaded) save_player_record();
+  door_goto(EXIT_CURSOR_ROW, 1);
+  // The drop file written back keeps the caller's own setting.
+  if (switchedToAnsi == 1) door_info().ansi_enabled = 0;
+  close_session_log();
+}
