@@ -1,2 +1,34 @@
-// Entry of the door program; filled in with the start-up.
-int main() { return 0; }
+// The door program's entry: the kit's command line, the real clock and line.
+#include <cstdio>
+#include <string>
+
+#include "doorkit/clock.h"
+#include "doorkit/command_line.h"
+#include "doorkit/door.h"
+#include "game/session/door_session.h"
+#include "game/session/start_up.h"
+
+int main(int argc, char** argv) {
+  CommandLine command_line;
+  std::string error;
+  const char* program = argc > 0 ? argv[0] : "morvante";
+  if (!parse_command_line(argc, argv, command_line, error)) {
+    // Nothing has been touched yet: the BBS gets errorlevel 0 and the sysop the reason.
+    std::fprintf(stderr, "%s%s\n", command_line_usage(program).c_str(), error.c_str());
+    return 0;
+  }
+  if (command_line.help) {
+    std::fputs(command_line_usage(program).c_str(), stdout);
+    return 0;
+  }
+  if (command_line.version) {
+    std::printf("%s\n", PROGRAM_TITLE);
+    return 0;
+  }
+  SystemClock clock;
+  DoorPlatform platform;
+  platform.clock = &clock;
+  platform.command_line = command_line;
+  platform.install_signal_handlers = true;
+  return morvante_main(platform);
+}

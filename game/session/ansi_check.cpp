@@ -1,0 +1,22 @@
+#include "doorkit/door.h"
+#include "game/session/session_log.h"
+#include "game/session/session_state.h"
+#include "game/session/start_up.h"
+
+void check_ansi() {
+  SessionInfo& info = door_info();
+  if (info.ansi_enabled != 0) return;
+  door_print("This door will not work in ASCII Mode, Does your terminal support ANSI [y/n]?");
+  commandKey = door_get_answer("YN");
+  if (commandKey == 'Y') {
+    info.ansi_enabled = 1;
+    switchedToAnsi = 1;
+    log_line("User's mode changed to ANSI");
+    return;
+  }
+  door_print("\r\nSorry, try later when you have ANSI capability!\r\n");
+  door_print("Press a key...");
+  door_get_key(true);
+  log_line("User exiting door, can not run in ANSI mode");
+  door_exit(0, false);
+}

@@ -1,0 +1,19 @@
+#include "doorkit/door.h"
+#include "game/session/door_session.h"
+#include "game/session/game_config.h"
+#include "game/session/session_log.h"
+
+void show_help_screen() {
+  door_print("`bright white black`");
+  door_clear_screen();
+  door_info().page_pausing = 0;
+  if (!door_show_screen_file("HELP")) {
+    door_print("\n\rError Opening Help Screen...Aborting\n\r");
+    log_line("Error Opening HELP.ANS or HELP.ASC");
+    door_exit(12, false);
+    return;
+  }
+  door_get_key(true);
+  door_info().page_pausing = 1;
+  door_print("`bright white %s`", gameConfig.backgroundColor);
+}

@@ -1,0 +1,73 @@
+#include <cstdint>
+
+#include "doorkit/door.h"
+#include "game/session/game_config.h"
+#include "game/session/session_log.h"
+#include "game/session/start_up.h"
+#include "shared/player_record.h"
+
+namespace {
+
+// Home, PgDn and F5 on the sysop's keyboard: taken off the keyboard so they
+// never reach the game as 0 and "G", "Q" or "?".
+constexpr uint16_t SYSOP_KEYS[] = {0x4700, 0x5100, 0x3F00};
+constexpr int INACTIVITY_WARNING_LEAD = 30;
+
+constexpr char STATUS_HELP[] =
+    "    [\x18/\x19] +/- Minutes, [F1] Status ON, [F10] Status OFF, [Alt-N] Sysop Next    ";
+static_assert(sizeof STATUS_HELP - 1 == 79);
+
+template <size_t N>
+void set_text(char (&field)[N], const char* text) {
+  copy_text_field(field, N, text);
+}
+
+void register_sysop_keys(DoorSettings& s) {
+  int count = 0;
+  for (uint16_t key : SYSOP_KEYS) s.custom_sysop_keys[count++] = key;
+  s.custom_sysop_key_count = count;
+}
+
+void register_hooks(DoorSettings& s) {
+  s.before_chat_hook = on_before_chat;
+  s.before_shell_hook = on_before_chat;
+  s.after_chat_hook = on_after_chat;
+  s.after_shell_hook = on_after_chat;
+  s.before_exit_hook = on_before_exit;
+  s.message_hook = on_kit_message;
+}
+
+void set_more_prompt(DoorSettings& s) {
+  set_text(s.more_prompt, "MORE: <S>top, <N>onstop, < ENTER > to continue?");
+  s.more_continue_key = '\n';
+  s.more_stop_key = 'S';
+  s.more_nonstop_key = 'N';
+}
+
+void set_kit_texts(DoorSettings& s) {
+  set_text(s.status_help_text, STATUS_HELP);
+  s.inactivity_warning_lead = INACTIVITY_WARNING_LEAD;
+  set_text(s.inactivity_warning_text, "WARNING: You have 30 seconds to hit a key!");
+  set_text(s.inactivity_timeout_text,
+           "Inactivity Timeout, please call back when you have more time!");
+  set_text(s.time_warning_text, "WARNING: You only have %d minute(s) remaining!");
+  set_text(s.time_up_text, "Sorry, You have no time left to play this door!");
+}
+
+}  // namespace
+
+void bind_kit_before_init(const char* config_file_name) {
+  DoorSettings& s = door_settings();
+  set_text(s.program_title, PROGRAM_TITLE);
+  set_text(s.config_file_name, config_file_name);
+  s.config_reader = true;
+  s.keyword_handler = handle_config_keyword;
+}
+
+void bind_kit_after_init() {
+  DoorSettings& s = door_settings();
+  register_sysop_keys(s);
+  register_hooks(s);
+  set_more_prompt(s);
+  set_kit_texts(s);
+}

@@ -1,0 +1,111 @@
+// The main menu: one key at a time, until the caller leaves with Q or G.
+#include "doorkit/door.h"
+#include "game/play/play_game.h"
+#include "game/records/player_state.h"
+#include "game/records/records.h"
+#include "game/session/door_session.h"
+#include "game/session/game_config.h"
+#include "game/session/session_log.h"
+#include "game/session/session_state.h"
+
+namespace {
+
+constexpr int MAXIMUM_ROW = 21;
+constexpr int MAXIMUM_COLUMN = 11;
+constexpr uint32_t MAXIMUM_MS = 2000;
+constexpr int FINISH_ROW = 22;
+constexpr int FINISH_COLUMN = 23;
+constexpr uint32_t FINISH_MS = 3000;
+// The width of "Please Finish Today's Games First!".
+constexpr const char* FINISH_BLANKS = "                                  ";
+
+// The refusal is written over the menu and erased in place: no redraw.
+void refuse_maximum_games() {
+  door_goto(MAXIMUM_ROW, MAXIMUM_COLUMN);
+  door_print("You have played the Maximum amount of Games allowed Today!");
+  door_sleep(MAXIMUM_MS);
+  door_goto(MAXIMUM_ROW, MAXIMUM_COLUMN);
+  door_clear_to_eol();
+}
+
+void refuse_calendar() {
+  door_print("`white black`");
+  door_goto(FINISH_ROW, FINISH_COLUMN);
+  door_print("%s", FINISH_BLANKS);
+  door_goto(FINISH_ROW, FINISH_COLUMN);
+  door_print("Please Finish Today's Games First!");
+  door_sleep(FINISH_MS);
+  door_goto(FINISH_ROW, FINISH_COLUMN);
+  door_print("%s", FINISH_BLANKS);
+  door_goto(FINISH_ROW, 1);
+}
+
+// Returns whether the menu is drawn again.
+bool play_today() {
+  if (day_games_used_up(playDay)) {
+    refuse_maximum_games();
+    return false;
+  }
+  reset_deck();
+  play_games();
+  commandKey = 0;
+  return true;
+}
+
+// A make-up or play-ahead day is offered only once today's games are done.
+bool play_calendar_day(CalendarMode mode) {
+  bool redraw = true;
+  if (day_games_used_up(playDay)) {
+    if (pick_calendar_day(mode) == 0) play_games();
+  } else {
+    refuse_calendar();
+    redraw = false;
+  }
+  // The game loop's Q ends a run of games, never the menu.
+  if (commandKey == 'Q') commandKey = ' ';
+  return redraw;
+}
+
+void page_from_menu() {
+  door_print("`bright white black`");
+  page_sysop_and_log();
+  door_print("`bright white %s`", gameConfig.backgroundColor);
+}
+
+// Acts on commandKey; returns whether the menu is drawn again.
+bool act_on_key() {
+  switch (commandKey) {
+    case 'A': return play_today();
+    case 'D': show_help_screen(); return true;
+    case 'M': return play_calendar_day(CalendarMode::MakeUp);
+    case 'N': return play_calendar_day(CalendarMode::PlayAhead);
+    case 'P': page_from_menu(); return true;
+    case 'V': show_score_lists(); return true;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+void show_main_menu() {
+  door_clear_input();
+  door_info().page_pausing = 0;
+  door_print("`bright white black`");
+  door_clear_screen();
+  if (!door_show_screen_file("MAIN")) {
+    door_print("\n\rError Opening Main Menu Screen...Aborting\n\r");
+    log_line("Error Opening MAIN.ANS or MAIN.ASC");
+    door_exit(12, false);
+    return;
+  }
+  door_print("`bright white %s`", gameConfig.backgroundColor);
+}
+
+void main_menu_loop() {
+  bool redraw = true;
+  do {
+    if (redraw) show_main_menu();
+    commandKey = door_get_answer("ADMNPQGV");
+    redraw = act_on_key();
+  } while (commandKey != 'Q' && commandKey != 'G');
+}

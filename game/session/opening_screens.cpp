@@ -1,0 +1,24 @@
+#include "doorkit/door.h"
+#include "game/session/door_session.h"
+#include "game/session/game_config.h"
+#include "game/session/session_log.h"
+
+void show_opening_screens() {
+  SessionInfo& info = door_info();
+  door_clear_input();
+  door_print("`bright white black`");
+  door_clear_screen();
+  info.page_pausing = 0;
+  door_clear_input();
+  if (!door_show_screen_file("OPENING")) {
+    door_print("\n\rError Opening Opening Screen...Aborting\n\r");
+    log_line("Error Opening OPENING.ANS or OPENING.ASC");
+    door_exit(12, false);
+    return;
+  }
+  timed_pause(true);
+  // ADOPTED is the sysop's own optional screen, sent right after the first.
+  if (door_show_screen_file("ADOPTED")) timed_pause(true);
+  info.page_pausing = 1;
+  door_print("`bright white %s`", gameConfig.backgroundColor);
+}

@@ -1,0 +1,62 @@
+// The door program from its entry to the hand-over to the main menu.
+#include <string>
+
+#include "doorkit/door.h"
+#include "game/records/player_state.h"
+#include "game/records/records.h"
+#include "game/session/door_session.h"
+#include "game/session/game_config.h"
+#include "game/session/session_log.h"
+#include "game/session/session_state.h"
+#include "game/session/start_up.h"
+#include "shared/player_record.h"
+
+namespace {
+
+// A process may run more than one session (the tests do): nothing of an
+// earlier one carries over.
+void forget_earlier_session() {
+  game_config_defaults();
+  commandKey = 0;
+  switchedToAnsi = 0;
+  playerRecordLoaded = false;
+  discard_session_log();
+  door_kit_reset();
+}
+
+// From here on the caller's own colours are the session colours.
+void take_callers_colours() {
+  copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor,
+                  playerRecord.backgroundColor);
+  copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, playerRecord.cardColor);
+}
+
+void run_door(const char* config_file_name) {
+  bind_kit_before_init(config_file_name);
+  door_init();
+  if (!door_info().logging_disabled) open_session_log();
+  bind_kit_after_init();
+  check_ansi();
+  load_player_record();
+  take_callers_colours();
+  show_opening_screens();
+  main_menu_loop();
+  leave_door();
+}
+
+}  // namespace
+
+int morvante_main(DoorPlatform platform) {
+  forget_earlier_session();
+  const std::string config_file_name =
+      platform.command_line.config_file.empty() ? DEFAULT_CONFIG_FILE
+                                                : platform.command_line.config_file;
+  door_set_platform(platform);
+  try {
+    run_door(config_file_name.c_str());
+  } catch (const DoorExitRequest& exit) {
+    return exit.errorlevel;
+  }
+  // leave_door always ends in door_exit; this is not reached.
+  return 0;
+}
