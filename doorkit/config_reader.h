@@ -27,6 +27,6 @@ void read_config_text(const char* data, size_t size, ConfigLineHandler handler, 
 bool split_config_line(const char* line, char* keyword, char* value);
 
 // Number forms of the kit's keywords and the game's.
-int16_t config_number(const char* value);          // blanks, sign, digits, wraps to 16 bits, no digits = 0
-uint32_t config_first_digits(const char* value);   // first run of digits anywhere, 0 when none
-uint32_t config_hex(const char* value);            // a hexadecimal number, "0x" or a trailing "h" allowed
+int16_t config_number(const char* value);  // blanks, sign, digits, wraps to 16 bits, no digits = 0
+uint32_t config_first_digits(const char* value);  // first run of digits anywhere, 0 when none
+uint32_t config_hex(const char* value);  // a hexadecimal number, "0x" or a trailing "h" allowed

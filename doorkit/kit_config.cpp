@@ -37,7 +37,8 @@ bool read_time(const char*& p, int16_t& minutes) {
   ++p;
   digits = 0;
   for (; is_digit(*p) && digits < 2; ++p, ++digits) mins = mins * 10 + (*p - '0');
-  if (digits == 0 || is_digit(*p) || mins > 59 || hours > 24 || (hours == 24 && mins > 0)) return false;
+  if (digits == 0 || is_digit(*p) || mins > 59 || hours > 24 || (hours == 24 && mins > 0))
+    return false;
   minutes = int16_t(hours * 60 + mins);
   return true;
 }
@@ -53,12 +54,13 @@ void paging(PagingHours& day, const char* value) {
 }
 
 constexpr const char* CUSTOM_LINE_NAMES[] = {
-    "Ignore",   "ComPort",     "FossilPort",     "ModemBPS", "LocalMode",      "UserName",
-    "UserFirstName", "UserLastName", "Alias",    "HoursLeft", "MinutesLeft",   "SecondsLeft",
-    "ANSI",     "AVATAR",      "PagePausing",    "ScreenLength", "ScreenClearing", "Security",
-    "City",     "Node",        "SysopName",      "SysopFirstName", "SysopLastName", "SystemName",
-    "RIP"};
-static_assert(sizeof CUSTOM_LINE_NAMES / sizeof CUSTOM_LINE_NAMES[0] == size_t(CustomLine::RIP) + 1);
+    "Ignore",       "ComPort",        "FossilPort",    "ModemBPS",   "LocalMode",
+    "UserName",     "UserFirstName",  "UserLastName",  "Alias",      "HoursLeft",
+    "MinutesLeft",  "SecondsLeft",    "ANSI",          "AVATAR",     "PagePausing",
+    "ScreenLength", "ScreenClearing", "Security",      "City",       "Node",
+    "SysopName",    "SysopFirstName", "SysopLastName", "SystemName", "RIP"};
+static_assert(sizeof CUSTOM_LINE_NAMES / sizeof CUSTOM_LINE_NAMES[0] ==
+              size_t(CustomLine::RIP) + 1);
 
 void append_custom_line(KitConfig& config, const char* value) {
   if (config.custom_line_count >= KIT_MAX_CUSTOM_LINES) return;
@@ -115,12 +117,16 @@ const KitKeyword KIT_KEYWORDS[] = {
     {"PAGEDURATION", [](KitConfig& c, const char* v) { c.page_duration = number16(v); }},
     {"CHATUSERCOLOUR", [](KitConfig& c, const char* v) { c.chat_user_colour = colour(v); }},
     {"CHATSYSOPCOLOUR", [](KitConfig& c, const char* v) { c.chat_sysop_colour = colour(v); }},
-    {"FILELISTTITLECOLOUR", [](KitConfig& c, const char* v) { c.file_list_title_colour = colour(v); }},
-    {"FILELISTNAMECOLOUR", [](KitConfig& c, const char* v) { c.file_list_name_colour = colour(v); }},
-    {"FILELISTSIZECOLOUR", [](KitConfig& c, const char* v) { c.file_list_size_colour = colour(v); }},
+    {"FILELISTTITLECOLOUR",
+     [](KitConfig& c, const char* v) { c.file_list_title_colour = colour(v); }},
+    {"FILELISTNAMECOLOUR",
+     [](KitConfig& c, const char* v) { c.file_list_name_colour = colour(v); }},
+    {"FILELISTSIZECOLOUR",
+     [](KitConfig& c, const char* v) { c.file_list_size_colour = colour(v); }},
     {"FILELISTDESCRIPTIONCOLOUR",
      [](KitConfig& c, const char* v) { c.file_list_description_colour = colour(v); }},
-    {"FILELISTOFFLINECOLOUR", [](KitConfig& c, const char* v) { c.file_list_offline_colour = colour(v); }},
+    {"FILELISTOFFLINECOLOUR",
+     [](KitConfig& c, const char* v) { c.file_list_offline_colour = colour(v); }},
     {"PERSONALITY", [](KitConfig& c, const char* v) { text(c.personality, v); }},
     {"NOFOSSIL", [](KitConfig& c, const char*) { c.no_fossil = true; }},
     {"PORTADDRESS", [](KitConfig& c, const char* v) { c.port_address = uint16_t(config_hex(v)); }},
@@ -129,13 +135,18 @@ const KitKeyword KIT_KEYWORDS[] = {
     {"TRANSMITBUFFER", [](KitConfig& c, const char* v) { c.transmit_buffer = number16(v); }},
     {"PAGEPROMPTCOLOUR", [](KitConfig& c, const char* v) { c.page_prompt_colour = colour(v); }},
     {"LOCALMODE", [](KitConfig& c, const char*) { c.local_mode = true; }},
-    {"POPUPMENUTITLECOLOUR", [](KitConfig& c, const char* v) { c.popup_menu_title_colour = colour(v); }},
-    {"POPUPMENUBORDERCOLOUR", [](KitConfig& c, const char* v) { c.popup_menu_border_colour = colour(v); }},
-    {"POPUPMENUTEXTCOLOUR", [](KitConfig& c, const char* v) { c.popup_menu_text_colour = colour(v); }},
-    {"POPUPMENUKEYCOLOUR", [](KitConfig& c, const char* v) { c.popup_menu_key_colour = colour(v); }},
+    {"POPUPMENUTITLECOLOUR",
+     [](KitConfig& c, const char* v) { c.popup_menu_title_colour = colour(v); }},
+    {"POPUPMENUBORDERCOLOUR",
+     [](KitConfig& c, const char* v) { c.popup_menu_border_colour = colour(v); }},
+    {"POPUPMENUTEXTCOLOUR",
+     [](KitConfig& c, const char* v) { c.popup_menu_text_colour = colour(v); }},
+    {"POPUPMENUKEYCOLOUR",
+     [](KitConfig& c, const char* v) { c.popup_menu_key_colour = colour(v); }},
     {"POPUPMENUHIGHLIGHTCOLOUR",
      [](KitConfig& c, const char* v) { c.popup_menu_highlight_colour = colour(v); }},
-    {"POPUPMENUHIGHKEYCOLOUR", [](KitConfig& c, const char* v) { c.popup_menu_high_key_colour = colour(v); }},
+    {"POPUPMENUHIGHKEYCOLOUR",
+     [](KitConfig& c, const char* v) { c.popup_menu_high_key_colour = colour(v); }},
     {"NOFIFO", [](KitConfig& c, const char*) { c.no_fifo = true; }},
     {"FIFOTRIGGERSIZE", [](KitConfig& c, const char* v) { c.fifo_trigger_size = number16(v); }},
     {"DISABLEDTR", [](KitConfig& c, const char* v) { text(c.disable_dtr, v); }},
