@@ -141,13 +141,14 @@ bool door_restore_screen(const uint8_t* buffer) {
     return false;
   sync_emulation();
   ScreenWriter& writer = kit_state().writer;
-  writer.set_attribute(7);
+  // Clearing in the last cell's colour brings that cell back too, since
+  // writing it would scroll a BBS terminal.
+  writer.set_attribute(buffer[4 + (DOOR_ROWS * DOOR_COLUMNS - 1) * 2 + 1]);
   writer.clear_screen();
   const uint8_t* p = buffer + 4;
   for (int r = 1; r <= DOOR_ROWS; ++r) {
     writer.go_to(r, 1);
     for (int c = 1; c <= DOOR_COLUMNS; ++c, p += 2) {
-      // The last cell is left alone: writing it would scroll a BBS terminal.
       if (r == DOOR_ROWS && c == DOOR_COLUMNS) break;
       const char ch = drawable(p[0]) ? char(p[0]) : ' ';
       writer.set_attribute(p[1]);

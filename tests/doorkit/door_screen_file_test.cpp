@@ -100,7 +100,9 @@ TEST_F(DoorScreenFile, MorePromptPausesEveryScreenfulAndIsErased) {
     door_flush();
     const std::string& out = door.sent();
     EXPECT_NE(out.find(c.last_line_shown), std::string::npos) << c.keys;
-    if (c.first_line_missing) EXPECT_EQ(out.find(c.first_line_missing), std::string::npos) << c.keys;
+    if (c.first_line_missing) {
+      EXPECT_EQ(out.find(c.first_line_missing), std::string::npos) << c.keys;
+    }
     ASSERT_NE(out.find(door_settings().more_prompt), std::string::npos);
     EXPECT_FALSE(screen_shows("MORE")) << "prompt not erased";
     door_clear_input();
