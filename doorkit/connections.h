@@ -11,6 +11,7 @@ struct FdLineOptions {
   int out_fd = 1;
   bool inherited = true;   // the BBS owns the descriptor: never shutdown() it
   bool make_raw = true;    // put a terminal into raw mode (restored by restore())
+  bool local = false;      // the sysop's own terminal (is_local())
 };
 // Standard input/output, a pty, a pipe pair or an inherited socket.
 std::unique_ptr<Connection> make_fd_line(const FdLineOptions& options);
@@ -32,8 +33,14 @@ std::unique_ptr<Connection> make_utf8_line(std::unique_ptr<Connection> inner);
 // Whether descriptor fd is an open socket.
 bool fd_is_socket(int fd);
 
-// SIGHUP and SIGTERM only set a flag that door_service reads; SIGPIPE is ignored.
+// SIGHUP, SIGTERM and SIGINT only set a flag that door_service reads;
+// SIGPIPE is ignored. A fatal signal (SIGSEGV, SIGABRT, ...) puts the
+// terminal back before the process ends. Installing twice does nothing.
 void install_door_signal_handlers();
 // The signal that arrived (0 when none).
 int pending_door_signal();
 void clear_door_signal();
+// A descriptor that turns readable when such a signal arrives (-1 before the
+// handlers are installed): the lines wait on it beside the caller's, so a
+// signal that comes just before poll() still ends the wait.
+int door_signal_wake_fd();

@@ -1,0 +1,217 @@
+#include "doorkit/fd_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "doorkit/terminal_mode.h"
+
+namespace {
+
+constexpr int DRAIN_POLL_MS = 10;
+
+bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// A door must never die of SIGPIPE when the caller's pipe closes; a
+// disposition the program chose itself is left alone.
+void ignore_sigpipe_by_default() {
+  struct sigaction current {};
+  if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+// One write that never blocks. The descriptor's file description may be
+// shared with the BBS, so O_NONBLOCK is only set for the write itself.
+ssize_t write_without_blocking(int fd, const uint8_t* data, size_t size) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK)) return write(fd, data, size);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const ssize_t written = write(fd, data, size);
+  const int saved_errno = errno;
+  fcntl(fd, F_SETFL, flags);
+  errno = saved_errno;
+  return written;
+}
+
+// Standard input/output stay open as /dev/null, so no file opened later
+// takes their numbers and receives output meant for the caller.
+void close_our_copy(int fd) {
+  if (fd > STDERR_FILENO) {
+    close(fd);
+    return;
+  }
+  const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null_fd < 0) {
+    close(fd);
+    return;
+  }
+  dup2(null_fd, fd);
+  close(null_fd);
+}
+
+}  // namespace
+
+int64_t line_clock_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool fd_is_socket(int fd) {
+  struct stat info {};
+  return fd >= 0 && fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+FdLine::FdLine(const FdLineOptions& options) : options_(options) {
+  in_socket_ = fd_is_socket(options_.in_fd);
+  out_socket_ = fd_is_socket(options_.out_fd);
+  if (options_.make_raw) {
+    terminal_make_raw(options_.in_fd);
+    if (options_.out_fd != options_.in_fd) terminal_make_raw(options_.out_fd);
+  }
+  if (!out_socket_) ignore_sigpipe_by_default();
+}
+
+FdLine::~FdLine() {
+  restore();
+  if (!options_.inherited && !closed_) close_descriptors();
+}
+
+ReadResult FdLine::result_of_read(ssize_t count) {
+  if (count > 0) return {ReadStatus::Data, size_t(count)};
+  if (count < 0 && (would_block(errno) || errno == EINTR)) return {ReadStatus::Nothing, 0};
+  // End of input, EIO from a pty whose other side closed, a reset socket.
+  lost_ = true;
+  return {ReadStatus::Hangup, 0};
+}
+
+ReadResult FdLine::read_some(uint8_t* buffer, size_t capacity) {
+  if (closed_ || lost_) return {ReadStatus::Hangup, 0};
+  if (capacity == 0) return {ReadStatus::Nothing, 0};
+  if (in_socket_) return result_of_read(recv(options_.in_fd, buffer, capacity, MSG_DONTWAIT));
+  // poll first, then read: the read cannot block and no flag of the
+  // BBS's file description has to change.
+  pollfd p{options_.in_fd, POLLIN, 0};
+  const int ready = poll(&p, 1, 0);
+  if (ready <= 0) return {ReadStatus::Nothing, 0};
+  if (p.revents & POLLNVAL) {
+    lost_ = true;
+    return {ReadStatus::Hangup, 0};
+  }
+  return result_of_read(read(options_.in_fd, buffer, capacity));
+}
+
+bool FdLine::wait_readable(int timeout_ms) {
+  if (closed_ || lost_) return true;
+  if (pending_door_signal() != 0) return false;
+  pollfd fds[2] = {{options_.in_fd, POLLIN, 0}, {door_signal_wake_fd(), POLLIN, 0}};
+  const int ready = poll(fds, 2, timeout_ms < 0 ? -1 : timeout_ms);
+  return ready > 0 && fds[0].revents != 0;
+}
+
+ssize_t FdLine::write_some(const uint8_t* data, size_t size) {
+  if (out_socket_) return send(options_.out_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+  return write_without_blocking(options_.out_fd, data, size);
+}
+
+// Waits for room on the line; false on a hang-up, a door signal or timeout.
+bool FdLine::wait_writable(int timeout_ms) {
+  pollfd fds[2] = {{options_.out_fd, POLLOUT, 0}, {door_signal_wake_fd(), POLLIN, 0}};
+  const int ready = poll(fds, 2, timeout_ms);
+  if (ready < 0) return errno == EINTR && pending_door_signal() == 0;
+  if (ready == 0 || fds[1].revents) return false;
+  const short revents = fds[0].revents;
+  if ((revents & (POLLERR | POLLHUP | POLLNVAL)) && !(revents & POLLOUT)) {
+    lost_ = true;
+    return false;
+  }
+  return true;
+}
+
+// stall_ms counts from the last byte the line took, so a slow caller is
+// served as long as they read; a negative value waits without a limit.
+// A pending door signal ends the wait: the door is on its way out.
+bool FdLine::write_all(const uint8_t* data, size_t size, int stall_ms) {
+  if (closed_ || lost_) return false;
+  size_t done = 0;
+  int64_t last_progress = line_clock_ms();
+  while (done < size) {
+    const ssize_t written = write_some(data + done, size - done);
+    if (written > 0) {
+      done += size_t(written);
+      last_progress = line_clock_ms();
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && !would_block(errno)) {
+      lost_ = true;
+      return false;
+    }
+    if (pending_door_signal() != 0) return false;
+    int left = -1;
+    if (stall_ms >= 0) {
+      const int64_t remaining = stall_ms - (line_clock_ms() - last_progress);
+      if (remaining <= 0) return false;
+      left = int(remaining);
+    }
+    if (!wait_writable(left)) return false;
+  }
+  return true;
+}
+
+// Waits until the kernel has sent what was written (a terminal's or a
+// socket's output queue); pipes have no queue to ask about.
+void FdLine::drain(int timeout_ms) {
+  if (closed_ || lost_) return;
+  const int64_t until = line_clock_ms() + timeout_ms;
+  for (;;) {
+    int queued = 0;
+    if (ioctl(options_.out_fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+    if (pending_door_signal() != 0 || line_clock_ms() >= until) return;
+    poll(nullptr, 0, DRAIN_POLL_MS);
+  }
+}
+
+void FdLine::close_descriptors() {
+  const int fds[2] = {options_.in_fd, options_.out_fd};
+  for (int i = 0; i < 2; ++i) {
+    const int fd = fds[i];
+    if (fd < 0 || (i == 1 && fd == fds[0])) continue;
+    // A socket the BBS handed over is still the BBS's: shutdown() would cut
+    // its connection too. Only one this door opened itself is shut down.
+    if (!options_.inherited && fd_is_socket(fd)) shutdown(fd, SHUT_RDWR);
+    if (options_.inherited) {
+      close_our_copy(fd);
+    } else {
+      close(fd);
+    }
+  }
+}
+
+void FdLine::hang_up() {
+  if (closed_) return;
+  restore();
+  close_descriptors();
+  closed_ = true;
+}
+
+void FdLine::restore() {
+  if (closed_) return;
+  terminal_restore(options_.in_fd);
+  if (options_.out_fd != options_.in_fd) terminal_restore(options_.out_fd);
+}
+
+std::unique_ptr<Connection> make_fd_line(const FdLineOptions& options) {
+  return std::make_unique<FdLine>(options);
+}

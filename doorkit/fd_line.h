@@ -1,0 +1,43 @@
+#pragma once
+// A caller's line on file descriptors: standard input/output, a pty, pipes,
+// an inherited or connected socket. The serial line builds on it.
+#include "doorkit/connection.h"
+#include "doorkit/connections.h"
+
+class FdLine : public Connection {
+ public:
+  explicit FdLine(const FdLineOptions& options);
+  ~FdLine() override;
+  FdLine(const FdLine&) = delete;
+  FdLine& operator=(const FdLine&) = delete;
+
+  ReadResult read_some(uint8_t* buffer, size_t capacity) override;
+  bool wait_readable(int timeout_ms) override;
+  bool write_all(const uint8_t* data, size_t size, int stall_ms) override;
+  void drain(int timeout_ms) override;
+  void hang_up() override;
+  void restore() override;
+  bool is_local() const override { return options_.local; }
+
+ protected:
+  int in_fd() const { return options_.in_fd; }
+  int out_fd() const { return options_.out_fd; }
+  bool closed() const { return closed_; }
+  void mark_lost() { lost_ = true; }
+  bool lost() const { return lost_; }
+
+ private:
+  ssize_t write_some(const uint8_t* data, size_t size);
+  bool wait_writable(int timeout_ms);
+  ReadResult result_of_read(ssize_t count);
+  void close_descriptors();
+
+  FdLineOptions options_;
+  bool in_socket_ = false;
+  bool out_socket_ = false;
+  bool lost_ = false;    // the line reported a hang-up
+  bool closed_ = false;  // hang_up() has run
+};
+
+// Milliseconds of CLOCK_MONOTONIC, for the lines' own waits.
+int64_t line_clock_ms();
