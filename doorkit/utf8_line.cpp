@@ -1,0 +1,135 @@
+// A line to a UTF-8 terminal (a Linux console, plain telnet in a modern
+// terminal): the door's CP437 output made readable there. Escape sequences
+// pass untouched; a form feed, which such a terminal takes for a line feed,
+// becomes clear-and-home, and a clear always homes the cursor as it does on
+// a BBS terminal. What the caller types passes as it is.
+#include <memory>
+#include <string_view>
+
+#include "doorkit/connections.h"
+#include "doorkit/cp437.h"
+
+namespace {
+
+constexpr size_t OUTPUT_CHUNK = 1024;
+// Room for the longest expansion of one byte (the form feed's 7 bytes).
+constexpr size_t CHUNK_MARGIN = 8;
+constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";
+constexpr std::string_view kHome = "\x1b[H";
+
+enum OutputMode { TEXT, ESCAPE, ESCAPE_INTERMEDIATE, CONTROL_SEQUENCE };
+
+struct Translator {
+  OutputMode mode = TEXT;
+  int parameter = 0;         // the first parameter of a control sequence
+  bool plain_number = true;  // the parameters are one number, nothing else
+
+  // Appends the translation of byte at out[length], returns the new length.
+  size_t put(uint8_t byte, uint8_t* out, size_t length) {
+    switch (mode) {
+      case ESCAPE: return after_escape(byte, out, length);
+      case ESCAPE_INTERMEDIATE: return in_escape(byte, out, length);
+      case CONTROL_SEQUENCE: return in_sequence(byte, out, length);
+      default: return text(byte, out, length);
+    }
+  }
+
+  static size_t append(std::string_view bytes, uint8_t* out, size_t length) {
+    for (char c : bytes) out[length++] = uint8_t(c);
+    return length;
+  }
+
+  size_t text(uint8_t byte, uint8_t* out, size_t length) {
+    if (byte == 27) {
+      mode = ESCAPE;
+      out[length++] = byte;
+      return length;
+    }
+    if (byte == 12) return append(kClearAndHome, out, length);
+    return append(cp437_to_utf8(byte), out, length);
+  }
+
+  size_t after_escape(uint8_t byte, uint8_t* out, size_t length) {
+    if (byte == '[') {
+      mode = CONTROL_SEQUENCE;
+      parameter = 0;
+      plain_number = true;
+    } else if (byte >= 0x20 && byte <= 0x2F) {
+      mode = ESCAPE_INTERMEDIATE;
+    } else if (byte >= 0x30 && byte <= 0x7E) {
+      mode = TEXT;
+    } else {
+      // Not an escape sequence after all: the byte is text.
+      mode = TEXT;
+      return text(byte, out, length);
+    }
+    out[length++] = byte;
+    return length;
+  }
+
+  size_t in_escape(uint8_t byte, uint8_t* out, size_t length) {
+    if (byte < 0x20 || byte > 0x7E) {
+      mode = TEXT;
+      return text(byte, out, length);
+    }
+    if (byte >= 0x30) mode = TEXT;
+    out[length++] = byte;
+    return length;
+  }
+
+  size_t in_sequence(uint8_t byte, uint8_t* out, size_t length) {
+    if (byte < 0x20 || byte > 0x7E) {
+      mode = TEXT;
+      return text(byte, out, length);
+    }
+    out[length++] = byte;
+    if (byte >= '0' && byte <= '9') {
+      if (parameter < 1000) parameter = parameter * 10 + (byte - '0');
+    } else if (byte < 0x40) {
+      plain_number = false;
+    } else {
+      mode = TEXT;
+      if (byte == 'J' && plain_number && parameter == 2) return append(kHome, out, length);
+    }
+    return length;
+  }
+};
+
+class Utf8Line final : public Connection {
+ public:
+  explicit Utf8Line(std::unique_ptr<Connection> inner) : inner_(std::move(inner)) {}
+
+  ReadResult read_some(uint8_t* buffer, size_t capacity) override {
+    return inner_->read_some(buffer, capacity);
+  }
+  bool wait_readable(int timeout_ms) override { return inner_->wait_readable(timeout_ms); }
+
+  bool write_all(const uint8_t* data, size_t size, int stall_ms) override {
+    uint8_t chunk[OUTPUT_CHUNK + CHUNK_MARGIN];
+    size_t length = 0;
+    for (size_t i = 0; i < size; ++i) {
+      length = translator_.put(data[i], chunk, length);
+      if (length >= OUTPUT_CHUNK) {
+        if (!inner_->write_all(chunk, length, stall_ms)) return false;
+        length = 0;
+      }
+    }
+    return length == 0 || inner_->write_all(chunk, length, stall_ms);
+  }
+
+  void drain(int timeout_ms) override { inner_->drain(timeout_ms); }
+  void hang_up() override { inner_->hang_up(); }
+  void restore() override { inner_->restore(); }
+  bool is_local() const override { return inner_->is_local(); }
+
+ private:
+  std::unique_ptr<Connection> inner_;
+  Translator translator_;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> make_utf8_line(std::unique_ptr<Connection> inner) {
+  if (!inner) return nullptr;
+  return std::make_unique<Utf8Line>(std::move(inner));
+}
