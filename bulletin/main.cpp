@@ -1,2 +1,9 @@
-// Entry of the bulletin creator; filled in with the run.
-int main() { return 0; }
+// Entry of the bulletin creator.
+#include <cstdio>
+
+#include "bulletin/bulletin_run.h"
+
+int main(int argc, char** argv) {
+  Console console = console_for(stdout);
+  return run_bulletin_creator(argc, argv, console);
+}

@@ -1,0 +1,34 @@
+#include "bulletin/bulletin_run.h"
+
+#include "bulletin/write_bulletins.h"
+
+int close_all_and_exit(Console& console, const BulletinConfig& config, BulletinOutputs& outputs,
+                       int exit_code) {
+  console_show_closing(console);
+  const char* unwritten = close_bulletin_outputs(config, outputs);
+  if (unwritten != nullptr) console_show_write_error(console, unwritten);
+  console_finish(console);
+  return unwritten == nullptr ? exit_code : EXIT_OPEN_FAILED;
+}
+
+int open_error_exit(Console& console, const BulletinConfig& config, BulletinOutputs& outputs,
+                    const char* path, const char* kind) {
+  console_show_open_error(console, path, kind);
+  return close_all_and_exit(console, config, outputs, EXIT_OPEN_FAILED);
+}
+
+int run_bulletin_creator(int argc, char** argv, Console& console) {
+  const char* config_path = argc > 1 ? argv[1] : DEFAULT_BULLETIN_CONFIG;
+  BulletinConfig config{};
+  BulletinOutputs outputs;
+  console_show_title(console);
+  console_show_progress(console, READING_CONFIG_TEXT);
+  if (!read_bulletin_config(config_path, config)) {
+    return open_error_exit(console, config, outputs, config_path, "Input");
+  }
+  console_show_progress(console, OPENING_OUTPUTS_TEXT);
+  const char* failed = open_bulletin_outputs(config, outputs);
+  if (failed != nullptr) return open_error_exit(console, config, outputs, failed, "Output");
+  write_bulletins(config, outputs, console);
+  return close_all_and_exit(console, config, outputs, EXIT_COMPLETE);
+}

@@ -1,0 +1,65 @@
+#include "bulletin/score_reading.h"
+
+#include "shared/score_line.h"
+
+namespace {
+
+bool read_entry(const SharedFile& file, int index, PlayerRecord& out) {
+  RecordBytes bytes;
+  const long size = long(PLAYER_RECORD_SIZE);
+  if (file.read_at(int64_t(index) * size, bytes, size) != size) return false;
+  decode_player_record(bytes, out);
+  return true;
+}
+
+void make_printable(PlayerRecord& record) {
+  make_name_printable(record.userName, sizeof record.userName);
+}
+
+void make_printable(ScoreList& list) {
+  for (int i = 0; i < list.count; ++i) make_printable(list.entries[i]);
+}
+
+}  // namespace
+
+bool read_leader(const char* name, ShareAccess access, PlayerRecord& out) {
+  out = default_score_record();
+  const ShareOpenResult opened = share_open(name, access);
+  if (opened.status != ShareStatus::Opened) return false;
+  const SharedFile file(opened.fd);
+  PlayerRecord entry;
+  if (read_entry(file, 0, entry)) out = entry;
+  return true;
+}
+
+bool read_score_list(const char* name, ScoreList& out) {
+  out.count = 0;
+  const ShareOpenResult opened = share_open(name, ShareAccess::SharedRead);
+  if (opened.status != ShareStatus::Opened) return false;
+  const SharedFile file(opened.fd);
+  while (out.count < SCORE_LIST_SHOWN && read_entry(file, out.count, out.entries[out.count])) {
+    ++out.count;
+  }
+  return true;
+}
+
+BulletinScores read_bulletin_scores(Console& console) {
+  BulletinScores scores;
+  if (!read_leader(LAST_MONTH_FILE, ShareAccess::SharedRead, scores.last_month)) {
+    console_show_score_file_error(console, LAST_MONTH_FILE);
+  }
+  if (!read_leader(ALL_TIME_FILE, ShareAccess::ExclusiveRead, scores.all_time)) {
+    console_show_score_file_error(console, ALL_TIME_FILE);
+  }
+  if (!read_score_list(MONTHLY_TOP_FILE, scores.monthly)) {
+    console_show_score_file_error(console, MONTHLY_TOP_FILE);
+  }
+  if (!read_score_list(SINGLE_GAME_FILE, scores.single_game)) {
+    console_show_score_file_error(console, SINGLE_GAME_FILE);
+  }
+  make_printable(scores.last_month);
+  make_printable(scores.all_time);
+  make_printable(scores.monthly);
+  make_printable(scores.single_game);
+  return scores;
+}

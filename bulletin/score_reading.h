@@ -1,0 +1,34 @@
+#pragma once
+// The four score files as the bulletins show them. Each is opened read-only
+// at once, never waited for: a file that a game node holds in a conflicting
+// mode counts as missing.
+#include "bulletin/console.h"
+#include "shared/file_sharing.h"
+#include "shared/player_record.h"
+#include "shared/score_files.h"
+
+struct ScoreList {
+  PlayerRecord entries[SCORE_LIST_SHOWN];
+  int count;
+};
+
+struct BulletinScores {
+  PlayerRecord last_month;
+  PlayerRecord all_time;
+  ScoreList monthly;
+  ScoreList single_game;
+};
+
+// Entry 0 of name; the default record when the file holds no whole record.
+// False (and the default record) when the file cannot be opened.
+bool read_leader(const char* name, ShareAccess access, PlayerRecord& out);
+
+// The first whole entries of name, at most ten, in file order; bytes after
+// the last whole entry are not an entry. False (no entries) when the file
+// cannot be opened.
+bool read_score_list(const char* name, ScoreList& out);
+
+// Reads MORVANTE.MB4, MALLTIME.DAT, MORVANTE.SCR and GAMEHIGH.DAT from the
+// current directory, in that order, telling the console of each that cannot
+// be opened. Names come back printable.
+BulletinScores read_bulletin_scores(Console& console);
