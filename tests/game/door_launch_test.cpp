@@ -1,0 +1,162 @@
+// The built door started the ways BBSes start it: on a pty left in cooked
+// mode, with an inherited socket, connecting out to a loopback port, and with
+// raw telnet on the socket. Each run ends by Q, by a hang-up or by a signal,
+// and the session log in DOOR.LOG shows that the exit hook ran.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/door_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string program = std::string(MORVANTE_BINARY_DIR) + "/bin/morvante";
+constexpr int START_MS = 10000;
+
+class DoorLaunch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/morvante-launch-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    for (const auto& e : fs::directory_iterator(fs::path(MORVANTE_SOURCE_DIR) / "screens")) {
+      if (e.is_regular_file()) fs::copy_file(e.path(), fs::path(dir_) / e.path().filename());
+    }
+    write("MORVANTE.CFG", "SystemName Launch Test BBS\r\nInactivityTimeout 60\r\n");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(fs::path(dir_) / name, std::ios::binary) << text;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(fs::path(dir_) / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // DOOR32.SYS as the hosts write it: comm type, handle, BBS id.
+  void door32(int type, int handle, const std::string& bbs = "Synchronet 3.20") const {
+    write("door32.sys", std::to_string(type) + "\r\n" + std::to_string(handle) +
+                            "\r\n38400\r\n" + bbs +
+                            "\r\n7\r\nLaunch Caller\r\nLauncher\r\n50\r\n45\r\n1\r\n2\r\n");
+  }
+  // Gets past the opening screen to the main menu.
+  void reach_menu(DoorProcess& door) const {
+    ASSERT_TRUE(door.wait_for("Press any key", START_MS)) << door.seen();
+    door.send(" ");
+    ASSERT_TRUE(door.wait_for("\x1b", 2000));
+  }
+  void expect_logged_exit() const {
+    const std::string log = read("DOOR.LOG");
+    EXPECT_NE(log.find("MORVANTE - Launch Caller Entered At"), std::string::npos) << log;
+    EXPECT_NE(log.find("MORVANTE - Launch Caller  Exited At"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(fs::path(dir_) / "MORVANTE.2"));
+  }
+  std::string drop() const { return dir_ + "/door32.sys"; }
+  std::string dir_;
+};
+
+TEST_F(DoorLaunch, CookedPtyStdioQuitsWithTen) {
+  door32(0, -1);
+  DoorProcess door;
+  ASSERT_TRUE(door.start_on_pty(program, {"-d", drop()}, dir_));
+  reach_menu(door);
+  door.send("q");
+  EXPECT_EQ(door.wait_exit(8000), 10);
+  EXPECT_NE(door.seen().find("Returning you to Launch Test BBS"), std::string::npos);
+  expect_logged_exit();
+}
+
+TEST_F(DoorLaunch, HangUpsAndSignalsEndWithOne) {
+  struct Case {
+    const char* name;
+    int signal;  // 0: the caller's side closes
+  } cases[] = {{"hang-up", 0}, {"SIGHUP", SIGHUP}, {"SIGTERM", SIGTERM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(fs::path(dir_) / "DOOR.LOG");
+    door32(0, -1);
+    DoorProcess door;
+    ASSERT_TRUE(door.start_on_pty(program, {"-d", drop()}, dir_));
+    reach_menu(door);
+    if (c.signal) {
+      door.signal(c.signal);
+    } else {
+      door.close_line();
+    }
+    EXPECT_EQ(door.wait_exit(8000), 1);
+    expect_logged_exit();
+  }
+}
+
+TEST_F(DoorLaunch, InheritedSocketOnDoor32LineTwo) {
+  door32(2, 5);
+  DoorProcess door;
+  ASSERT_TRUE(door.start_with_socket(program, {"-d", drop()}, dir_, 5));
+  reach_menu(door);
+  door.send("Q");
+  EXPECT_EQ(door.wait_exit(8000), 10);
+  door32(2, 5);
+  DoorProcess hang;
+  ASSERT_TRUE(hang.start_with_socket(program, {"-d", drop()}, dir_, 5));
+  reach_menu(hang);
+  hang.close_line();
+  EXPECT_EQ(hang.wait_exit(8000), 1);
+  expect_logged_exit();
+}
+
+TEST_F(DoorLaunch, WwivSocketCarriesRawTelnet) {
+  // WWIV says "local" on line 1 but hands over the caller's telnet socket.
+  door32(0, 4, "WWIV 5.9.0");
+  DoorProcess door;
+  ASSERT_TRUE(door.start_with_socket(program, {"-d", drop()}, dir_, 4));
+  ASSERT_TRUE(door.wait_for("Press any key", START_MS)) << door.seen();
+  door.send("\xff\xfb\x18 ");  // IAC WILL TERMINAL-TYPE, then a key
+  ASSERT_TRUE(door.wait_for("\x1b", 2000));
+  door.send("\xff\xfd\x01Q");
+  EXPECT_EQ(door.wait_exit(8000), 10);
+}
+
+TEST_F(DoorLaunch, ConnectsOutToTheBbsPort) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  door32(2, -1, "ENiGMA 0.0.14");
+  DoorProcess door;
+  ASSERT_TRUE(door.start_detached(program, {"-d", drop(), "--connect", "127.0.0.1:" + port}, dir_));
+  const int line = accept(listener, nullptr, nullptr);
+  close(listener);
+  ASSERT_GE(line, 0);
+  door.adopt_line(line);
+  reach_menu(door);
+  door.send("q");
+  EXPECT_EQ(door.wait_exit(8000), 10);
+  expect_logged_exit();
+}
+
+TEST_F(DoorLaunch, BrokenDropFileEndsWithZeroAndTellsWhy) {
+  write("door32.sys", "2\r\nnot-a-number\r\n");
+  DoorProcess door;
+  ASSERT_TRUE(door.start_on_pty(program, {"-d", drop()}, dir_));
+  EXPECT_EQ(door.wait_exit(8000), 0);
+  EXPECT_NE(door.seen().find("Unable to read door information (drop) file."), std::string::npos)
+      << door.seen();
+}
+
+}  // namespace
