@@ -207,6 +207,23 @@ TEST(BulletinConfigFile, MissingFileOrDirectoryCannotBeRead) {
   EXPECT_STREQ(c.trailer_line, "Trailer");
 }
 
+TEST(BulletinConfigFile, ShippedSampleHoldsTheScreenColours) {
+  const std::string sample = std::string(MORVANTE_SOURCE_DIR) + "/docs/samples/MORBOARD.CFG";
+  BulletinConfig c;
+  ASSERT_TRUE(read_bulletin_config(sample.c_str(), c));
+  const BulletinConfig want = bulletin_test::screen_like_config();
+  int16_t got_numbers[COLOUR_VALUE_COUNT];
+  int16_t want_numbers[COLOUR_VALUE_COUNT];
+  colour_values(c, got_numbers);
+  colour_values(want, want_numbers);
+  for (int i = 0; i < COLOUR_VALUE_COUNT; ++i) EXPECT_EQ(got_numbers[i], want_numbers[i]) << i;
+  EXPECT_STREQ(c.ansi_file, want.ansi_file);
+  EXPECT_STREQ(c.plain_file, want.plain_file);
+  EXPECT_STREQ(c.rip_file, want.rip_file);
+  EXPECT_STREQ(c.header_line, "NONE");
+  EXPECT_STREQ(c.trailer_line, "NONE");
+}
+
 TEST(BulletinConfigColours, SeventeenNumbersInFileOrder) {
   const BulletinConfig c = parse(lines(WELL_FORMED));
   int16_t values[COLOUR_VALUE_COUNT];

@@ -1,0 +1,216 @@
+// Runs the built morboard in scratch directories, as a nightly event would:
+// standard output to a pipe, so the console writes plain lines.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "bulletin_test_support.h"
+#include "shared/file_sharing.h"
+#include "shared/score_files.h"
+
+namespace {
+
+using bulletin_test::config_file_text;
+using bulletin_test::encode_all;
+using bulletin_test::expect_golden;
+using bulletin_test::file_exists;
+using bulletin_test::make_record;
+using bulletin_test::read_file;
+using bulletin_test::ScratchDir;
+using bulletin_test::screen_like_config;
+using bulletin_test::write_file;
+
+struct RunResult {
+  int exit_code;
+  std::string output;
+};
+
+const std::string MORBOARD = std::string(MORVANTE_BINARY_DIR) + "/bin/morboard";
+
+RunResult run_morboard(const std::string& directory, const std::vector<std::string>& args) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {-1, ""};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(MORBOARD.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(MORBOARD.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  RunResult result{-1, ""};
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+    result.output.append(buffer, size_t(n));
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  return result;
+}
+
+const std::string TITLE_LINES =
+    "Pellmark Software Presents!\n"
+    "MORBOARD, Morvante's Solitaire External Bulletin Creator v1.00\n" +
+    std::string(61, '-') + "\n";
+const std::string READING = "Opening and Reading Configuration File..........\n";
+const std::string OPENING = "Opening Necassary Screens File To Write..........\n";
+const std::string FOUR_MESSAGES =
+    "Error Opening Score Data File MORVANTE.MB4\n"
+    "Error Opening Score Data File MALLTIME.DAT\n"
+    "Error Opening Score Data File MORVANTE.SCR\n"
+    "Error Opening Score Data File GAMEHIGH.DAT\n";
+const std::string CLOSING = "Closing All Files\n";
+
+void write_config(const ScratchDir& dir, const BulletinConfig& config,
+                  const std::string& name = "MORBOARD.CFG") {
+  write_file(dir.file(name), config_file_text(config));
+}
+
+BulletinConfig with_outputs(const char* ansi, const char* plain, const char* rip) {
+  BulletinConfig config = screen_like_config();
+  copy_text_field(config.ansi_file, sizeof config.ansi_file, ansi);
+  copy_text_field(config.plain_file, sizeof config.plain_file, plain);
+  copy_text_field(config.rip_file, sizeof config.rip_file, rip);
+  return config;
+}
+
+TEST(BulletinRun, NoScoreFilesWritesThreeBulletinsAndExitsZero) {
+  ScratchDir dir;
+  write_config(dir, screen_like_config());
+  const RunResult run = run_morboard(dir.path(), {});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + FOUR_MESSAGES + CLOSING);
+  expect_golden(read_file(dir.file("MORBOARD.ASC")), "no_scores.asc");
+  expect_golden(read_file(dir.file("MORBOARD.ANS")), "no_scores.ans");
+  expect_golden(read_file(dir.file("MORBOARD.RIP")), "no_scores.rip");
+}
+
+TEST(BulletinRun, ScoreFilesOfAMonthWithElevenCallers) {
+  ScratchDir dir;
+  std::vector<PlayerRecord> month;
+  for (int i = 0; i < 11; ++i) {
+    const std::string name = "Caller Number " + std::to_string(i + 1);
+    month.push_back(make_record(name.c_str(), 40u - uint32_t(i), int16_t(10 - i),
+                                9000u - 700u * uint32_t(i), 5, 1 + i, 1994));
+  }
+  write_file(dir.file(MONTHLY_TOP_FILE), encode_all(month));
+  write_file(dir.file(ALL_TIME_FILE),
+             encode_all({make_record("Grand Champion", 310, 41, 98765, 3, 14, 1994)}));
+  write_file(dir.file(LAST_MONTH_FILE),
+             encode_all({make_record("April Leader", 120, 12, 40100, 4, 30, 1994),
+                         make_record("Second", 1, 1, 1, 4, 30, 1994)}));
+  write_file(dir.file(SINGLE_GAME_FILE),
+             encode_all({make_record("12345678901234567890123456789012345", 7, 2, 3120, 5, 9, 1994),
+                         make_record("x", 1, 0, 2500, 5, 10, 1994)}) + "odd tail");
+  BulletinConfig config = screen_like_config();
+  copy_text_field(config.header_line, sizeof config.header_line, "\x1b[2J");
+  copy_text_field(config.trailer_line, sizeof config.trailer_line, "Press any key");
+  write_config(dir, config, "NIGHTLY.CFG");
+  const RunResult run = run_morboard(dir.path(), {"NIGHTLY.CFG", "ignored.cfg"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + CLOSING);
+  expect_golden(read_file(dir.file("MORBOARD.ASC")), "full_lists.asc");
+  expect_golden(read_file(dir.file("MORBOARD.ANS")), "full_lists.ans");
+  const std::string rip = read_file(dir.file("MORBOARD.RIP"));
+  EXPECT_NE(rip.find("Caller Number 10 "), std::string::npos);
+  EXPECT_EQ(rip.find("Caller Number 11"), std::string::npos);
+}
+
+TEST(BulletinRun, MissingConfigurationIsAnInputError) {
+  ScratchDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"OTHER.CFG"}}) {
+    const std::string name = args.empty() ? "MORBOARD.CFG" : args[0];
+    const RunResult run = run_morboard(dir.path(), args);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.output, TITLE_LINES + READING + "Error Opening " + name +
+                              " file for Input ...... Aborting!\n" + CLOSING);
+  }
+}
+
+TEST(BulletinRun, OutputsThatCannotBeCreatedEndWithExitCodeOne) {
+  ScratchDir dir;
+  write_file(dir.file("notadir"), "x");
+  const std::string cases[] = {"missing/BULL.ASC", dir.path(), "notadir/BULL.ASC"};
+  for (const std::string& plain : cases) {
+    write_file(dir.file("BULL.ANS"), "yesterday");
+    write_config(dir, with_outputs("BULL.ANS", plain.c_str(), "BULL.RIP"));
+    const RunResult run = run_morboard(dir.path(), {});
+    EXPECT_EQ(run.exit_code, 1) << plain;
+    EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + "Error Opening " + plain +
+                              " file for Output ...... Aborting!\n" + CLOSING);
+    EXPECT_EQ(read_file(dir.file("BULL.ANS")), "") << "opened before the failure: emptied";
+    EXPECT_FALSE(file_exists(dir.file("BULL.RIP")));
+  }
+}
+
+TEST(BulletinRun, ShortConfigurationFailsOnTheEmptyOutputName) {
+  ScratchDir dir;
+  write_file(dir.file("MORBOARD.CFG"), "; only one value\r\nNONE\r\n");
+  const RunResult run = run_morboard(dir.path(), {});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING +
+                            "Error Opening  file for Output ...... Aborting!\n" + CLOSING);
+}
+
+TEST(BulletinRun, BinaryConfigurationNeverCrashes) {
+  ScratchDir dir;
+  std::string junk;
+  for (int i = 0; i < 3000; ++i) junk += char((i * 131 + 7) & 0xFF);
+  write_file(dir.file("MORBOARD.CFG"), junk);
+  const RunResult run = run_morboard(dir.path(), {});
+  EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 1) << run.exit_code;
+}
+
+TEST(BulletinRun, AllOutputsNoneReadsScoresAndWritesNothing) {
+  ScratchDir dir;
+  write_config(dir, with_outputs("NONE", "NONE", "NONE"));
+  const RunResult run = run_morboard(dir.path(), {});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + FOUR_MESSAGES + CLOSING);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);  // the configuration only
+}
+
+TEST(BulletinRun, AllTimeFileHeldByANodeCountsAsMissing) {
+  ScratchDir dir;
+  write_config(dir, with_outputs("NONE", "BULL.ASC", "NONE"));
+  write_file(dir.file(ALL_TIME_FILE), encode_all({make_record("Held", 1, 1, 1, 1, 1, 1994)}));
+  const std::string path = dir.file(ALL_TIME_FILE);
+  const ShareOpenResult node = share_open(path.c_str(), ShareAccess::SharedUpdate);
+  ASSERT_EQ(node.status, ShareStatus::Opened);
+  const SharedFile hold(node.fd);
+  const RunResult run = run_morboard(dir.path(), {});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + FOUR_MESSAGES + CLOSING);
+  EXPECT_EQ(read_file(dir.file("BULL.ASC")).find("Held"), std::string::npos);
+}
+
+TEST(BulletinRun, BulletinThatCannotBeWrittenIsReported) {
+  ScratchDir dir;
+  write_config(dir, with_outputs("NONE", "/dev/full", "NONE"));
+  const RunResult run = run_morboard(dir.path(), {});
+  if (run.output.find("Error Opening /dev/full") != std::string::npos) {
+    GTEST_SKIP() << "/dev/full cannot be opened here";
+  }
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output,
+            TITLE_LINES + READING + OPENING + FOUR_MESSAGES + CLOSING +
+                "Error Writing /dev/full file for Output ...... Bulletin Incomplete!\n");
+}
+
+}  // namespace
