@@ -1,0 +1,260 @@
+// The session log of a visit, the kit's hooks and every way out of the door,
+// with the log file and the user data file checked after each.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "doorkit/connections.h"
+#include "game/records/player_state.h"
+#include "tests/game/session_fixture.h"
+
+namespace {
+
+using SessionLog = DoorSessionTest;
+
+std::string visit_line(const char* verb_with_spaces, const LocalDateTime& t) {
+  char line[128];
+  std::snprintf(line, sizeof line, "MORVANTE - Test Caller%sAt %02d:%02d:%02d on %02d-%02d-%04d.",
+                verb_with_spaces, t.hour, t.minute, t.second, t.month, t.day, t.year);
+  return line;
+}
+
+TEST_F(SessionLog, VisitOnNodeThreeIsLoggedInItsOwnFileThenAppendedToTheBbsLog) {
+  door.session.node_number = 3;
+  door.write_file("DOOR.LOG", "An earlier visit.\n");
+  std::string during;
+  bool bbs_log_grew = false;
+  screen.on_moment = [&](const ScreenMoment& m) {
+    if (m.sleep_ms != 2000) return;  // the return line's pause
+    during = door.read_file("MORVANTE.3");
+    bbs_log_grew = door.read_file("DOOR.LOG") != "An earlier visit.\n";
+  };
+  keys(1000, " ");
+  keys(1000, "Q");
+  ASSERT_EQ(run_session(), 10);
+  EXPECT_EQ(during, "MORVANTE - Test Caller Entered At 09:05:07 on 03-15-1997.\n");
+  EXPECT_FALSE(bbs_log_grew);
+  const auto log = lines_of("DOOR.LOG");
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0], "An earlier visit.");
+  EXPECT_EQ(log[1], "MORVANTE - Test Caller Entered At 09:05:07 on 03-15-1997.");
+  EXPECT_EQ(log[2], "User is Returning to the BBS.");
+  EXPECT_EQ(log[3], visit_line("  Exited ", door.clock.local_time()));
+  EXPECT_FALSE(door.file_exists("MORVANTE.3"));
+}
+
+TEST_F(SessionLog, IndentStartsEveryLineAndLogFileNameChoosesTheBbsLog) {
+  config = "INDENTSPACE 4\nLogFileName NODES.LOG\n";
+  keys(1000, " ");
+  keys(1000, "Q");
+  ASSERT_EQ(run_session(), 10);
+  EXPECT_FALSE(door.file_exists("DOOR.LOG"));
+  const auto log = lines_of("NODES.LOG");
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "    MORVANTE - Test Caller Entered At 09:05:07 on 03-15-1997.");
+  EXPECT_EQ(log[1], "    User is Returning to the BBS.");
+  EXPECT_EQ(log[2], "    " + visit_line("  Exited ", door.clock.local_time()));
+}
+
+TEST_F(SessionLog, DisableLoggingWritesNothingAnywhere) {
+  config = "DisableLogging\n";
+  door.write_file("DOOR.LOG", "Untouched.\n");
+  const auto before = std::filesystem::last_write_time(door.dir() / "DOOR.LOG");
+  bool session_file = false;
+  screen.on_moment = [&](const ScreenMoment&) { session_file |= door.file_exists("MORVANTE.1"); };
+  keys(1000, " ");
+  keys(1000, "Q");
+  ASSERT_EQ(run_session(), 10);
+  EXPECT_FALSE(session_file);
+  EXPECT_FALSE(door.file_exists("MORVANTE.1"));
+  EXPECT_EQ(door.read_file("DOOR.LOG"), "Untouched.\n");
+  EXPECT_EQ(std::filesystem::last_write_time(door.dir() / "DOOR.LOG"), before);
+}
+
+TEST_F(SessionLog, SessionLogThatCannotBeCreatedIsToldOnTheConsoleAndTheVisitGoesOn) {
+  std::filesystem::create_directory(door.dir() / "MORVANTE.1");
+  keys(1000, " ");
+  keys(1000, "Q");
+  EXPECT_EQ(run_session(), 10);
+  EXPECT_EQ(door.console, "\a\aTemporary Logfile Open Error:  MORVANTE.1\a");
+  EXPECT_EQ(door.sent().find("Temporary Logfile"), std::string::npos);
+  EXPECT_FALSE(door.file_exists("DOOR.LOG"));
+  EXPECT_TRUE(std::filesystem::is_directory(door.dir() / "MORVANTE.1"));
+}
+
+struct PageCase {
+  const char* name;
+  std::string keys_after_menu;  // P and what the caller types at the page
+  std::vector<std::string> page_lines;
+};
+
+const std::vector<std::string> kUnanswered = {
+    "SysOp Page Unanswered.", "***** Start of Reason for Page *****.", "need help.",
+    "****** End of Reason for Page ******."};
+
+TEST(SessionLogPage, OnlyAPageWithAReasonThatNobodyAnsweredIsLogged) {
+  const PageCase cases[] = {
+      {"empty reason", "P\r", {}},
+      {"unanswered", "Pneed help\r", kUnanswered},
+      // The second, cancelled page must not log the first one's reason again.
+      {"unanswered then cancelled", "Pneed help\r", kUnanswered},
+  };
+  for (const PageCase& c : cases) {
+    struct Run : DoorSessionTest {
+      void TestBody() override {}
+    } run;
+    run.keys(1000, " ");
+    run.keys(1000, c.keys_after_menu);
+    if (std::string(c.name) == "unanswered then cancelled") run.keys(30000, "P\r");
+    run.keys(30000, "Q");
+    EXPECT_EQ(run.run_session(), 10) << c.name;
+    auto log = run.lines_of("DOOR.LOG");
+    ASSERT_EQ(log.size(), c.page_lines.size() + 3) << c.name;
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end() - 2), c.page_lines) << c.name;
+    EXPECT_EQ(log[log.size() - 2], "User is Returning to the BBS.") << c.name;
+  }
+}
+
+TEST_F(SessionLog, InactivityWarningShowsOnRowTwentyTwoForTwoSeconds) {
+  keys(1000, " ");
+  keys(175000, "Q");
+  EXPECT_EQ(run_session(), 10);
+  const ScreenMoment* warning =
+      screen.find_sleep(2000, 22, 19, "WARNING: You have 30 seconds to hit a key!");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(warning->text_at(22, 1, 18), std::string(18, ' '));
+}
+
+TEST_F(SessionLog, ChatRunsOnAClearedScreenAndTheCallersScreenComesBack) {
+  keys(1000, " ");
+  keys(1000, "Q");
+  std::array<std::string, 25> menu_rows{};
+  TerminalPosition menu_cursor{};
+  int step = 0;
+  // The kit runs the hooks from inside its waits: do as it does at the menu's.
+  screen.on_moment = [&](const ScreenMoment& m) {
+    if (step == 0 && m.sleep_ms == 0 && m.shows(1, 1, "MAIN MENU SCREEN")) {
+      step = 1;
+      menu_rows = m.rows;
+      menu_cursor = m.cursor;
+      door_settings().before_chat_hook();
+      door_print("Sysop: hello there");
+      door_sleep(500);
+    } else if (step == 1 && m.sleep_ms == 500) {
+      step = 2;
+      EXPECT_TRUE(m.shows(1, 1, "Sysop: hello there"));
+      EXPECT_EQ(m.rows[1], std::string(80, ' '));
+      door_settings().after_chat_hook();
+      door_sleep(600);
+    } else if (step == 2 && m.sleep_ms == 600) {
+      step = 3;
+      EXPECT_EQ(m.rows, menu_rows);
+      EXPECT_EQ(m.cursor, menu_cursor);
+    }
+  };
+  ASSERT_EQ(run_session(), 10);
+  EXPECT_EQ(step, 3);
+}
+
+enum class WayOut { Quit, LogOff, MissingMain, CarrierLost, TimeUp, Inactivity, Signal };
+
+struct WayOutCase {
+  const char* name;
+  WayOut way;
+  int errorlevel;
+  const char* last_log_line;  // before the exit line; nullptr when the kit ended the door
+};
+
+const WayOutCase kWaysOut[] = {
+    {"Q", WayOut::Quit, 10, "User is Returning to the BBS."},
+    {"G with ALLOWLOGOFF", WayOut::LogOff, 11, "User choose to log off from MORVANTE."},
+    {"MAIN missing", WayOut::MissingMain, 12, "Error Opening MAIN.ANS or MAIN.ASC."},
+    {"carrier lost", WayOut::CarrierLost, 1, nullptr},
+    {"time up", WayOut::TimeUp, 3, nullptr},
+    {"inactivity", WayOut::Inactivity, 4, nullptr},
+    {"signal from the BBS", WayOut::Signal, 1, nullptr},
+};
+
+void script_way_out(DoorSessionTest& run, WayOut way) {
+  switch (way) {
+    case WayOut::Quit: run.keys(1000, " "); run.keys(1000, "Q"); break;
+    case WayOut::LogOff:
+      run.config = "ALLOWLOGOFF YES\n";
+      run.keys(1000, " ");
+      run.keys(1000, "G");
+      break;
+    case WayOut::MissingMain:
+      std::filesystem::remove(run.door.dir() / "MAIN.ASC");
+      run.keys(1000, " ");
+      break;
+    case WayOut::CarrierLost: run.keys(1000, " "); break;
+    case WayOut::TimeUp:
+      run.door.session.minutes_left = 1;
+      run.door.line.set_hangup_when_done(false);
+      break;
+    case WayOut::Inactivity: run.door.line.set_hangup_when_done(false); break;
+    case WayOut::Signal: install_door_signal_handlers(); break;
+  }
+}
+
+TEST(SessionLogWaysOut, EveryWayOutSavesTheRecordAndAppendsTheLog) {
+  for (const WayOutCase& c : kWaysOut) {
+    struct Run : DoorSessionTest {
+      void TestBody() override {}
+    } run;
+    script_way_out(run, c.way);
+    // A change made while the caller is in the door must reach the file at exit.
+    bool marked = false;
+    run.screen.on_moment = [&](const ScreenMoment&) {
+      if (marked || !playerRecordLoaded) return;
+      marked = true;
+      playerRecord.totalPoints = 4321;
+      if (c.way == WayOut::Signal) std::raise(SIGTERM);
+    };
+    EXPECT_EQ(run.run_session(), c.errorlevel) << c.name;
+    EXPECT_TRUE(marked) << c.name;
+    const std::string data = run.door.read_file("MORVANTE.DAT");
+    ASSERT_EQ(data.size(), PLAYER_RECORD_SIZE) << c.name;
+    PlayerRecord stored{};
+    decode_player_record(reinterpret_cast<const uint8_t*>(data.data()), stored);
+    EXPECT_STREQ(stored.userName, "Test Caller") << c.name;
+    EXPECT_EQ(stored.totalPoints, 4321u) << c.name;
+    const auto log = run.lines_of("DOOR.LOG");
+    ASSERT_GE(log.size(), 2u) << c.name;
+    EXPECT_EQ(log.front(), "MORVANTE - Test Caller Entered At 09:05:07 on 03-15-1997.") << c.name;
+    EXPECT_EQ(log.back(), visit_line("  Exited ", run.door.clock.local_time())) << c.name;
+    if (c.last_log_line) {
+      ASSERT_EQ(log.size(), 3u) << c.name;
+      EXPECT_EQ(log[1], c.last_log_line) << c.name;
+    } else {
+      EXPECT_EQ(log.size(), 2u) << c.name;
+    }
+    EXPECT_FALSE(run.door.file_exists("MORVANTE.1")) << c.name;
+  }
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
+}
+
+TEST_F(SessionLog, KitsLimitMessagesAreCentredOnRowTwentyTwo) {
+  door.session.minutes_left = 1;
+  door.line.set_hangup_when_done(false);
+  EXPECT_EQ(run_session(), 3);
+  EXPECT_NE(screen.find_sleep(2000, 22, 17, "Sorry, You have no time left to play this door!"),
+            nullptr);
+}
+
+TEST_F(SessionLog, InactivityTimeoutIsShownAndHangsUp) {
+  door.line.set_hangup_when_done(false);
+  EXPECT_EQ(run_session(), 4);
+  EXPECT_TRUE(door.line.was_hung_up());
+  EXPECT_NE(screen.find_sleep(2000, 22, 10,
+                              "Inactivity Timeout, please call back when you have more time!"),
+            nullptr);
+}
+
+}  // namespace
