@@ -62,12 +62,13 @@ void report(const char* what, const Figures& f) {
 
 // Draws a screen the way the kit's callers do: one print per colour run.
 Figures redraw(const ShadowScreen& art, ScreenWriter& w) {
+  const bool avatar = w.emulation() == Emulation::Avatar;
   Figures f;
   std::string out;
   auto start = std::chrono::steady_clock::now();
   for (int r = 0; r < 24; ++r) {
     w.go_to(r + 1, 1);
-    f.naive += position(r + 1, 1).size();
+    f.naive += avatar ? 4 : position(r + 1, 1).size();
     int c = 0;
     while (c < SCREEN_COLUMNS) {
       uint8_t a = art.cells[r][c].attribute;
@@ -75,7 +76,7 @@ Figures redraw(const ShadowScreen& art, ScreenWriter& w) {
       while (c < SCREEN_COLUMNS && art.cells[r][c].attribute == a) run += char(art.cells[r][c++].character);
       w.set_attribute(a);
       w.text(run.data(), run.size());
-      f.naive += full_sgr(a).size() + run.size();
+      f.naive += (avatar ? 3 : full_sgr(a).size()) + run.size();
     }
   }
   w.take_output(out);
@@ -160,6 +161,11 @@ int main() {
   w.take_output(cleared);
   report("the same screen, printed run by run", redraw(art, w));
   report("the same screen printed again (no change)", redraw(art, w));
+  ScreenWriter avatar;
+  avatar.set_emulation(Emulation::Avatar);
+  avatar.clear_screen();
+  avatar.take_output(cleared);
+  report("the same screen, printed run by run (AVATAR)", redraw(art, avatar));
   report("1,000 mixed markup prints", markup_prints(1000));
   return 0;
 }

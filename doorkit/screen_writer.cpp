@@ -15,6 +15,9 @@ constexpr uint8_t CR = 0x0D;
 constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t AVATAR_COMMAND = 0x16;
 constexpr uint8_t AVATAR_REPEAT = 0x19;
+constexpr size_t MAX_AVATAR_RUN = 255;
+// ^Y c n costs three bytes: shorter runs go out as they are.
+constexpr int MIN_AVATAR_RUN = 4;
 constexpr int LAST_ROW = SCREEN_ROWS - 1;
 constexpr int LAST_COLUMN = SCREEN_COLUMNS - 1;
 
@@ -80,6 +83,11 @@ void ScreenWriter::text(const char* data, size_t size) {
       put_direct(byte);
     } else if (byte == CR || byte == LF || byte == BS || byte == TAB) {
       put_control(byte);
+    } else if (emulation_ == Emulation::Avatar) {
+      size_t run = 1;
+      while (i + run < size && run < MAX_AVATAR_RUN && data[i + run] == data[i]) ++run;
+      put_run(byte, int(run));
+      i += run - 1;
     } else {
       put_char(byte);
     }
@@ -192,6 +200,24 @@ void ScreenWriter::put_char(uint8_t byte) {
   bring_cursor();
   bring_attribute();
   send_glyph(byte);
+  row_ = caller_.row;
+  column_ = caller_.column;
+}
+
+// A run of one character: what the caller has already is skipped, the rest
+// goes out as one AVATAR repeat.
+void ScreenWriter::put_run(uint8_t byte, int count) {
+  while (count > 0 && can_skip(byte)) {
+    advance_program_cursor();
+    --count;
+  }
+  if (count < MIN_AVATAR_RUN) {
+    for (int i = 0; i < count; ++i) put_char(byte);
+    return;
+  }
+  bring_cursor();
+  bring_attribute();
+  send(std::string{char(AVATAR_REPEAT), char(byte), char(count)});
   row_ = caller_.row;
   column_ = caller_.column;
 }

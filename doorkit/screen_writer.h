@@ -51,6 +51,7 @@ class ScreenWriter {
 
  private:
   void put_char(uint8_t byte);
+  void put_run(uint8_t byte, int count);
   void put_control(uint8_t byte);
   void put_direct(uint8_t byte);
   bool can_skip(uint8_t byte) const;

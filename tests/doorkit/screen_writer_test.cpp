@@ -488,6 +488,33 @@ TEST(ScreenWriter, AvatarGlyphsThatAreCodes) {
   EXPECT_EQ(w.screen().column, 4);
 }
 
+TEST(ScreenWriter, AvatarRunsGoOutAsRepeats) {
+  Script s;
+  clear(s);
+  colour(s, 0x1E);
+  go(s, 3, 2);
+  text(s, std::string(78, '\xc4'));
+  go(s, 24, 70);
+  text(s, std::string(30, '='));  // over the line end, through the last cell: scrolls
+  go(s, 10, 10);
+  text(s, "aaabbbbbbbb");
+  Outcome o = expect_same_effect("avatar runs", s, Emulation::Avatar);
+  EXPECT_NE(o.writer_bytes.find(std::string("\x19\xc4\x4e", 3)), std::string::npos);
+  EXPECT_NE(o.writer_bytes.find("\x19=\x1e"), std::string::npos);
+  EXPECT_NE(o.writer_bytes.find("aaa\x19" "b\x08"), std::string::npos);
+
+  // Cells the caller has already are not repeated.
+  ScreenWriter w;
+  w.set_emulation(Emulation::Avatar);
+  run_writer(w, s);
+  Script again;
+  colour(again, 0x1E);
+  go(again, 3, 2);
+  text(again, std::string(70, '\xc4') + std::string(8, '-'));
+  go(again, 10, 10);
+  EXPECT_EQ(run_writer(w, again), std::string("\x16\x08\x03\x48\x19-\x08\x16\x08\x0a\x0a", 11));
+}
+
 TEST(ScreenWriter, PlainCallersGetTheTextAsItIs) {
   ScreenWriter w;
   w.set_emulation(Emulation::Plain);
