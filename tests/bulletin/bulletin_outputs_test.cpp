@@ -1,6 +1,9 @@
 #include "bulletin/bulletin_outputs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <string>
 
@@ -109,11 +112,23 @@ TEST(BulletinOutputs, SameFileNamedTwiceIsRefused) {
   EXPECT_STREQ(open_bulletin_outputs(config, outputs), config.plain_file);
 }
 
+// A file size limit stands in for a full disk.
 TEST(BulletinOutputs, UnwrittenBytesAreReportedAtClose) {
-  OutputStream out = create_exclusive_output("/dev/full");
-  if (!out.is_open()) GTEST_SKIP() << "/dev/full cannot be opened here";
-  for (int i = 0; i < 10000; ++i) std::fputs("a bulletin line\r\n", out.stream());
-  EXPECT_FALSE(out.close());
+  ScratchDir dir;
+  const std::string path = dir.file("BULL.ANS");
+  OutputStream out = create_exclusive_output(path.c_str());
+  ASSERT_TRUE(out.is_open());
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (int i = 0; i < 1000; ++i) std::fputs("a bulletin line\r\n", out.stream());
+  const bool closed = out.close();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous_handler);
+  EXPECT_FALSE(closed);
 }
 
 }  // namespace

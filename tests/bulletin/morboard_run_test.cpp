@@ -1,9 +1,11 @@
 // Runs the built morboard in scratch directories, as a nightly event would:
 // standard output to a pipe, so the console writes plain lines.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,9 @@ struct RunResult {
 
 const std::string MORBOARD = std::string(MORVANTE_BINARY_DIR) + "/bin/morboard";
 
-RunResult run_morboard(const std::string& directory, const std::vector<std::string>& args) {
+// file_size_limit, when not 0, stands in for a disk that fills up.
+RunResult run_morboard(const std::string& directory, const std::vector<std::string>& args,
+                       rlim_t file_size_limit = 0) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {-1, ""};
   const pid_t child = fork();
@@ -39,6 +43,11 @@ RunResult run_morboard(const std::string& directory, const std::vector<std::stri
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     if (chdir(directory.c_str()) != 0) _exit(127);
+    if (file_size_limit != 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit limit = {file_size_limit, file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv{const_cast<char*>(MORBOARD.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -202,15 +211,11 @@ TEST(BulletinRun, AllTimeFileHeldByANodeCountsAsMissing) {
 
 TEST(BulletinRun, BulletinThatCannotBeWrittenIsReported) {
   ScratchDir dir;
-  write_config(dir, with_outputs("NONE", "/dev/full", "NONE"));
-  const RunResult run = run_morboard(dir.path(), {});
-  if (run.output.find("Error Opening /dev/full") != std::string::npos) {
-    GTEST_SKIP() << "/dev/full cannot be opened here";
-  }
+  write_config(dir, with_outputs("NONE", "BULL.ASC", "NONE"));
+  const RunResult run = run_morboard(dir.path(), {}, 1000);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output,
-            TITLE_LINES + READING + OPENING + FOUR_MESSAGES + CLOSING +
-                "Error Writing /dev/full file for Output ...... Bulletin Incomplete!\n");
+  EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + FOUR_MESSAGES + CLOSING +
+                            "Error Writing BULL.ASC file for Output ...... Bulletin Incomplete!\n");
 }
 
 }  // namespace

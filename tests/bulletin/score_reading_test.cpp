@@ -27,7 +27,7 @@ std::vector<PlayerRecord> callers(int count) {
   return list;
 }
 
-class ScoreReading : public ::testing::Test {
+class BulletinScoreReading : public ::testing::Test {
  protected:
   ScratchDir dir;
   InDirectory here{dir.path()};
@@ -35,7 +35,7 @@ class ScoreReading : public ::testing::Test {
   Console console{console_text.get(), ConsoleMode::PlainLines};
 };
 
-TEST_F(ScoreReading, NoFilesGiveFourMessagesDefaultsAndEmptyLists) {
+TEST_F(BulletinScoreReading, NoFilesGiveFourMessagesDefaultsAndEmptyLists) {
   const BulletinScores s = read_bulletin_scores(console);
   EXPECT_EQ(console_text.text(),
             "Error Opening Score Data File MORVANTE.MB4\n"
@@ -51,7 +51,7 @@ TEST_F(ScoreReading, NoFilesGiveFourMessagesDefaultsAndEmptyLists) {
   EXPECT_EQ(s.single_game.count, 0);
 }
 
-TEST_F(ScoreReading, LeadersAreEntryZero) {
+TEST_F(BulletinScoreReading, LeadersAreEntryZero) {
   write_file(LAST_MONTH_FILE, encode_all(callers(11)));
   write_file(ALL_TIME_FILE, encode(make_record("Best Ever", 9, 8, 77777, 1, 2, 1993)));
   const BulletinScores s = read_bulletin_scores(console);
@@ -63,7 +63,7 @@ TEST_F(ScoreReading, LeadersAreEntryZero) {
             "Error Opening Score Data File GAMEHIGH.DAT\n");
 }
 
-TEST_F(ScoreReading, LeaderFileWithoutAWholeRecordGivesTheDefaultSilently) {
+TEST_F(BulletinScoreReading, LeaderFileWithoutAWholeRecordGivesTheDefaultSilently) {
   for (size_t length : {size_t(0), size_t(1), PLAYER_RECORD_SIZE - 1}) {
     write_file(ALL_TIME_FILE, encode(make_record("Half", 1, 1, 1, 1, 1, 1994)).substr(0, length));
     PlayerRecord r;
@@ -72,7 +72,7 @@ TEST_F(ScoreReading, LeaderFileWithoutAWholeRecordGivesTheDefaultSilently) {
   }
 }
 
-TEST_F(ScoreReading, ListsStopAtTenAndAtTheLastWholeEntry) {
+TEST_F(BulletinScoreReading, ListsStopAtTenAndAtTheLastWholeEntry) {
   struct Case {
     size_t bytes;
     int entries;
@@ -97,7 +97,7 @@ TEST_F(ScoreReading, ListsStopAtTenAndAtTheLastWholeEntry) {
   }
 }
 
-TEST_F(ScoreReading, NameWithoutTerminatorIsCutTo35) {
+TEST_F(BulletinScoreReading, NameWithoutTerminatorIsCutTo35) {
   std::string bytes = encode(make_record("", 1, 1, 1, 1, 1, 1994));
   std::memset(bytes.data(), 'N', USER_NAME_CAPACITY);
   write_file(SINGLE_GAME_FILE, bytes);
@@ -106,7 +106,7 @@ TEST_F(ScoreReading, NameWithoutTerminatorIsCutTo35) {
   EXPECT_EQ(std::string(s.single_game.entries[0].userName), std::string(35, 'N'));
 }
 
-TEST_F(ScoreReading, ControlBytesInNamesComeBackPrintable) {
+TEST_F(BulletinScoreReading, ControlBytesInNamesComeBackPrintable) {
   write_file(MONTHLY_TOP_FILE, encode(make_record("Evil\x1b[2J\x07\x7fName", 1, 1, 1, 1, 1, 1994)));
   write_file(ALL_TIME_FILE, encode(make_record("\r\nCaller", 1, 1, 1, 1, 1, 1994)));
   const BulletinScores s = read_bulletin_scores(console);
@@ -116,7 +116,7 @@ TEST_F(ScoreReading, ControlBytesInNamesComeBackPrintable) {
 
 // A game node holding a file in a conflicting mode makes it count as missing;
 // the bulletin creator does not wait for it.
-TEST_F(ScoreReading, FilesHeldByAGameNodeCountAsMissing) {
+TEST_F(BulletinScoreReading, FilesHeldByAGameNodeCountAsMissing) {
   write_file(ALL_TIME_FILE, encode(make_record("Held", 1, 1, 1, 1, 1, 1994)));
   write_file(MONTHLY_TOP_FILE, encode_all(callers(3)));
   write_file(LAST_MONTH_FILE, encode_all(callers(1)));
@@ -141,7 +141,7 @@ TEST_F(ScoreReading, FilesHeldByAGameNodeCountAsMissing) {
   EXPECT_EQ(s.single_game.count, 2);
 }
 
-TEST_F(ScoreReading, FilesAreReadOnlyAndLeftUnchanged) {
+TEST_F(BulletinScoreReading, FilesAreReadOnlyAndLeftUnchanged) {
   const std::string bytes = encode_all(callers(11));
   write_file(MONTHLY_TOP_FILE, bytes);
   write_file(LAST_MONTH_FILE, bytes);

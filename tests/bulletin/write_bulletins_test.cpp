@@ -20,7 +20,7 @@ using bulletin_test::ScratchDir;
 using bulletin_test::screen_like_config;
 using bulletin_test::write_file;
 
-class WriteBulletins : public ::testing::Test {
+class BulletinWrite : public ::testing::Test {
  protected:
   void SetUp() override {
     write_file(ALL_TIME_FILE, encode_all({make_record("Top Dog", 50, 9, 12345, 2, 28, 1994)}));
@@ -49,7 +49,7 @@ class WriteBulletins : public ::testing::Test {
   Console console{console_text.get(), ConsoleMode::PlainLines};
 };
 
-TEST_F(WriteBulletins, OnlyTheRipOutputOpenStillGetsEveryRecord) {
+TEST_F(BulletinWrite, OnlyTheRipOutputOpenStillGetsEveryRecord) {
   const std::string rip = rip_alone();
   EXPECT_FALSE(file_exists("MORBOARD.ANS"));
   EXPECT_FALSE(file_exists("MORBOARD.ASC"));
@@ -64,7 +64,7 @@ TEST_F(WriteBulletins, OnlyTheRipOutputOpenStillGetsEveryRecord) {
   EXPECT_NE(rip.find("Lucky"), std::string::npos);
 }
 
-TEST_F(WriteBulletins, NoMonthlyListLeavesScreenTwoWithoutEntries) {
+TEST_F(BulletinWrite, NoMonthlyListLeavesScreenTwoWithoutEntries) {
   const std::string rip = rip_alone();
   EXPECT_EQ(console_text.text(), "Error Opening Score Data File MORVANTE.SCR\n");
   const size_t screen2 = rip.find("!|1K|w0012271610");
@@ -80,7 +80,7 @@ TEST_F(WriteBulletins, NoMonthlyListLeavesScreenTwoWithoutEntries) {
   EXPECT_EQ(three.find("0K3CH83S"), std::string::npos);
 }
 
-TEST_F(WriteBulletins, AllOutputsNoneStillReadsTheScoreFiles) {
+TEST_F(BulletinWrite, AllOutputsNoneStillReadsTheScoreFiles) {
   BulletinConfig config = screen_like_config();
   for (char* name : {config.ansi_file, config.plain_file, config.rip_file}) {
     copy_text_field(name, BULLETIN_TEXT_CAPACITY, "NONE");
@@ -91,7 +91,7 @@ TEST_F(WriteBulletins, AllOutputsNoneStillReadsTheScoreFiles) {
   EXPECT_EQ(console_text.text(), "Error Opening Score Data File MORVANTE.SCR\n");
 }
 
-TEST_F(WriteBulletins, ThreeOutputsMatchTheirWriters) {
+TEST_F(BulletinWrite, ThreeOutputsMatchTheirWriters) {
   BulletinConfig config = screen_like_config();
   BulletinOutputs outputs;
   ASSERT_EQ(open_bulletin_outputs(config, outputs), nullptr);
