@@ -1,0 +1,53 @@
+#include "game/play/game_timer.h"
+
+#include <cctype>
+
+#include "doorkit/door.h"
+#include "game/play/game_state.h"
+#include "game/play/play_screen.h"
+#include "game/session/game_config.h"
+
+namespace {
+
+constexpr uint32_t POLL_MS = 50;
+
+}  // namespace
+
+int32_t game_clock_seconds() { return int32_t(door_clock().now_seconds()); }
+
+int16_t game_seconds_left() {
+  const int32_t elapsed = game_clock_seconds() - game.gameStartTime;
+  return int16_t(gameConfig.secondsPerGame + game.pausedSeconds - elapsed);
+}
+
+void pause_game_timer() {
+  if (!game.timerRunning) return;
+  game.pauseStartTime = game_clock_seconds();
+  game.timerRunning = 0;
+  game.resumeTime = 0;
+}
+
+void resume_game_timer() {
+  if (game.timerRunning) return;
+  game.resumeTime = game_clock_seconds();
+  game.timerRunning = 1;
+  game.pausedSeconds += game.resumeTime - game.pauseStartTime;
+}
+
+int16_t read_command_key() {
+  for (;;) {
+    if (game.timerRunning && !game.timerExpired) {
+      const int16_t left = game_seconds_left();
+      game.secondsLeft = left;
+      if (left < 0) {
+        game.timerExpired = 1;
+        return TIMER_RAN_OUT_KEY;
+      }
+      // The kit sends nothing when the field already shows this value.
+      draw_timer(left);
+    }
+    // Returns as soon as a key arrives, so a typed digit is echoed at once.
+    const uint8_t key = door_wait_key(POLL_MS);
+    if (key != 0) return int16_t(std::toupper(key));
+  }
+}

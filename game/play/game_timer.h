@@ -1,0 +1,18 @@
+#pragma once
+// The per-game timer and the key poll that keeps it on screen.
+#include <cstdint>
+
+// What read_command_key returns when the timer runs out.
+constexpr int16_t TIMER_RAN_OUT_KEY = '$';
+
+// The clock in whole seconds, as the timer counts it.
+int32_t game_clock_seconds();
+// SECONDSPERGAME + pausedSeconds - (now - gameStartTime), as 16 bits.
+int16_t game_seconds_left();
+// A pause while paused keeps the first pause's start and a resume while
+// running does nothing, so every paused second is credited once.
+void pause_game_timer();
+void resume_game_timer();
+// Waits for a key, upper-cased, redrawing the timer at least every 50 ms;
+// TIMER_RAN_OUT_KEY once the timer would go below 0.
+int16_t read_command_key();

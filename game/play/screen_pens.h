@@ -1,0 +1,29 @@
+#pragma once
+// The pens of the play screen and the cursor that its routines put back.
+#include <cstdint>
+
+// Lit edges and values, shaded edges and blanks, red suits; all on the card colour.
+enum class Pen : uint8_t { Lit, Shade, Red };
+
+// Code page 437 single-line box pieces and the double line.
+constexpr char BOX_TOP_LEFT = '\xDA';
+constexpr char BOX_HORIZONTAL = '\xC4';
+constexpr char BOX_TOP_RIGHT = '\xBF';
+constexpr char BOX_VERTICAL = '\xB3';
+constexpr char BOX_BOTTOM_LEFT = '\xC0';
+constexpr char BOX_BOTTOM_RIGHT = '\xD9';
+constexpr char DOUBLE_HORIZONTAL = '\xCD';
+
+// Prints text (no markup of its own) with the pen on the card colour.
+void pen_print(Pen pen, const char* text);
+// The card colour word's markup "`bright %s %s`" etc. for a pen.
+void select_pen(Pen pen);
+// Bright white on the background colour: the prompt and message lines.
+void select_line_colour();
+
+struct SavedCursor {
+  int row;
+  int column;
+};
+SavedCursor remember_cursor();
+void put_cursor_back(const SavedCursor& cursor);
