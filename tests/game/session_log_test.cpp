@@ -2,6 +2,8 @@
 // with the log file and the user data file checked after each.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <csignal>
@@ -11,6 +13,7 @@
 
 #include "doorkit/connections.h"
 #include "game/records/player_state.h"
+#include "shared/file_sharing.h"
 #include "tests/game/session_fixture.h"
 
 namespace {
@@ -85,6 +88,126 @@ TEST_F(SessionLog, SessionLogThatCannotBeCreatedIsToldOnTheConsoleAndTheVisitGoe
   EXPECT_EQ(door.sent().find("Temporary Logfile"), std::string::npos);
   EXPECT_FALSE(door.file_exists("DOOR.LOG"));
   EXPECT_TRUE(std::filesystem::is_directory(door.dir() / "MORVANTE.1"));
+}
+
+// Another node appending its own visit holds the log file exclusively.
+struct HeldLog {
+  SharedFile file;
+  int64_t release_at_ms;
+};
+
+TEST_F(SessionLog, BbsLogHeldByAnotherNodeIsAppendedOnceThatNodeLetsGo) {
+  door.write_file("DOOR.LOG", "Node 2's visit.\n");
+  HeldLog held{};
+  bool waited = false;
+  LocalDateTime exit_time{};
+  screen.on_moment = [&](const ScreenMoment& m) {
+    if (m.sleep_ms == 2000 && !held.file.is_open()) {  // the return line's pause
+      exit_time = civil_from_seconds(door.clock.now_seconds() + 2);
+      const ShareOpenResult r =
+          share_open((door.dir() / "DOOR.LOG").c_str(), ShareAccess::ExclusiveUpdate);
+      ASSERT_EQ(r.status, ShareStatus::Opened);
+      held.file = SharedFile(r.fd);
+      held.release_at_ms = m.at_ms + 2000 + 10000;
+    } else if (held.file.is_open() && m.sleep_ms > 0 && m.sleep_ms < 2000) {
+      waited = true;  // the door's retry pauses
+      if (m.at_ms >= held.release_at_ms) held.file.close();
+    }
+  };
+  keys(1000, " ");
+  keys(1000, "Q");
+  ASSERT_EQ(run_session(), 10);
+  EXPECT_TRUE(waited);
+  const auto log = lines_of("DOOR.LOG");
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0], "Node 2's visit.");
+  EXPECT_EQ(log[3], visit_line("  Exited ", exit_time));
+  EXPECT_GE(door.clock.now_ms(), held.release_at_ms);
+  EXPECT_FALSE(door.file_exists("MORVANTE.1"));
+}
+
+TEST_F(SessionLog, BbsLogHeldTooLongLosesTheVisitButTheSessionLogIsStillRemoved) {
+  door.write_file("DOOR.LOG", "Node 2's visit.\n");
+  const ShareOpenResult r =
+      share_open((door.dir() / "DOOR.LOG").c_str(), ShareAccess::ExclusiveUpdate);
+  ASSERT_EQ(r.status, ShareStatus::Opened);
+  SharedFile held(r.fd);
+  int64_t exit_line_ms = -1;
+  screen.on_moment = [&](const ScreenMoment& m) {
+    if (m.sleep_ms == 2000) exit_line_ms = m.at_ms + 2000;
+  };
+  keys(1000, " ");
+  keys(1000, "Q");
+  EXPECT_EQ(run_session(), 10);
+  held.close();
+  EXPECT_EQ(door.read_file("DOOR.LOG"), "Node 2's visit.\n");
+  EXPECT_FALSE(door.file_exists("MORVANTE.1"));
+  // Given up after 25 to 26 seconds of trying.
+  const int64_t waited_ms = door.clock.now_ms() - exit_line_ms;
+  EXPECT_GE(waited_ms, 25000);
+  EXPECT_LE(waited_ms, 27000);
+}
+
+// Several nodes leave at the same moment: each visit lands in the shared log
+// as one block. The blocks are far larger than a stdio buffer, so a block
+// written piecemeal without the file held would show up split.
+TEST_F(SessionLog, NodesLeavingTogetherNeverInterleaveTheirBlocks) {
+  constexpr int kNodes = 6;
+  constexpr int kPages = 12;
+  config = "INDENTSPACE 200\n";
+  door.write_file("MORVANTE.CFG", config);
+  int barrier[2];
+  ASSERT_EQ(pipe(barrier), 0);
+  pid_t children[kNodes];
+  for (int node = 1; node <= kNodes; ++node) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(barrier[1]);
+      char go;
+      const ssize_t got = read(barrier[0], &go, 1);  // all start together
+      (void)got;
+      DoorHarness caller;
+      const std::string name = "Caller " + std::to_string(node);
+      copy_text_field(caller.session.user_name, sizeof caller.session.user_name, name.c_str());
+      caller.session.node_number = uint16_t(node);
+      caller.line.then(1000, " ");
+      for (int page = 0; page < kPages; ++page) {
+        caller.line.then(1000, "P" + name + " page " + std::to_string(page) + "\r");
+        caller.line.then(20000, "");
+      }
+      caller.line.then(1000, "Q");
+      DoorPlatform platform = caller.platform();
+      platform.start_dir = door.dir().string();
+      const int level = morvante_main(platform);
+      door_kit_reset();
+      std::filesystem::remove_all(caller.dir());
+      _exit(level);
+    }
+    children[node - 1] = pid;
+  }
+  close(barrier[0]);
+  close(barrier[1]);  // end of file: every child goes
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10);
+  }
+  const auto log = lines_of("DOOR.LOG");
+  ASSERT_EQ(log.size(), size_t(kNodes * (3 + 4 * kPages)));
+  const std::string indent(200, ' ');
+  for (size_t first = 0; first < log.size(); first += 3 + 4 * kPages) {
+    const std::string entry = log[first].substr(indent.size());
+    ASSERT_EQ(entry.rfind("MORVANTE - Caller ", 0), 0u) << entry;
+    const std::string name = entry.substr(11, entry.find(" Entered") - 11);
+    for (size_t i = first + 1; i < first + 1 + 4 * kPages; ++i) {
+      if ((i - first - 1) % 4 == 2) {
+        EXPECT_EQ(log[i].find(indent + name + " page "), 0u) << i;
+      }
+    }
+    EXPECT_EQ(log[first + 1 + 4 * kPages], indent + "User is Returning to the BBS.");
+    EXPECT_EQ(log[first + 2 + 4 * kPages].find(indent + "MORVANTE - " + name + "  Exited At"), 0u);
+  }
 }
 
 struct PageCase {

@@ -32,6 +32,7 @@ class ScreenRecorder::RecordingLine final : public Connection {
     if (ok) {
       owner_.terminal_.feed(std::string_view(reinterpret_cast<const char*>(data), size));
       owner_.written_since_wait_ = true;
+      owner_.written_since_record_ = true;
     }
     return ok;
   }
@@ -68,8 +69,15 @@ void ScreenRecorder::record(int64_t sleep_ms) {
   ScreenMoment moment;
   moment.at_ms = fake_.now_ms();
   moment.sleep_ms = sleep_ms;
-  for (int row = 1; row <= 25; ++row) moment.rows[size_t(row - 1)] = terminal_.row_text(row);
-  moment.cursor = terminal_.cursor();
+  if (written_since_record_ || moments_.empty()) {
+    for (int row = 1; row <= 25; ++row) moment.rows[size_t(row - 1)] = terminal_.row_text(row);
+    moment.cursor = terminal_.cursor();
+  } else {
+    // Nothing new on the screen (a retry loop's short pauses, say): no need to read it again.
+    moment.rows = moments_.back().rows;
+    moment.cursor = moments_.back().cursor;
+  }
+  written_since_record_ = false;
   moments_.push_back(moment);
   // A copy: the callback may make the door record more moments.
   if (on_moment) on_moment(moment);

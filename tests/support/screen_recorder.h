@@ -65,4 +65,5 @@ class ScreenRecorder {
   std::unique_ptr<RecordingLine> line_;
   std::vector<ScreenMoment> moments_;
   bool written_since_wait_ = true;
+  bool written_since_record_ = true;
 };
