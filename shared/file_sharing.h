@@ -4,13 +4,30 @@
 //  - deny read and write succeeds only when no other process has the file open;
 //  - deny none succeeds unless another process holds it with deny read and write.
 // Built on open-file-description (OFD) byte-range locks taken right after the
-// open, on a lock byte far beyond any data.
+// open, on a lock byte far beyond any data: deny none holds a read lock on it,
+// deny read and write a write lock. Every program that opens the game's files
+// must take its locks on this byte. Data bytes are never locked, so byte-range
+// locks that a network file system enforces never stand in the way of a read.
 #include <cstdint>
+#include <cstdio>
+
+// Below 2 GiB so that file systems and lock protocols with 32-bit offsets
+// carry it; no data file comes near it.
+constexpr int64_t SHARE_LOCK_OFFSET = 0x7FFFFFF0;
+constexpr int64_t SHARE_LOCK_LENGTH = 1;
+// New files get these permissions, less the umask.
+constexpr unsigned SHARE_CREATE_MODE = 0666;
 
 enum class ShareAccess {
   SharedUpdate,     // read/write, created empty when missing, deny none
   ExclusiveUpdate,  // read/write, created empty when missing, deny read and write
-  ExclusiveRead,    // read only, never created, deny read and write
+  // Read only, never created, deny read and write. The write lock needs a
+  // descriptor open for writing, so the file is opened read-write (nothing is
+  // ever written through it). Where this process may not write the file (its
+  // permissions, a read-only mount) it is opened read-only under a read lock:
+  // it still waits for an update in progress and keeps updates out while held,
+  // but no longer keeps other readers out, which a reader never needs.
+  ExclusiveRead,
   SharedRead,       // read only, never created, deny none
 };
 
@@ -26,8 +43,20 @@ struct ShareOpenResult {
   int error;       // errno of the failure
 };
 
-// One try, no waiting.
+// One try, no waiting. A file that is deleted or replaced under the open is
+// opened again, so the lock is always on the file that the path names.
 ShareOpenResult share_open(const char* path, ShareAccess access);
+
+// A stdio stream opened as fopen would ("r", "w" or "a", each with or
+// without "+"; "b" and "t" are ignored: there is no text translation). A stream
+// that writes holds the file with deny read and write, one that only reads
+// with deny none. "w" empties the file only once the lock is held.
+struct ShareStreamResult {
+  ShareStatus status;
+  FILE* stream;    // valid when Opened; fclose releases the lock
+  int error;
+};
+ShareStreamResult share_fopen(const char* path, const char* mode);
 
 // A descriptor that closes itself (the lock goes with it).
 class SharedFile {
@@ -44,9 +73,14 @@ class SharedFile {
   void close();
   // Length of the file, 0 when it cannot be read.
   int64_t length() const;
-  // Whole-record I/O at byte offset; return the bytes moved (short at end of file).
+  // Whole-record I/O at byte offset, each one positioned write or read
+  // (continued only when the system moves fewer bytes). read_at returns the
+  // bytes read (short at end of file, 0 on error); write_at true when all
+  // bytes were written.
   long read_at(int64_t offset, uint8_t* buffer, long size) const;
   bool write_at(int64_t offset, const uint8_t* data, long size) const;
+  // Cuts or extends the file to length bytes.
+  bool truncate(int64_t length) const;
 
  private:
   int fd_ = -1;

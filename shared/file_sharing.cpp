@@ -1,0 +1,191 @@
+#include "shared/file_sharing.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// A path whose file keeps being replaced under the open is left to the
+// caller's retry rather than chased here for ever.
+constexpr int REPLACED_FILE_TRIES = 8;
+
+struct OpenPlan {
+  int flags;
+  short lock_type;
+};
+
+OpenPlan plan_for(ShareAccess access) {
+  switch (access) {
+    case ShareAccess::SharedUpdate: return {O_RDWR | O_CREAT, F_RDLCK};
+    case ShareAccess::ExclusiveUpdate: return {O_RDWR | O_CREAT, F_WRLCK};
+    case ShareAccess::ExclusiveRead: return {O_RDWR, F_WRLCK};
+    case ShareAccess::SharedRead: return {O_RDONLY, F_RDLCK};
+  }
+  return {O_RDONLY, F_RDLCK};
+}
+
+// Write permission refused, as opposed to the file being missing.
+bool may_not_write(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+int open_retrying(const char* path, int flags) {
+  for (;;) {
+    const int fd = ::open(path, flags | O_CLOEXEC, SHARE_CREATE_MODE);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+// Opens with the plan, or read-only under a read lock where an exclusive read
+// may not open the file for writing.
+int open_for_plan(const char* path, OpenPlan& plan, ShareAccess access) {
+  const int fd = open_retrying(path, plan.flags);
+  if (fd >= 0 || access != ShareAccess::ExclusiveRead || !may_not_write(errno)) return fd;
+  plan = {O_RDONLY, F_RDLCK};
+  return open_retrying(path, O_RDONLY);
+}
+
+// 0 when the lock is held, else the errno of the refusal.
+int lock_share_byte(int fd, short type) {
+  struct flock lock;
+  std::memset(&lock, 0, sizeof lock);
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = SHARE_LOCK_OFFSET;
+  lock.l_len = SHARE_LOCK_LENGTH;
+  lock.l_pid = 0;
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+// The locked descriptor is still the file that the path names: not deleted
+// or renamed away (the month rollover) between the open and the lock.
+bool still_named_by(int fd, const char* path) {
+  struct stat held, named;
+  if (fstat(fd, &held) != 0 || held.st_nlink == 0) return false;
+  if (stat(path, &named) != 0) return false;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+ShareOpenResult failed(ShareStatus status, int error) { return {status, -1, error}; }
+
+ShareOpenResult open_with_plan(const char* path, ShareAccess access, OpenPlan plan) {
+  for (int attempt = 0; attempt < REPLACED_FILE_TRIES; ++attempt) {
+    OpenPlan used = plan;
+    const int fd = open_for_plan(path, used, access);
+    if (fd < 0) return failed(ShareStatus::Failed, errno);
+    const int refused = lock_share_byte(fd, used.lock_type);
+    if (refused != 0) {
+      ::close(fd);
+      const bool held = refused == EACCES || refused == EAGAIN;
+      return failed(held ? ShareStatus::Denied : ShareStatus::Failed, refused);
+    }
+    if (still_named_by(fd, path)) return {ShareStatus::Opened, fd, 0};
+    ::close(fd);
+  }
+  return failed(ShareStatus::Denied, EAGAIN);
+}
+
+struct StreamMode {
+  OpenPlan plan;
+  bool truncate;
+  char fdopen_mode[3];
+};
+
+bool parse_stream_mode(const char* mode, StreamMode& out) {
+  const bool update = std::strchr(mode, '+') != nullptr;
+  out.truncate = false;
+  switch (mode[0]) {
+    case 'r': out.plan = {update ? O_RDWR : O_RDONLY, short(update ? F_WRLCK : F_RDLCK)}; break;
+    case 'w':
+      out.plan = {(update ? O_RDWR : O_WRONLY) | O_CREAT, F_WRLCK};
+      out.truncate = true;
+      break;
+    case 'a': out.plan = {(update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND, F_WRLCK}; break;
+    default: return false;
+  }
+  out.fdopen_mode[0] = mode[0];
+  out.fdopen_mode[1] = update ? '+' : '\0';
+  out.fdopen_mode[2] = '\0';
+  return true;
+}
+
+}  // namespace
+
+ShareOpenResult share_open(const char* path, ShareAccess access) {
+  return open_with_plan(path, access, plan_for(access));
+}
+
+ShareStreamResult share_fopen(const char* path, const char* mode) {
+  StreamMode parsed;
+  if (!parse_stream_mode(mode, parsed)) return {ShareStatus::Failed, nullptr, EINVAL};
+  // The plan is never ExclusiveRead's, so no read-only fallback applies.
+  const ShareOpenResult opened = open_with_plan(path, ShareAccess::SharedRead, parsed.plan);
+  if (opened.status != ShareStatus::Opened) return {opened.status, nullptr, opened.error};
+  if (parsed.truncate && ftruncate(opened.fd, 0) != 0) {
+    const int error = errno;
+    ::close(opened.fd);
+    return {ShareStatus::Failed, nullptr, error};
+  }
+  FILE* stream = fdopen(opened.fd, parsed.fdopen_mode);
+  if (!stream) {
+    const int error = errno;
+    ::close(opened.fd);
+    return {ShareStatus::Failed, nullptr, error};
+  }
+  return {ShareStatus::Opened, stream, 0};
+}
+
+SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void SharedFile::close() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+int64_t SharedFile::length() const {
+  struct stat info;
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return 0;
+  return int64_t(info.st_size);
+}
+
+long SharedFile::read_at(int64_t offset, uint8_t* buffer, long size) const {
+  long done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd_, buffer + done, size_t(size - done), off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += long(n);
+  }
+  return done;
+}
+
+bool SharedFile::write_at(int64_t offset, const uint8_t* data, long size) const {
+  long done = 0;
+  while (done < size) {
+    const ssize_t n = pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += long(n);
+  }
+  return true;
+}
+
+bool SharedFile::truncate(int64_t length) const {
+  for (;;) {
+    if (ftruncate(fd_, off_t(length)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
