@@ -1,0 +1,15 @@
+#include "game/records/player_state.h"
+
+#include "game/session/game_config.h"
+
+PlayerRecord playerRecord{};
+uint32_t recordIndex = 0;
+int playDay = 0;
+bool playerRecordLoaded = false;
+LocalDateTime recordDate{};
+
+bool day_games_used_up(int day) {
+  if (day < 0 || day >= DAYS_IN_RECORD) return false;
+  const uint16_t allowance = uint16_t(gameConfig.gamesPerDay + playerRecord.freeGamesByDay[day]);
+  return playerRecord.gamesPlayedByDay[day] == allowance;
+}

@@ -1,0 +1,93 @@
+// The all-time best, this month's top list and the single-game list: each
+// update is one read-modify-write under one exclusive open, so updates from
+// different nodes follow one another and a crash leaves whole records only.
+#include "game/play/game_state.h"
+#include "game/records/player_state.h"
+#include "game/records/record_io.h"
+#include "game/records/records.h"
+#include "game/records/records_failure.h"
+#include "game/records/score_updates.h"
+#include "game/session/session_log.h"
+#include "shared/score_files.h"
+
+namespace {
+
+bool takes_all_time_best(const SharedFile& file) {
+  PlayerRecord stored;
+  if (!read_record_at(file, 0, stored)) return true;  // empty, or no whole entry yet
+  return playerRecord.totalPoints >= stored.totalPoints;
+}
+
+// Rewrites the list, or only the changed entry when it lies inside the file.
+bool write_monthly_change(const SharedFile& file, const ScoreList& list,
+                          const MonthlyPlacement& placement, const ListFileBefore& before) {
+  const int64_t end_of_slot = int64_t(placement.slot + 1) * int64_t(PLAYER_RECORD_SIZE);
+  if (placement.in_place && end_of_slot <= before.length) {
+    return write_record_at(file, uint32_t(placement.slot), list.entries[placement.slot]);
+  }
+  return write_score_list(file, list);
+}
+
+}  // namespace
+
+bool update_all_time_best() {
+  // Exclusive, so that a lower total read and written between another node's
+  // read and write can never overwrite a higher one.
+  const SharedFile file =
+      open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+  if (!file.is_open()) {
+    end_door_for_data_file("Error Opening User Data File MALLTIME.DAT");
+    return false;
+  }
+  if (!takes_all_time_best(file)) return true;
+  PlayerRecord before;
+  const bool had_entry = read_record_at(file, 0, before);
+  const int64_t length = file.length();
+  if (write_record_at(file, 0, playerRecord)) return true;
+  if (had_entry) {
+    write_record_at(file, 0, before);
+  } else {
+    file.truncate(length);
+  }
+  end_door_for_data_file("Error Writing User Data File MALLTIME.DAT");
+  return false;
+}
+
+void update_monthly_top_list() {
+  const SharedFile file =
+      open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+  if (!file.is_open()) {
+    log_line("Error Opening Top Scores Data File MORVANTE.SCR");
+    return;
+  }
+  ScoreList list;
+  ListFileBefore before;
+  read_score_list(file, list, before);
+  const MonthlyPlacement placement = place_in_monthly_list(list, playerRecord);
+  if (!placement.changed) return;
+  if (write_monthly_change(file, list, placement, before)) return;
+  restore_score_file(file, before);
+  log_line("Error Writing Top Scores Data File MORVANTE.SCR");
+}
+
+void enter_single_game(uint32_t points) {
+  const SharedFile file =
+      open_data_file(SINGLE_GAME_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+  if (!file.is_open()) {
+    log_line("Error Opening Top Scores Data File GAMEHIGH.DAT");
+    return;
+  }
+  ScoreList list;
+  ListFileBefore before;
+  read_score_list(file, list, before);
+  PlayerRecord entry = playerRecord;
+  entry.totalPoints = points;
+  place_in_single_game_list(list, entry);
+  // Written whole even when the game did not enter, so the file always
+  // holds its 11 entries.
+  if (write_score_list(file, list)) return;
+  restore_score_file(file, before);
+  log_line("Error Writing Top Scores Data File GAMEHIGH.DAT");
+}
+
+void record_single_game() { enter_single_game(uint32_t(game.gameScore)); }

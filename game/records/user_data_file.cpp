@@ -1,0 +1,139 @@
+// MORVANTE.DAT: one record per caller of this month, in the order of their
+// first session. The caller's record is found at load under deny none and
+// written back at every save under deny read and write.
+#include "game/records/user_data_file.h"
+
+#include "doorkit/door.h"
+#include "game/records/month_rollover.h"
+#include "game/records/player_state.h"
+#include "game/records/record_io.h"
+#include "game/records/records.h"
+#include "game/records/records_failure.h"
+#include "game/session/game_config.h"
+#include "shared/score_files.h"
+
+namespace {
+
+constexpr const char* OPEN_ERROR = "Error Opening User Data File MORVANTE.DAT";
+constexpr const char* WRITE_ERROR = "Error Writing User Data File MORVANTE.DAT";
+
+void set_visit_date(PlayerRecord& record, const LocalDateTime& today) {
+  record.visitMonth = uint8_t(today.month);
+  record.visitDay = uint8_t(today.day);
+  record.visitYear = int16_t(today.year);
+}
+
+bool visited_on(const PlayerRecord& record, const LocalDateTime& today) {
+  return record.visitDay == today.day && record.visitMonth == today.month &&
+         record.visitYear == today.year;
+}
+
+// A new day renews the visit date and the used-today counters; the month's
+// games and totals stay.
+void renew_visit(PlayerRecord& record, const LocalDateTime& today) {
+  if (visited_on(record, today)) return;
+  set_visit_date(record, today);
+  record.makeUpDaysUsedToday = 0;
+  record.playAheadDaysUsedToday = 0;
+}
+
+PlayerRecord new_player_record(const LocalDateTime& today) {
+  PlayerRecord record{};
+  copy_text_field(record.userName, sizeof record.userName, door_info().user_name);
+  set_visit_date(record, today);
+  copy_text_field(record.backgroundColor, sizeof record.backgroundColor, gameConfig.backgroundColor);
+  copy_text_field(record.cardColor, sizeof record.cardColor, gameConfig.cardColor);
+  return record;
+}
+
+// The slot of the name, or the record count when no record bears it. The
+// count is read again before every record, as the file may grow meanwhile.
+uint32_t find_name(const SharedFile& file, const char* name, PlayerRecord& found) {
+  uint32_t slot = 0;
+  for (; slot < record_count(file); ++slot) {
+    if (read_record_at(file, slot, found) && same_user_name(found.userName, name)) return slot;
+  }
+  return slot;
+}
+
+bool find_player_record(const LocalDateTime& today) {
+  const SharedFile file =
+      open_data_file(USER_DATA_FILE, ShareAccess::SharedUpdate, DATA_FILE_PATIENCE_SECONDS);
+  if (!file.is_open()) {
+    end_door_for_data_file(OPEN_ERROR);
+    return false;
+  }
+  PlayerRecord found{};
+  recordIndex = find_name(file, door_info().user_name, found);
+  if (recordIndex < record_count(file)) {
+    playerRecord = found;
+    renew_visit(playerRecord, today);
+  } else {
+    playerRecord = new_player_record(today);
+  }
+  return true;
+}
+
+void fill_missing_colours() {
+  if (playerRecord.backgroundColor[0] == '\0') {
+    copy_text_field(playerRecord.backgroundColor, sizeof playerRecord.backgroundColor,
+                    gameConfig.backgroundColor);
+  }
+  if (playerRecord.cardColor[0] == '\0') {
+    copy_text_field(playerRecord.cardColor, sizeof playerRecord.cardColor, gameConfig.cardColor);
+  }
+}
+
+// The caller's slot, settled under the exclusive open of the write: the slot
+// taken at load while it still bears the caller's name, else the slot that
+// does (another node of the same caller appended it meanwhile), else the end
+// of the file. So two new callers never share a slot, one caller never gets
+// two, and no save writes over another caller's record, even after a month
+// rollover on another node has started the file afresh.
+uint32_t settle_slot(const SharedFile& file, PlayerRecord& before, bool& existed) {
+  existed = read_record_at(file, recordIndex, before) &&
+            same_user_name(before.userName, playerRecord.userName);
+  if (existed) return recordIndex;
+  const uint32_t slot = find_name(file, playerRecord.userName, before);
+  existed = slot < record_count(file);
+  return slot;
+}
+
+}  // namespace
+
+void load_player_record() {
+  recordDate = door_clock().local_time();
+  playDay = recordDate.day - 1;
+  roll_over_month(recordDate);
+  if (!find_player_record(recordDate)) return;
+  fill_missing_colours();
+  playerRecordLoaded = true;
+  save_player_record();
+}
+
+bool write_back_player_record() {
+  const SharedFile file =
+      open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+  if (!file.is_open()) {
+    end_door_for_data_file(OPEN_ERROR);
+    return false;
+  }
+  PlayerRecord before{};
+  bool existed = false;
+  const int64_t length = file.length();
+  const uint32_t slot = settle_slot(file, before, existed);
+  if (write_record_at(file, slot, playerRecord)) {
+    recordIndex = slot;
+    stamp_last_write(file);
+    return true;
+  }
+  // Whatever part of the record did reach the file is taken back: the old
+  // record put back whole, or an appended part cut off again.
+  if (existed) {
+    write_record_at(file, slot, before);
+  } else {
+    file.truncate(length);
+  }
+  end_door_for_data_file(WRITE_ERROR);
+  return false;
+}
