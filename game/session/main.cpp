@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   const char* program = argc > 0 ? argv[0] : "morvante";
   if (!parse_command_line(argc, argv, command_line, error)) {
     // Nothing has been touched yet: the BBS gets errorlevel 0 and the sysop the reason.
-    std::fprintf(stderr, "%s%s\n", command_line_usage(program).c_str(), error.c_str());
+    std::fprintf(stderr, "%s: %s\n%s", program, error.c_str(), command_line_usage(program).c_str());
     return 0;
   }
   if (command_line.help) {

@@ -54,7 +54,8 @@ class DoorLaunch : public ::testing::Test {
   void reach_menu(DoorProcess& door) const {
     ASSERT_TRUE(door.wait_for("Press any key", START_MS)) << door.seen();
     door.send(" ");
-    ASSERT_TRUE(door.wait_for("\x1b", 2000));
+    // The menu clears typed-ahead keys before it shows: wait until it is up.
+    ASSERT_TRUE(door.wait_for("Main Menu", 5000)) << door.seen();
   }
   void expect_logged_exit() const {
     const std::string log = read("DOOR.LOG");
@@ -122,7 +123,7 @@ TEST_F(DoorLaunch, WwivSocketCarriesRawTelnet) {
   ASSERT_TRUE(door.start_with_socket(program, {"-d", drop()}, dir_, 4));
   ASSERT_TRUE(door.wait_for("Press any key", START_MS)) << door.seen();
   door.send("\xff\xfb\x18 ");  // IAC WILL TERMINAL-TYPE, then a key
-  ASSERT_TRUE(door.wait_for("\x1b", 2000));
+  ASSERT_TRUE(door.wait_for("Main Menu", 5000)) << door.seen();
   door.send("\xff\xfd\x01Q");
   EXPECT_EQ(door.wait_exit(8000), 10);
 }

@@ -59,13 +59,13 @@ const NumberCase kNumberCases[] = {
     {"; GAMESPERDAY 3\n   \t \nGAMESPERDAY 8\n", &GameConfig::gamesPerDay, 8},
 };
 
-TEST(GameConfig, NumbersAndTheirRanges) {
+TEST(game_game_config, NumbersAndTheirRanges) {
   for (const NumberCase& c : kNumberCases) {
     EXPECT_EQ(read_config(c.lines).*c.field, c.expected) << "lines: " << c.lines;
   }
 }
 
-TEST(GameConfig, AllowLogoffIsSwitchedOnOnlyByYes) {
+TEST(game_game_config, AllowLogoffIsSwitchedOnOnlyByYes) {
   EXPECT_FALSE(read_config("").allowLogoff);
   EXPECT_TRUE(read_config("ALLOWLOGOFF yes\n").allowLogoff);
   EXPECT_TRUE(read_config("AllowLogoff YES\nALLOWLOGOFF NO\n").allowLogoff);
@@ -73,7 +73,7 @@ TEST(GameConfig, AllowLogoffIsSwitchedOnOnlyByYes) {
   EXPECT_FALSE(read_config("ALLOWLOGOFF YESS\n").allowLogoff);
 }
 
-TEST(GameConfig, ColourWordsKeepTheirCaseAndAreCutToEightCharacters) {
+TEST(game_game_config, ColourWordsKeepTheirCaseAndAreCutToEightCharacters) {
   const GameConfig& c = read_config("BACKGROUNDCOLOR Blue  \nCARDCOLOR magentaish\n");
   EXPECT_STREQ(c.backgroundColor, "Blue");
   EXPECT_STREQ(c.cardColor, "magentai");
@@ -98,7 +98,7 @@ const IndentCase kIndentCases[] = {
     {"INDENTSPACE 2\nINDENTSPACE 5\n", 5},
 };
 
-TEST(GameConfig, IndentIsARunOfSpaces) {
+TEST(game_game_config, IndentIsARunOfSpaces) {
   for (const IndentCase& c : kIndentCases) {
     const GameConfig& config = read_config(c.lines);
     EXPECT_EQ(std::strlen(config.indent), c.expected_length) << "lines: " << c.lines;
@@ -106,7 +106,7 @@ TEST(GameConfig, IndentIsARunOfSpaces) {
   }
 }
 
-TEST(GameConfig, UnknownAndKitKeywordsLeaveTheGameSettingsAlone) {
+TEST(game_game_config, UnknownAndKitKeywordsLeaveTheGameSettingsAlone) {
   const GameConfig& c = read_config("Node 3\nLogFileName X.LOG\nGAMESPERDAYS 3\nFOO 1\n");
   EXPECT_EQ(c.gamesPerDay, 10);
   EXPECT_EQ(c.secondsPerGame, 300);

@@ -8,7 +8,7 @@
 
 namespace {
 
-using MainMenu = DoorSessionTest;
+using game_main_menu = DoorSessionTest;
 
 constexpr char kElevenCharacters[] = "Eleven Char";
 constexpr char kThirtyNineCharacters[] = "A System Name Of Thirty-Nine Characters";
@@ -36,7 +36,7 @@ const LeavingCase kLeavingCases[] = {
     {kThirtyNineCharacters, false, "q", 10, false, 11, "Returning you to ", false},
 };
 
-TEST(MainMenuLeaving, FarewellLinesAreCentredAndTheErrorlevelTellsTheBbsWhatToDo) {
+TEST(game_main_menu_leaving, FarewellLinesAreCentredAndTheErrorlevelTellsTheBbsWhatToDo) {
   for (const LeavingCase& c : kLeavingCases) {
     struct Run : DoorSessionTest {
       void TestBody() override {}
@@ -66,7 +66,7 @@ TEST(MainMenuLeaving, FarewellLinesAreCentredAndTheErrorlevelTellsTheBbsWhatToDo
   }
 }
 
-TEST_F(MainMenu, OpeningScreenPausesOnceWhenNoAdoptedScreenIsThere) {
+TEST_F(game_main_menu, OpeningScreenPausesOnceWhenNoAdoptedScreenIsThere) {
   keys(1000, " ");
   keys(1000, "Q");
   EXPECT_EQ(run_session(), 10);
@@ -77,7 +77,7 @@ TEST_F(MainMenu, OpeningScreenPausesOnceWhenNoAdoptedScreenIsThere) {
   EXPECT_NE(screen.find(1, 1, "OPENING SCREEN"), nullptr);
 }
 
-TEST_F(MainMenu, AdoptedScreenFollowsTheOpeningScreenWithItsOwnPause) {
+TEST_F(game_main_menu, AdoptedScreenFollowsTheOpeningScreenWithItsOwnPause) {
   door.write_file("ADOPTED.ASC", kAdoptedScreen);
   keys(1000, " ");
   keys(1000, " ");
@@ -102,7 +102,7 @@ struct PauseCase {
 const PauseCase kPauseCases[] = {{2400, 30}, {300, 30}, {9599, 30}, {9600, 20},
                                  {14400, 20}, {0, 20}};
 
-TEST(MainMenuPause, SlowLinesPauseThirtySecondsAndTheRestTwenty) {
+TEST(game_main_menu_pause, SlowLinesPauseThirtySecondsAndTheRestTwenty) {
   for (const PauseCase& c : kPauseCases) {
     struct Run : DoorSessionTest {
       void TestBody() override {}
@@ -120,7 +120,7 @@ TEST(MainMenuPause, SlowLinesPauseThirtySecondsAndTheRestTwenty) {
   }
 }
 
-TEST_F(MainMenu, KeyEndsThePauseAtOnce) {
+TEST_F(game_main_menu, KeyEndsThePauseAtOnce) {
   keys(1500, "x");
   keys(1000, "Q");
   EXPECT_EQ(run_session(), 10);
@@ -129,7 +129,7 @@ TEST_F(MainMenu, KeyEndsThePauseAtOnce) {
   EXPECT_EQ(menu->at_ms, 1500);
 }
 
-TEST_F(MainMenu, MissingMainScreenEndsTheDoorAfterTheOpeningScreens) {
+TEST_F(game_main_menu, MissingMainScreenEndsTheDoorAfterTheOpeningScreens) {
   std::filesystem::remove(door.dir() / "MAIN.ASC");
   keys(1000, " ");
   EXPECT_EQ(run_session(), 12);
@@ -142,7 +142,7 @@ TEST_F(MainMenu, MissingMainScreenEndsTheDoorAfterTheOpeningScreens) {
   EXPECT_FALSE(door.line.was_hung_up());
 }
 
-TEST_F(MainMenu, MissingOpeningScreenEndsTheDoor) {
+TEST_F(game_main_menu, MissingOpeningScreenEndsTheDoor) {
   std::filesystem::remove(door.dir() / "OPENING.ASC");
   EXPECT_EQ(run_session(), 12);
   // On a cleared screen, after a line feed and a carriage return.
@@ -153,7 +153,7 @@ TEST_F(MainMenu, MissingOpeningScreenEndsTheDoor) {
   EXPECT_EQ(log[1], "Error Opening OPENING.ANS or OPENING.ASC.");
 }
 
-TEST_F(MainMenu, HelpScreenWaitsForAKeyAndTheMenuIsDrawnAgain) {
+TEST_F(game_main_menu, HelpScreenWaitsForAKeyAndTheMenuIsDrawnAgain) {
   keys(1000, " ");
   keys(1000, "d");
   keys(1000, "x");
@@ -166,7 +166,7 @@ TEST_F(MainMenu, HelpScreenWaitsForAKeyAndTheMenuIsDrawnAgain) {
   EXPECT_EQ(help->sleep_ms, 0);  // the door waits on the help screen for the key
 }
 
-TEST_F(MainMenu, MissingHelpScreenEndsTheDoor) {
+TEST_F(game_main_menu, MissingHelpScreenEndsTheDoor) {
   std::filesystem::remove(door.dir() / "HELP.ASC");
   keys(1000, " ");
   keys(1000, "D");
@@ -185,7 +185,7 @@ const ScreenMoment* next_wait(const ScreenRecorder& screen, const ScreenMoment* 
   return nullptr;
 }
 
-TEST_F(MainMenu, PlayRefusedWhenTheDaysGamesAreUsedUpWithoutRedrawingTheMenu) {
+TEST_F(game_main_menu, PlayRefusedWhenTheDaysGamesAreUsedUpWithoutRedrawingTheMenu) {
   config = "GAMESPERDAY 10\n";
   PlayerRecord caller = test_caller();
   caller.gamesPlayedByDay[14] = 10;  // 15 March
@@ -205,7 +205,7 @@ TEST_F(MainMenu, PlayRefusedWhenTheDaysGamesAreUsedUpWithoutRedrawingTheMenu) {
   EXPECT_EQ(times_sent("MAIN MENU SCREEN"), 1);
 }
 
-TEST_F(MainMenu, CalendarRefusedBeforeTheDaysGamesAreUsedUp) {
+TEST_F(game_main_menu, CalendarRefusedBeforeTheDaysGamesAreUsedUp) {
   keys(1000, " ");
   keys(1000, "M");
   keys(5000, "n");

@@ -18,7 +18,7 @@
 
 namespace {
 
-using SessionLog = DoorSessionTest;
+using game_session_log = DoorSessionTest;
 
 std::string visit_line(const char* verb_with_spaces, const LocalDateTime& t) {
   char line[128];
@@ -27,7 +27,7 @@ std::string visit_line(const char* verb_with_spaces, const LocalDateTime& t) {
   return line;
 }
 
-TEST_F(SessionLog, VisitOnNodeThreeIsLoggedInItsOwnFileThenAppendedToTheBbsLog) {
+TEST_F(game_session_log, VisitOnNodeThreeIsLoggedInItsOwnFileThenAppendedToTheBbsLog) {
   door.session.node_number = 3;
   door.write_file("DOOR.LOG", "An earlier visit.\n");
   std::string during;
@@ -51,7 +51,7 @@ TEST_F(SessionLog, VisitOnNodeThreeIsLoggedInItsOwnFileThenAppendedToTheBbsLog) 
   EXPECT_FALSE(door.file_exists("MORVANTE.3"));
 }
 
-TEST_F(SessionLog, IndentStartsEveryLineAndLogFileNameChoosesTheBbsLog) {
+TEST_F(game_session_log, IndentStartsEveryLineAndLogFileNameChoosesTheBbsLog) {
   config = "INDENTSPACE 4\nLogFileName NODES.LOG\n";
   keys(1000, " ");
   keys(1000, "Q");
@@ -64,7 +64,7 @@ TEST_F(SessionLog, IndentStartsEveryLineAndLogFileNameChoosesTheBbsLog) {
   EXPECT_EQ(log[2], "    " + visit_line("  Exited ", door.clock.local_time()));
 }
 
-TEST_F(SessionLog, DisableLoggingWritesNothingAnywhere) {
+TEST_F(game_session_log, DisableLoggingWritesNothingAnywhere) {
   config = "DisableLogging\n";
   door.write_file("DOOR.LOG", "Untouched.\n");
   const auto before = std::filesystem::last_write_time(door.dir() / "DOOR.LOG");
@@ -79,7 +79,7 @@ TEST_F(SessionLog, DisableLoggingWritesNothingAnywhere) {
   EXPECT_EQ(std::filesystem::last_write_time(door.dir() / "DOOR.LOG"), before);
 }
 
-TEST_F(SessionLog, SessionLogThatCannotBeCreatedIsToldOnTheConsoleAndTheVisitGoesOn) {
+TEST_F(game_session_log, SessionLogThatCannotBeCreatedIsToldOnTheConsoleAndTheVisitGoesOn) {
   std::filesystem::create_directory(door.dir() / "MORVANTE.1");
   keys(1000, " ");
   keys(1000, "Q");
@@ -96,7 +96,7 @@ struct HeldLog {
   int64_t release_at_ms;
 };
 
-TEST_F(SessionLog, BbsLogHeldByAnotherNodeIsAppendedOnceThatNodeLetsGo) {
+TEST_F(game_session_log, BbsLogHeldByAnotherNodeIsAppendedOnceThatNodeLetsGo) {
   door.write_file("DOOR.LOG", "Node 2's visit.\n");
   HeldLog held{};
   bool waited = false;
@@ -126,7 +126,7 @@ TEST_F(SessionLog, BbsLogHeldByAnotherNodeIsAppendedOnceThatNodeLetsGo) {
   EXPECT_FALSE(door.file_exists("MORVANTE.1"));
 }
 
-TEST_F(SessionLog, BbsLogHeldTooLongLosesTheVisitButTheSessionLogIsStillRemoved) {
+TEST_F(game_session_log, BbsLogHeldTooLongLosesTheVisitButTheSessionLogIsStillRemoved) {
   door.write_file("DOOR.LOG", "Node 2's visit.\n");
   const ShareOpenResult r =
       share_open((door.dir() / "DOOR.LOG").c_str(), ShareAccess::ExclusiveUpdate);
@@ -151,7 +151,7 @@ TEST_F(SessionLog, BbsLogHeldTooLongLosesTheVisitButTheSessionLogIsStillRemoved)
 // Several nodes leave at the same moment: each visit lands in the shared log
 // as one block. The blocks are far larger than a stdio buffer, so a block
 // written piecemeal without the file held would show up split.
-TEST_F(SessionLog, NodesLeavingTogetherNeverInterleaveTheirBlocks) {
+TEST_F(game_session_log, NodesLeavingTogetherNeverInterleaveTheirBlocks) {
   constexpr int kNodes = 6;
   constexpr int kPages = 12;
   config = "INDENTSPACE 200\n";
@@ -220,7 +220,7 @@ const std::vector<std::string> kUnanswered = {
     "SysOp Page Unanswered.", "***** Start of Reason for Page *****.", "need help.",
     "****** End of Reason for Page ******."};
 
-TEST(SessionLogPage, OnlyAPageWithAReasonThatNobodyAnsweredIsLogged) {
+TEST(game_session_log_page, OnlyAPageWithAReasonThatNobodyAnsweredIsLogged) {
   const PageCase cases[] = {
       {"empty reason", "P\r", {}},
       {"unanswered", "Pneed help\r", kUnanswered},
@@ -243,7 +243,7 @@ TEST(SessionLogPage, OnlyAPageWithAReasonThatNobodyAnsweredIsLogged) {
   }
 }
 
-TEST_F(SessionLog, InactivityWarningShowsOnRowTwentyTwoForTwoSeconds) {
+TEST_F(game_session_log, InactivityWarningShowsOnRowTwentyTwoForTwoSeconds) {
   keys(1000, " ");
   keys(175000, "Q");
   EXPECT_EQ(run_session(), 10);
@@ -253,7 +253,7 @@ TEST_F(SessionLog, InactivityWarningShowsOnRowTwentyTwoForTwoSeconds) {
   EXPECT_EQ(warning->text_at(22, 1, 18), std::string(18, ' '));
 }
 
-TEST_F(SessionLog, ChatRunsOnAClearedScreenAndTheCallersScreenComesBack) {
+TEST_F(game_session_log, ChatRunsOnAClearedScreenAndTheCallersScreenComesBack) {
   keys(1000, " ");
   keys(1000, "Q");
   std::array<std::string, 25> menu_rows{};
@@ -325,7 +325,7 @@ void script_way_out(DoorSessionTest& run, WayOut way) {
   }
 }
 
-TEST(SessionLogWaysOut, EveryWayOutSavesTheRecordAndAppendsTheLog) {
+TEST(game_session_log_ways_out, EveryWayOutSavesTheRecordAndAppendsTheLog) {
   for (const WayOutCase& c : kWaysOut) {
     struct Run : DoorSessionTest {
       void TestBody() override {}
@@ -363,7 +363,7 @@ TEST(SessionLogWaysOut, EveryWayOutSavesTheRecordAndAppendsTheLog) {
   std::signal(SIGHUP, SIG_DFL);
 }
 
-TEST_F(SessionLog, KitsLimitMessagesAreCentredOnRowTwentyTwo) {
+TEST_F(game_session_log, KitsLimitMessagesAreCentredOnRowTwentyTwo) {
   door.session.minutes_left = 1;
   door.line.set_hangup_when_done(false);
   EXPECT_EQ(run_session(), 3);
@@ -371,7 +371,7 @@ TEST_F(SessionLog, KitsLimitMessagesAreCentredOnRowTwentyTwo) {
             nullptr);
 }
 
-TEST_F(SessionLog, InactivityTimeoutIsShownAndHangsUp) {
+TEST_F(game_session_log, InactivityTimeoutIsShownAndHangsUp) {
   door.line.set_hangup_when_done(false);
   EXPECT_EQ(run_session(), 4);
   EXPECT_TRUE(door.line.was_hung_up());

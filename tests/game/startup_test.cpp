@@ -11,19 +11,19 @@
 
 namespace {
 
-using DoorStartUp = DoorSessionTest;
+using game_startup = DoorSessionTest;
 
 constexpr char kAnsiQuestion[] =
     "This door will not work in ASCII Mode, Does your terminal support ANSI [y/n]?";
 
-TEST_F(DoorStartUp, AnsiCallerIsNotAsked) {
+TEST_F(game_startup, AnsiCallerIsNotAsked) {
   keys(1000, " ");
   keys(1000, "Q");
   EXPECT_EQ(run_session(), 10);
   EXPECT_EQ(times_sent(kAnsiQuestion), 0);
 }
 
-TEST_F(DoorStartUp, CallerWhoAnswersYesPlaysInAnsiAndLeavesWithTheirOwnSetting) {
+TEST_F(game_startup, CallerWhoAnswersYesPlaysInAnsiAndLeavesWithTheirOwnSetting) {
   door.session.ansi_enabled = 0;
   keys(1000, "y");
   keys(1000, " ");
@@ -41,7 +41,7 @@ TEST_F(DoorStartUp, CallerWhoAnswersYesPlaysInAnsiAndLeavesWithTheirOwnSetting) 
   EXPECT_EQ(log[1], "User's mode changed to ANSI.");
 }
 
-TEST_F(DoorStartUp, CallerWhoAnswersNoLeavesWithErrorlevelZeroAndNoRecord) {
+TEST_F(game_startup, CallerWhoAnswersNoLeavesWithErrorlevelZeroAndNoRecord) {
   door.session.ansi_enabled = 0;
   keys(1000, "x");  // not an answer: ignored
   keys(1000, "n");
@@ -57,7 +57,7 @@ TEST_F(DoorStartUp, CallerWhoAnswersNoLeavesWithErrorlevelZeroAndNoRecord) {
   EXPECT_FALSE(door.file_exists("MORVANTE.1"));
 }
 
-TEST_F(DoorStartUp, CarrierLostAtTheAnsiQuestionWritesNoRecord) {
+TEST_F(game_startup, CarrierLostAtTheAnsiQuestionWritesNoRecord) {
   door.session.ansi_enabled = 0;
   EXPECT_EQ(run_session(), 1);
   EXPECT_FALSE(playerRecordLoaded);
@@ -65,7 +65,7 @@ TEST_F(DoorStartUp, CarrierLostAtTheAnsiQuestionWritesNoRecord) {
   EXPECT_EQ(lines_of("DOOR.LOG").size(), 2u);  // entry and exit lines
 }
 
-TEST_F(DoorStartUp, MissingConfigurationFileEndsWithTheKitsMessageBeforeAnyLog) {
+TEST_F(game_startup, MissingConfigurationFileEndsWithTheKitsMessageBeforeAnyLog) {
   write_config = false;
   EXPECT_EQ(run_session(), 0);
   EXPECT_EQ(door.console,
@@ -75,7 +75,7 @@ TEST_F(DoorStartUp, MissingConfigurationFileEndsWithTheKitsMessageBeforeAnyLog) 
   EXPECT_TRUE(door.sent().empty());
 }
 
-TEST_F(DoorStartUp, ConfigurationFileNamedOnTheCommandLineIsTheOneRead) {
+TEST_F(game_startup, ConfigurationFileNamedOnTheCommandLineIsTheOneRead) {
   door.write_file("OTHER.CFG", "DisableLogging\n");
   keys(1000, " ");
   keys(1000, "Q");
@@ -89,7 +89,7 @@ TEST_F(DoorStartUp, ConfigurationFileNamedOnTheCommandLineIsTheOneRead) {
   EXPECT_FALSE(door.file_exists("DOOR.LOG"));
 }
 
-TEST_F(DoorStartUp, KitIsGivenTheGamesSettingsTextsAndHooks) {
+TEST_F(game_startup, KitIsGivenTheGamesSettingsTextsAndHooks) {
   keys(1000, " ");
   keys(1000, "Q");
   ASSERT_EQ(run_session(), 10);
@@ -123,7 +123,7 @@ TEST_F(DoorStartUp, KitIsGivenTheGamesSettingsTextsAndHooks) {
   EXPECT_FALSE(s.clear_local_on_exit);
 }
 
-TEST_F(DoorStartUp, CallersOwnColoursReplaceTheSysopsForTheSession) {
+TEST_F(game_startup, CallersOwnColoursReplaceTheSysopsForTheSession) {
   config = "BACKGROUNDCOLOR black\nCARDCOLOR red\n";
   PlayerRecord stored = test_caller();
   copy_text_field(stored.backgroundColor, sizeof stored.backgroundColor, "cyan");
