@@ -223,4 +223,42 @@ TEST_F(game_main_menu, CalendarRefusedBeforeTheDaysGamesAreUsedUp) {
   EXPECT_EQ(times_sent("MAIN MENU SCREEN"), 1);
 }
 
+TEST_F(game_main_menu, GameLoopsQuitEndsTheGamesNotTheMenu) {
+  keys(1000, " ");
+  keys(1000, "A");
+  keys(1000, "Q");  // quit the game: the play-again question
+  keys(1000, "N");  // no more games: back to the menu
+  keys(1000, "Q");
+  EXPECT_EQ(run_session(), 10);
+  EXPECT_EQ(times_sent("MAIN MENU SCREEN"), 2);
+  const auto log = lines_of("DOOR.LOG");
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1], "User is Returning to the BBS.");
+}
+
+TEST_F(game_main_menu, CalendarDaysOnceTodaysGamesAreUsedUp) {
+  door.install_screen("CALENDAR.ASC");
+  config = "GAMESPERDAY 1\nPLAYAHEADDAYS 1\n";
+  PlayerRecord caller = test_caller();
+  caller.gamesPlayedByDay[14] = 1;  // today, 15 March, is done
+  caller.gamesPlayed = 1;
+  store_records({caller});
+  keys(1000, " ");
+  keys(1000, "M");  // a make-up day is offered ...
+  keys(1000, "N");  // ... and declined: the menu again
+  keys(1000, "N");  // a play-ahead day is offered ...
+  keys(1000, "Y");  // ... and taken: a game of 16 March
+  keys(1000, "Q");
+  keys(1000, "N");  // the game loop ends with its Q ...
+  keys(1000, "Q");  // ... which must not end the menu
+  EXPECT_EQ(run_session(), 10);
+  EXPECT_EQ(times_sent("MAIN MENU SCREEN"), 3);
+  const std::string data = door.read_file("MORVANTE.DAT");
+  ASSERT_EQ(data.size(), PLAYER_RECORD_SIZE);
+  PlayerRecord stored{};
+  decode_player_record(reinterpret_cast<const uint8_t*>(data.data()), stored);
+  EXPECT_EQ(stored.gamesPlayedByDay[15], 1);
+  EXPECT_EQ(stored.playAheadDaysUsedToday, 1);
+}
+
 }  // namespace

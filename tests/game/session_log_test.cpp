@@ -49,6 +49,8 @@ TEST_F(game_session_log, VisitOnNodeThreeIsLoggedInItsOwnFileThenAppendedToTheBb
   EXPECT_EQ(log[2], "User is Returning to the BBS.");
   EXPECT_EQ(log[3], visit_line("  Exited ", door.clock.local_time()));
   EXPECT_FALSE(door.file_exists("MORVANTE.3"));
+  // The exit leaves the caller's cursor below the farewell.
+  EXPECT_EQ(screen.terminal().cursor(), (TerminalPosition{21, 1}));
 }
 
 TEST_F(game_session_log, IndentStartsEveryLineAndLogFileNameChoosesTheBbsLog) {
