@@ -1,0 +1,110 @@
+#pragma once
+// An in-process door with the game's records: the harness's door directory,
+// its fake clock (15 March 1997) and line, the game settings' defaults and an
+// open session log, with helpers to lay out and read back the data files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/records/player_state.h"
+#include "game/records/records.h"
+#include "game/session/game_config.h"
+#include "game/session/session_log.h"
+#include "shared/player_record.h"
+#include "shared/score_files.h"
+#include "tests/support/door_harness.h"
+
+inline PlayerRecord record_of(const char* name, uint32_t points) {
+  PlayerRecord r{};
+  copy_text_field(r.userName, sizeof r.userName, name);
+  r.totalPoints = points;
+  copy_text_field(r.backgroundColor, sizeof r.backgroundColor, "blue");
+  copy_text_field(r.cardColor, sizeof r.cardColor, "red");
+  return r;
+}
+
+inline std::string bytes_of(const std::vector<PlayerRecord>& records) {
+  std::string bytes;
+  for (const PlayerRecord& r : records) {
+    RecordBytes b;
+    encode_player_record(r, b);
+    bytes.append(reinterpret_cast<const char*>(b), sizeof b);
+  }
+  return bytes;
+}
+
+inline std::vector<PlayerRecord> records_in(const std::string& bytes) {
+  std::vector<PlayerRecord> records;
+  for (size_t at = 0; at + PLAYER_RECORD_SIZE <= bytes.size(); at += PLAYER_RECORD_SIZE) {
+    PlayerRecord r;
+    decode_player_record(reinterpret_cast<const uint8_t*>(bytes.data()) + at, r);
+    records.push_back(r);
+  }
+  return records;
+}
+
+// Names and points of a list, for readable comparisons: "Ann 500".
+inline std::vector<std::string> summary_of(const std::vector<PlayerRecord>& records) {
+  std::vector<std::string> out;
+  for (const PlayerRecord& r : records) {
+    out.push_back(std::string(r.userName) + " " + std::to_string(r.totalPoints));
+  }
+  return out;
+}
+
+class RecordsTest : public ::testing::Test {
+ protected:
+  RecordsTest() {
+    game_config_defaults();
+    copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "black");
+    copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "cyan");
+    playerRecord = PlayerRecord{};
+    recordIndex = 0;
+    playDay = 0;
+    playerRecordLoaded = false;
+  }
+  ~RecordsTest() override {
+    discard_session_log();
+    door_kit_reset();
+  }
+
+  // The kit started on the harness, with the session log open.
+  void start_door() {
+    door.start();
+    open_session_log();
+  }
+
+  void store(const char* name, const std::vector<PlayerRecord>& records) {
+    door.write_file(name, bytes_of(records));
+  }
+  std::vector<PlayerRecord> stored(const char* name) const {
+    return records_in(door.read_file(name));
+  }
+  size_t file_size(const char* name) const { return door.read_file(name).size(); }
+
+  // Dates a file's last write by the door's clock (local time as the fake
+  // clock counts it).
+  void set_written(const char* name, int year, int month, int day) {
+    const time_t at = time_t(days_from_civil(year, month, day) * 86400 + 12 * 3600);
+    const timeval times[2] = {{at, 0}, {at, 0}};
+    utimes((door.dir() / name).c_str(), times);
+  }
+
+  // The session log so far: its lines after the entry line.
+  std::string log_text() const { return door.read_file("MORVANTE.1"); }
+
+  // playerRecord as a caller with the given name and points, in slot index.
+  void caller_is(const char* name, uint32_t points, uint32_t index = 0) {
+    copy_text_field(door.session.user_name, sizeof door.session.user_name, name);
+    copy_text_field(door_info().user_name, sizeof door_info().user_name, name);
+    playerRecord = record_of(name, points);
+    recordIndex = index;
+    playerRecordLoaded = true;
+  }
+
+  DoorHarness door;
+};

@@ -1,0 +1,240 @@
+// The two sharing rules between real processes: deny read and write succeeds
+// only when no other process has the file open, deny none unless another
+// holds it with deny read and write.
+#include "shared/file_sharing.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/child_process.h"
+
+namespace {
+
+class FileSharingTest : public ::testing::Test {
+ protected:
+  FileSharingTest() {
+    char pattern[] = "/tmp/morvante-sharing-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    path_ = (dir_ / "MORVANTE.DAT").string();
+  }
+  ~FileSharingTest() override { std::filesystem::remove_all(dir_); }
+
+  void write(const std::string& content) const {
+    std::ofstream(path_, std::ios::binary) << content;
+  }
+  std::string content() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+// A process that holds path in the given mode until told to let go.
+class Holder {
+ public:
+  Holder(const std::string& path, ShareAccess access)
+      : child_([path, access](ChildLink& link) {
+          const ShareOpenResult opened = share_open(path.c_str(), access);
+          link.send(opened.status == ShareStatus::Opened ? 'H' : 'X');
+          link.receive();
+          if (opened.fd >= 0) ::close(opened.fd);
+          return 0;
+        }) {
+    held_ = child_.receive() == 'H';
+  }
+  ~Holder() { release(); }
+  bool held() const { return held_; }
+  void release() {
+    if (released_) return;
+    released_ = true;
+    child_.send('R');
+    child_.wait();
+  }
+
+ private:
+  ChildProcess child_;
+  bool held_ = false;
+  bool released_ = false;
+};
+
+ShareStatus try_open(const std::string& path, ShareAccess access) {
+  const ShareOpenResult opened = share_open(path.c_str(), access);
+  if (opened.fd >= 0) ::close(opened.fd);
+  return opened.status;
+}
+
+const char* name_of(ShareAccess access) {
+  switch (access) {
+    case ShareAccess::SharedUpdate: return "SharedUpdate";
+    case ShareAccess::ExclusiveUpdate: return "ExclusiveUpdate";
+    case ShareAccess::ExclusiveRead: return "ExclusiveRead";
+    case ShareAccess::SharedRead: return "SharedRead";
+  }
+  return "?";
+}
+
+bool is_exclusive(ShareAccess a) {
+  return a == ShareAccess::ExclusiveUpdate || a == ShareAccess::ExclusiveRead;
+}
+
+constexpr ShareAccess ALL_MODES[] = {ShareAccess::SharedUpdate, ShareAccess::ExclusiveUpdate,
+                                     ShareAccess::ExclusiveRead, ShareAccess::SharedRead};
+
+}  // namespace
+
+TEST_F(FileSharingTest, EveryPairOfModesFollowsTheTwoRules) {
+  write("data");
+  for (ShareAccess held : ALL_MODES) {
+    for (ShareAccess wanted : ALL_MODES) {
+      SCOPED_TRACE(std::string(name_of(held)) + " held, " + name_of(wanted) + " wanted");
+      Holder holder(path_, held);
+      ASSERT_TRUE(holder.held());
+      const ShareStatus expected =
+          is_exclusive(held) || is_exclusive(wanted) ? ShareStatus::Denied : ShareStatus::Opened;
+      EXPECT_EQ(try_open(path_, wanted), expected);
+      holder.release();
+      EXPECT_EQ(try_open(path_, wanted), ShareStatus::Opened) << "once the holder has closed it";
+    }
+  }
+  EXPECT_EQ(content(), "data") << "no open changed the file";
+}
+
+TEST_F(FileSharingTest, TwoSharedHoldersKeepAnExclusiveOpenOutUntilBothClose) {
+  write("x");
+  Holder first(path_, ShareAccess::SharedUpdate);
+  Holder second(path_, ShareAccess::SharedRead);
+  ASSERT_TRUE(first.held() && second.held());
+  EXPECT_EQ(try_open(path_, ShareAccess::ExclusiveUpdate), ShareStatus::Denied);
+  first.release();
+  EXPECT_EQ(try_open(path_, ShareAccess::ExclusiveUpdate), ShareStatus::Denied);
+  second.release();
+  EXPECT_EQ(try_open(path_, ShareAccess::ExclusiveUpdate), ShareStatus::Opened);
+}
+
+TEST_F(FileSharingTest, MissingFileFailsForReadsAndIsCreatedEmptyForUpdates) {
+  struct Case {
+    ShareAccess access;
+    ShareStatus status;
+    bool created;
+  } cases[] = {
+      {ShareAccess::ExclusiveRead, ShareStatus::Failed, false},
+      {ShareAccess::SharedRead, ShareStatus::Failed, false},
+      {ShareAccess::SharedUpdate, ShareStatus::Opened, true},
+      {ShareAccess::ExclusiveUpdate, ShareStatus::Opened, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(name_of(c.access));
+    std::filesystem::remove(path_);
+    const ShareOpenResult opened = share_open(path_.c_str(), c.access);
+    EXPECT_EQ(opened.status, c.status);
+    if (c.status == ShareStatus::Failed) {
+      EXPECT_EQ(opened.error, ENOENT);
+    }
+    if (opened.fd >= 0) ::close(opened.fd);
+    EXPECT_EQ(std::filesystem::exists(path_), c.created);
+    if (c.created) {
+      EXPECT_EQ(std::filesystem::file_size(path_), 0u);
+    }
+  }
+}
+
+TEST_F(FileSharingTest, AnOpenOfADirectoryIsAFailureNotARefusal) {
+  EXPECT_EQ(try_open(dir_.string(), ShareAccess::ExclusiveRead), ShareStatus::Failed);
+  EXPECT_EQ(try_open(dir_.string(), ShareAccess::ExclusiveUpdate), ShareStatus::Failed);
+}
+
+TEST_F(FileSharingTest, ExclusiveReadOfAFileThisProcessMayNotWriteStillKeepsUpdatesOut) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  write("read only");
+  chmod(path_.c_str(), 0444);
+  Holder reader(path_, ShareAccess::ExclusiveRead);
+  ASSERT_TRUE(reader.held());
+  EXPECT_EQ(try_open(path_, ShareAccess::SharedRead), ShareStatus::Opened);
+  EXPECT_EQ(try_open(path_, ShareAccess::ExclusiveRead), ShareStatus::Opened);
+  reader.release();
+  chmod(path_.c_str(), 0644);
+  Holder updater(path_, ShareAccess::ExclusiveUpdate);
+  chmod(path_.c_str(), 0444);
+  EXPECT_EQ(try_open(path_, ShareAccess::ExclusiveRead), ShareStatus::Denied);
+}
+
+TEST_F(FileSharingTest, TheLockByteIsTheProtocolForeignProgramsFollow) {
+  write("x");
+  ChildProcess foreign([this](ChildLink& link) {
+    const int fd = ::open(path_.c_str(), O_RDWR);
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = SHARE_LOCK_OFFSET;
+    lock.l_len = SHARE_LOCK_LENGTH;
+    const bool locked = fcntl(fd, F_SETLK, &lock) == 0;
+    link.send(locked ? 'H' : 'X');
+    link.receive();
+    return 0;
+  });
+  ASSERT_EQ(foreign.receive(), 'H');
+  EXPECT_EQ(try_open(path_, ShareAccess::SharedRead), ShareStatus::Denied);
+  foreign.send('R');
+  foreign.wait();
+  EXPECT_EQ(try_open(path_, ShareAccess::SharedRead), ShareStatus::Opened);
+}
+
+TEST_F(FileSharingTest, AStreamThatWritesIsExclusiveAndEmptiesTheFileOnlyOnceHeld) {
+  write("kept while held");
+  {
+    Holder holder(path_, ShareAccess::SharedRead);
+    const ShareStreamResult refused = share_fopen(path_.c_str(), "w");
+    EXPECT_EQ(refused.status, ShareStatus::Denied);
+    EXPECT_EQ(refused.stream, nullptr);
+    EXPECT_EQ(content(), "kept while held");
+    EXPECT_EQ(share_fopen(path_.c_str(), "at").status, ShareStatus::Denied);
+    const ShareStreamResult reader = share_fopen(path_.c_str(), "rt");
+    EXPECT_EQ(reader.status, ShareStatus::Opened);
+    if (reader.stream) std::fclose(reader.stream);
+  }
+  const ShareStreamResult appender = share_fopen(path_.c_str(), "at");
+  ASSERT_EQ(appender.status, ShareStatus::Opened);
+  std::fputs(" and more", appender.stream);
+  EXPECT_EQ(try_open(path_, ShareAccess::SharedRead), ShareStatus::Denied)
+      << "the mode binds every other open, this process's own as well";
+  std::fclose(appender.stream);
+  EXPECT_EQ(content(), "kept while held and more");
+  const ShareStreamResult writer = share_fopen(path_.c_str(), "w+");
+  ASSERT_EQ(writer.status, ShareStatus::Opened);
+  std::fclose(writer.stream);
+  EXPECT_EQ(content(), "");
+  EXPECT_EQ(share_fopen(path_.c_str(), "q").status, ShareStatus::Failed);
+}
+
+TEST_F(FileSharingTest, SharedFileMovesWholeRecordsAtOffsets) {
+  const ShareOpenResult opened = share_open(path_.c_str(), ShareAccess::ExclusiveUpdate);
+  ASSERT_EQ(opened.status, ShareStatus::Opened);
+  SharedFile file(opened.fd);
+  const uint8_t record[4] = {1, 2, 3, 4};
+  EXPECT_TRUE(file.write_at(8, record, 4));
+  EXPECT_EQ(file.length(), 12);
+  uint8_t back[8] = {};
+  EXPECT_EQ(file.read_at(8, back, 8), 4) << "short at the end of the file";
+  EXPECT_EQ(std::memcmp(back, record, 4), 0);
+  EXPECT_TRUE(file.truncate(10));
+  EXPECT_EQ(file.length(), 10);
+  SharedFile moved(std::move(file));
+  EXPECT_FALSE(file.is_open());
+  EXPECT_TRUE(moved.is_open());
+  moved.close();
+  EXPECT_EQ(moved.length(), 0) << "a closed file reads as empty";
+}
