@@ -1,8 +1,5 @@
 #include "bulletin/bulletin_outputs.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <utility>
 
 #include "shared/file_sharing.h"
@@ -24,16 +21,11 @@ bool OutputStream::close() {
 }
 
 OutputStream create_exclusive_output(const char* path) {
-  // The lock is taken before the file is emptied, so a bulletin that another
-  // process holds is never cut short under it.
-  const ShareOpenResult opened = share_open(path, ShareAccess::ExclusiveUpdate);
-  if (opened.status != ShareStatus::Opened) return OutputStream();
-  struct stat info;
-  const bool usable = fstat(opened.fd, &info) == 0 && !S_ISDIR(info.st_mode) &&
-                      (!S_ISREG(info.st_mode) || ftruncate(opened.fd, 0) == 0);
-  FILE* stream = usable ? fdopen(opened.fd, "wb") : nullptr;
-  if (stream == nullptr) ::close(opened.fd);
-  return OutputStream(stream);
+  // Opened for writing, the stream holds the file denying read and write, and
+  // empties it only once that lock is held: a bulletin that another process
+  // has open is never cut short under it.
+  const ShareStreamResult opened = share_fopen(path, "wb");
+  return OutputStream(opened.status == ShareStatus::Opened ? opened.stream : nullptr);
 }
 
 namespace {
