@@ -148,6 +148,20 @@ TEST(ScreenFiles, AvatarFormsDrawTheAnsiScreens) {
   }
 }
 
+TEST(ScreenFiles, AnIndependentTerminalShowsTheSameScreens) {
+  for (const char* base : SHIPPED) {
+    for (const char* form : {".ANS", ".ASC", ".AVT"}) {
+      const std::string name = std::string(base) + form;
+      SCOPED_TRACE(name);
+      const bool avatar = std::string(form) == ".AVT";
+      const std::string bytes = read_bytes(SCREENS / name);
+      BbsTerminal terminal(avatar ? BbsTerminal::Mode::Avatar : BbsTerminal::Mode::Ansi);
+      terminal.feed(bytes);
+      EXPECT_TRUE(screens_match(terminal, render(bytes, avatar).screen));
+    }
+  }
+}
+
 // --- MAIN --------------------------------------------------------------------
 
 TEST(ScreenFiles, MainListsEveryMenuKey) {
