@@ -97,21 +97,17 @@ struct ValueSlot {
 };
 
 void value_slots(BulletinConfig& c, ValueSlot (&slots)[BULLETIN_VALUE_LINES]) {
-  int16_t* numbers[] = {
-      &c.background,
-      &c.frame_light.attribute,        &c.frame_light.foreground,
-      &c.frame_dark.attribute,         &c.frame_dark.foreground,
-      &c.footer_frame_light.attribute, &c.footer_frame_light.foreground,
-      &c.footer_frame_dark.attribute,  &c.footer_frame_dark.foreground,
-      &c.title_colour.attribute,       &c.title_colour.foreground,
-      &c.heading_colour.attribute,     &c.heading_colour.foreground,
-      &c.entry_colour.attribute,       &c.entry_colour.foreground,
-      &c.footer_colour.attribute,      &c.footer_colour.foreground,
-  };
+  AnsiColour* pairs[] = {&c.frame_light,       &c.frame_dark,   &c.footer_frame_light,
+                         &c.footer_frame_dark, &c.title_colour, &c.heading_colour,
+                         &c.entry_colour,      &c.footer_colour};
   slots[0] = {c.ansi_file, nullptr};
   slots[1] = {c.plain_file, nullptr};
   slots[2] = {c.rip_file, nullptr};
-  for (int i = 0; i < COLOUR_VALUE_COUNT; ++i) slots[3 + i] = {nullptr, numbers[i]};
+  slots[3] = {nullptr, &c.background};
+  for (int i = 0; i < 8; ++i) {
+    slots[4 + 2 * i] = {nullptr, &pairs[i]->attribute};
+    slots[5 + 2 * i] = {nullptr, &pairs[i]->foreground};
+  }
   slots[20] = {c.header_line, nullptr};
   slots[21] = {c.trailer_line, nullptr};
 }
@@ -125,7 +121,9 @@ int16_t parse_config_number(const char* text) {
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
   uint16_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) value = uint16_t(value * 10u + unsigned(*text - '0'));
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = uint16_t(value * 10u + unsigned(*text - '0'));
+  }
   if (negative) value = uint16_t(0u - value);
   return int16_t(value);
 }
@@ -160,9 +158,9 @@ bool read_bulletin_config(const char* path, BulletinConfig& config) {
 }
 
 void colour_values(const BulletinConfig& c, int16_t (&values)[COLOUR_VALUE_COUNT]) {
-  const AnsiColour pairs[] = {c.frame_light,  c.frame_dark,     c.footer_frame_light,
+  const AnsiColour pairs[] = {c.frame_light,       c.frame_dark,   c.footer_frame_light,
                               c.footer_frame_dark, c.title_colour, c.heading_colour,
-                              c.entry_colour, c.footer_colour};
+                              c.entry_colour,      c.footer_colour};
   values[0] = c.background;
   for (int i = 0; i < 8; ++i) {
     values[1 + 2 * i] = pairs[i].attribute;

@@ -35,8 +35,7 @@ struct NamedOutput {
   OutputStream* output;
 };
 
-void named_outputs(const BulletinConfig& config, BulletinOutputs& outputs,
-                   NamedOutput (&list)[3]) {
+void named_outputs(const BulletinConfig& config, BulletinOutputs& outputs, NamedOutput (&list)[3]) {
   list[0] = {config.ansi_file, &outputs.ansi};
   list[1] = {config.plain_file, &outputs.plain};
   list[2] = {config.rip_file, &outputs.rip};

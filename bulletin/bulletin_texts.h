@@ -11,14 +11,14 @@ struct BoxRowText {
 };
 
 constexpr BoxRowText ALL_TIME_TITLE = {13, "Alltime High Score for Morvante's Solitaire v1.00"};
-constexpr BoxRowText LAST_MONTH_TITLE = {
-    11, "Last Month's High Score for Morvante's Solitaire v1.00"};
+constexpr BoxRowText LAST_MONTH_TITLE = {11,
+                                         "Last Month's High Score for Morvante's Solitaire v1.00"};
 // The ANSI bulletin's last-month title has its own wording.
 constexpr BoxRowText ANSI_LAST_MONTH_TITLE = {
     11, "Last Month's High Score for Morvante Solitaire v1.00"};
 constexpr BoxRowText TOP_TEN_TITLE = {17, "Top Ten Scores for Morvante's Solitaire v1.00"};
-constexpr BoxRowText SINGLE_GAME_TITLE = {
-    12, "Top Ten Scores for A Single Morvante's Solitaire v1.00"};
+constexpr BoxRowText SINGLE_GAME_TITLE = {12,
+                                          "Top Ten Scores for A Single Morvante's Solitaire v1.00"};
 constexpr BoxRowText COLUMN_HEADING_1 = {39, "Games  Games     Total"};
 constexpr BoxRowText COLUMN_HEADING_2 = {
     10, "User Name                   Played   Won     Points       Date"};

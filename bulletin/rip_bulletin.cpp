@@ -143,8 +143,8 @@ void write_rip_leaders_screen(FILE* out, const BulletinConfig& config, const Rip
 void write_rip_list_screen(FILE* out, const BulletinConfig& config, const RipColours& c,
                            const char* title, const ScoreList& list) {
   put_text_line(out, config.header_line);
-  std::fprintf(out, "!|1K|w0012271610|W00|=00000001|S01%02X|B0A08HI88|Y00000100%s",
-               c.background, LINE_END);
+  std::fprintf(out, "!|1K|w0012271610|W00|=00000001|S01%02X|B0A08HI88|Y00000100%s", c.background,
+               LINE_END);
   std::fprintf(out,
                "!|c%02X|L0K0G0K28|L0K0GH80G|c%02X|LH80GH828|LH8280K28"
                "|c%02X|L0K740K80|L0K74H874|c%02X|LH874H880|LH8800K80%s",

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-size_t score_name_length(const char* name) {
-  return strnlen(name, SCORE_NAME_COLUMNS);
-}
+size_t score_name_length(const char* name) { return strnlen(name, SCORE_NAME_COLUMNS); }
 
 NameFill centre_user_name(const char* name) {
   NameFill fill{};

@@ -29,8 +29,9 @@ std::string lines(const std::vector<std::string>& values, const char* end = "\n"
 }
 
 const std::vector<std::string> WELL_FORMED = {
-    "BULL.ANS", "BULL.ASC", "BULL.RIP", "44", "1", "37", "0", "30", "1", "36", "0", "34",
-    "0",        "31",       "1",        "37", "1", "33", "0", "32", "-= Header =-", "Trailer"};
+    "BULL.ANS", "BULL.ASC", "BULL.RIP",     "44",     "1",  "37", "0",  "30", "1",
+    "36",       "0",        "34",           "0",      "31", "1",  "37", "1",  "33",
+    "0",        "32",       "-= Header =-", "Trailer"};
 
 TEST(BulletinConfigParse, TwentyTwoValuesInTheirFields) {
   const BulletinConfig c = parse(lines(WELL_FORMED));
@@ -92,7 +93,7 @@ TEST(BulletinConfigParse, NoneOnlyInCapitalsAndWhole) {
   struct Case {
     const char* text;
     bool none;
-  } cases[] = {{"NONE", true}, {"none", false}, {"None", false},
+  } cases[] = {{"NONE", true},   {"none", false},  {"None", false},
                {"NONE ", false}, {" NONE", false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(is_none(c.text), c.none) << '"' << c.text << '"';
 }
@@ -189,9 +190,10 @@ TEST(BulletinConfigNumbers, ReadLikeADecimalInteger) {
     const char* text;
     int16_t value;
   } cases[] = {
-      {"37", 37},      {"  37", 37},   {"\t-5", -5},     {"+12", 12},  {"37abc", 37},
-      {"abc", 0},      {"", 0},        {"- 3", 0},       {"32767", 32767},
-      {"65576", 40},   {"-32768", -32768}, {"99999999999", int16_t(uint16_t(99999999999ULL % 65536))},
+      {"37", 37},    {"  37", 37},       {"\t-5", -5},
+      {"+12", 12},   {"37abc", 37},      {"abc", 0},
+      {"", 0},       {"- 3", 0},         {"32767", 32767},
+      {"65576", 40}, {"-32768", -32768}, {"99999999999", int16_t(uint16_t(99999999999ULL % 65536))},
       {"0040", 40},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_config_number(c.text), c.value) << c.text;

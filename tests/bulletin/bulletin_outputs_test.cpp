@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include <csignal>
-
 #include <string>
 
 #include "bulletin_test_support.h"

@@ -164,8 +164,8 @@ inline void expect_golden(const std::string& actual, const std::string& name) {
   size_t at = 0;
   while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
   ADD_FAILURE() << name << " differs from byte " << at << " (expected " << expected.size()
-                << " bytes, got " << actual.size() << ")\nexpected: "
-                << ::testing::PrintToString(expected.substr(at, 60))
+                << " bytes, got " << actual.size()
+                << ")\nexpected: " << ::testing::PrintToString(expected.substr(at, 60))
                 << "\nactual:   " << ::testing::PrintToString(actual.substr(at, 60));
 }
 

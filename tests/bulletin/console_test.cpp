@@ -111,11 +111,11 @@ TEST(BulletinConsole, ErrorColumnCentresAndStopsAtOne) {
     const char* kind;
     int column;
   } cases[] = {
-      {12, "Input", 11},   // MORBOARD.CFG: 58 characters
-      {0, "Output", 17},   // an empty output name: 47
-      {1, "Output", 16},   // 48
-      {80, "Output", 1},   // 127 characters: 40 - 63 clipped
-      {33, "Input", 1},    // 79: column 1 exactly
+      {12, "Input", 11},  // MORBOARD.CFG: 58 characters
+      {0, "Output", 17},  // an empty output name: 47
+      {1, "Output", 16},  // 48
+      {80, "Output", 1},  // 127 characters: 40 - 63 clipped
+      {33, "Input", 1},   // 79: column 1 exactly
   };
   for (const Case& c : cases) {
     const std::string path(c.path_length, 'p');

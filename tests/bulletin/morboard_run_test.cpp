@@ -120,7 +120,8 @@ TEST(BulletinRun, ScoreFilesOfAMonthWithElevenCallers) {
                          make_record("Second", 1, 1, 1, 4, 30, 1994)}));
   write_file(dir.file(SINGLE_GAME_FILE),
              encode_all({make_record("12345678901234567890123456789012345", 7, 2, 3120, 5, 9, 1994),
-                         make_record("x", 1, 0, 2500, 5, 10, 1994)}) + "odd tail");
+                         make_record("x", 1, 0, 2500, 5, 10, 1994)}) +
+                 "odd tail");
   BulletinConfig config = screen_like_config();
   copy_text_field(config.header_line, sizeof config.header_line, "\x1b[2J");
   copy_text_field(config.trailer_line, sizeof config.trailer_line, "Press any key");

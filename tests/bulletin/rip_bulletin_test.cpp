@@ -47,9 +47,9 @@ struct WalkCase {
 
 BulletinConfig config_with_values(const int16_t (&v)[COLOUR_VALUE_COUNT]) {
   BulletinConfig c = screen_like_config();
-  AnsiColour* pairs[] = {&c.frame_light,  &c.frame_dark,     &c.footer_frame_light,
+  AnsiColour* pairs[] = {&c.frame_light,       &c.frame_dark,   &c.footer_frame_light,
                          &c.footer_frame_dark, &c.title_colour, &c.heading_colour,
-                         &c.entry_colour, &c.footer_colour};
+                         &c.entry_colour,      &c.footer_colour};
   c.background = v[0];
   for (int i = 0; i < 8; ++i) *pairs[i] = {v[1 + 2 * i], v[2 + 2 * i]};
   return c;
@@ -158,8 +158,8 @@ TEST(BulletinRip, EntryButtonsWalkDownTheList) {
   const std::vector<std::string> lines = split_lines(rip_of(screen_like_config(), scores));
   const char* rectangles[] = {"0K2GH82W", "0K2WH83C", "0K3CH83S", "0K3SH848", "0K48H84O",
                               "0K4OH854", "0K54H85K", "0K5KH860", "0K60H86G", "0K6GH86W"};
-  const std::string label0 = spaces(16) + "P0" + spaces(17) +
-                             "           1      0           0  01-01-1994  ";
+  const std::string label0 =
+      spaces(16) + "P0" + spaces(17) + "           1      0           0  01-01-1994  ";
   EXPECT_EQ(lines[14], STYLE_ENTRY + "|1U0K2GH82W0000<>" + label0 + "<>");
   for (int i = 1; i < 10; ++i) {
     EXPECT_EQ(lines[size_t(14 + i)].substr(0, 18), "!|1U" + std::string(rectangles[i]) + "0000<>")
@@ -243,8 +243,8 @@ TEST(BulletinRipGolden, NoScoreFilesAndFullLists) {
 }
 
 TEST(BulletinRipGolden, ColoursOutOfStep) {
-  const int16_t values[COLOUR_VALUE_COUNT] = {44, 5, 1, 0, 32, 1, 33, 2, 34,
-                                              0,  35, 1, 36, 7, 37, 1, 0};
+  const int16_t values[COLOUR_VALUE_COUNT] = {44, 5,  1, 0,  32, 1,  33, 2, 34,
+                                              0,  35, 1, 36, 7,  37, 1,  0};
   expect_golden(rip_of(config_with_values(values), golden_scores()), "colours_out_of_step.rip");
 }
 

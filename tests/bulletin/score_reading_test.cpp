@@ -22,7 +22,8 @@ std::vector<PlayerRecord> callers(int count) {
   std::vector<PlayerRecord> list;
   for (int i = 0; i < count; ++i) {
     const std::string name = "Caller " + std::to_string(i);
-    list.push_back(make_record(name.c_str(), uint32_t(i), int16_t(i), 1000u - uint32_t(i), 5, 1, 1994));
+    list.push_back(
+        make_record(name.c_str(), uint32_t(i), int16_t(i), 1000u - uint32_t(i), 5, 1, 1994));
   }
   return list;
 }

@@ -77,7 +77,8 @@ BulletinScores full_scores() {
                                        9000u - 700u * uint32_t(i), 5, 1 + i, 1994);
   }
   s.monthly.count = 10;
-  s.single_game.entries[0] = make_record("12345678901234567890123456789012345", 7, 2, 3120, 5, 9, 1994);
+  s.single_game.entries[0] =
+      make_record("12345678901234567890123456789012345", 7, 2, 3120, 5, 9, 1994);
   s.single_game.entries[1] = make_record("x", 1, 0, 2500, 5, 10, 1994);
   s.single_game.count = 2;
   return s;
@@ -85,14 +86,13 @@ BulletinScores full_scores() {
 
 TEST(BulletinPlain, NoScoresIsTheBoxesTwoDefaultLinesAndFooters) {
   const std::string list1 = PLAIN_TOP + plain_row(spaces(13) + ALL_TIME + spaces(13)) +
-                            PLAIN_HEAD1 + PLAIN_HEAD2 + PLAIN_BOTTOM + NO_ONE_YET_LINE +
-                            PLAIN_TOP + plain_row(spaces(11) + LAST_MONTH + spaces(10)) +
-                            PLAIN_HEAD1 + PLAIN_HEAD2 + PLAIN_BOTTOM + NO_ONE_YET_LINE +
-                            PLAIN_FOOTER;
-  const std::string list2 = PLAIN_TOP + plain_row(spaces(17) + TOP_TEN + spaces(13)) +
-                            PLAIN_HEAD1 + PLAIN_HEAD2 + PLAIN_BOTTOM + PLAIN_FOOTER;
-  const std::string list3 = PLAIN_TOP + plain_row(spaces(12) + SINGLE + spaces(9)) +
-                            PLAIN_HEAD1 + PLAIN_HEAD2 + PLAIN_BOTTOM + PLAIN_FOOTER;
+                            PLAIN_HEAD1 + PLAIN_HEAD2 + PLAIN_BOTTOM + NO_ONE_YET_LINE + PLAIN_TOP +
+                            plain_row(spaces(11) + LAST_MONTH + spaces(10)) + PLAIN_HEAD1 +
+                            PLAIN_HEAD2 + PLAIN_BOTTOM + NO_ONE_YET_LINE + PLAIN_FOOTER;
+  const std::string list2 = PLAIN_TOP + plain_row(spaces(17) + TOP_TEN + spaces(13)) + PLAIN_HEAD1 +
+                            PLAIN_HEAD2 + PLAIN_BOTTOM + PLAIN_FOOTER;
+  const std::string list3 = PLAIN_TOP + plain_row(spaces(12) + SINGLE + spaces(9)) + PLAIN_HEAD1 +
+                            PLAIN_HEAD2 + PLAIN_BOTTOM + PLAIN_FOOTER;
   EXPECT_EQ(plain_of(screen_like_config(), no_scores()), list1 + list2 + list3);
 }
 
@@ -133,8 +133,10 @@ TEST(BulletinPlain, ListsShowTheirEntriesInFileOrder) {
               std::string::npos);
   }
   EXPECT_EQ(lines[30], PLAIN_TOP.substr(0, PLAIN_TOP.size() - 2));
-  EXPECT_EQ(lines[38], "12345678901234567890123456789012345           7      2        3120  05-09-1994 ");
-  EXPECT_EQ(lines[39], spaces(17) + "x" + spaces(17) + "           1      0        2500  05-10-1994 ");
+  EXPECT_EQ(lines[38],
+            "12345678901234567890123456789012345           7      2        3120  05-09-1994 ");
+  EXPECT_EQ(lines[39],
+            spaces(17) + "x" + spaces(17) + "           1      0        2500  05-10-1994 ");
   EXPECT_EQ(lines.size(), 15u + 18u + 10u);
 }
 
@@ -217,8 +219,7 @@ TEST(BulletinAnsi, ColourNumbersOutOfRangeAreWrittenAsTheyStand) {
   config.frame_dark = {-1, 29};
   config.entry_colour = {2, 137};
   const std::vector<std::string> lines = split_lines(ansi_of(config, no_scores()));
-  EXPECT_EQ(lines[0] + "\r\n",
-            "\x1b[0;5;38;49m \xDA" + H75 + "\x1b[0;-1;29;49m\xBF " + RESET_END);
+  EXPECT_EQ(lines[0] + "\r\n", "\x1b[0;5;38;49m \xDA" + H75 + "\x1b[0;-1;29;49m\xBF " + RESET_END);
   EXPECT_EQ(lines[5].substr(0, 13), "\x1b[0;2;137;49m");
 }
 
