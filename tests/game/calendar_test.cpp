@@ -21,7 +21,7 @@ namespace {
 
 // --- the month ----------------------------------------------------------------
 
-TEST(CalendarMonth, DaysInEachMonthWithLeapYearsEveryFourYears) {
+TEST(game_calendar_month, DaysInEachMonthWithLeapYearsEveryFourYears) {
   struct Case {
     int year;
     int month;
@@ -37,7 +37,7 @@ TEST(CalendarMonth, DaysInEachMonthWithLeapYearsEveryFourYears) {
   }
 }
 
-TEST(CalendarMonth, MarksAndTheEarliestOpenDay) {
+TEST(game_calendar_month, MarksAndTheEarliestOpenDay) {
   PlayerRecord record{};
   record.gamesPlayedByDay[0] = 10;  // full
   record.gamesPlayedByDay[1] = 12;  // over its allowance
@@ -79,10 +79,10 @@ struct Cell {
 
 Cell mark_cell(int day) { return {8 + 4 * ((day - 1) / 10), 9 + 7 * ((day - 1) % 10)}; }
 
-class CalendarTest : public ::testing::Test {
+class game_calendar : public ::testing::Test {
  protected:
-  CalendarTest() { door.install_screen("CALENDAR.ANS"); }
-  ~CalendarTest() override { door_kit_reset(); }
+  game_calendar() { door.install_screen("CALENDAR.ANS"); }
+  ~game_calendar() override { door_kit_reset(); }
 
   // Starts the door on the date with a new caller and the default settings;
   // the data files of an earlier start are gone.
@@ -179,7 +179,7 @@ const RefusalCase kRefusals[] = {
      12, 25, kNoPlayAhead},
 };
 
-TEST_F(CalendarTest, RefusalsShowTheirMessageForTwoSecondsAndChangeNothing) {
+TEST_F(game_calendar, RefusalsShowTheirMessageForTwoSecondsAndChangeNothing) {
   for (const RefusalCase& c : kRefusals) {
     SCOPED_TRACE(c.what);
     start_on(1997, 3, c.day);
@@ -219,7 +219,7 @@ const OfferCase kOffers[] = {
     {"play ahead on the day before the last", 30, 0, CalendarMode::PlayAhead, 0, 31, "n"},
 };
 
-TEST_F(CalendarTest, OffersTheEarliestOpenDayAndTakesItOnYes) {
+TEST_F(game_calendar, OffersTheEarliestOpenDayAndTakesItOnYes) {
   for (const OfferCase& c : kOffers) {
     SCOPED_TRACE(c.what);
     start_on(1997, 3, c.day);
@@ -255,7 +255,7 @@ TEST_F(CalendarTest, OffersTheEarliestOpenDayAndTakesItOnYes) {
   }
 }
 
-TEST_F(CalendarTest, MakeUpStillOffersTheDayWhenPlayAheadIsUsedUp) {
+TEST_F(game_calendar, MakeUpStillOffersTheDayWhenPlayAheadIsUsedUp) {
   start_on(1997, 3, 15);
   gameConfig.playAheadDays = 1;
   playerRecord.playAheadDaysUsedToday = 1;
@@ -265,7 +265,7 @@ TEST_F(CalendarTest, MakeUpStillOffersTheDayWhenPlayAheadIsUsedUp) {
   EXPECT_EQ(playerRecord.makeUpDaysUsedToday, 1);
 }
 
-TEST_F(CalendarTest, MarksShowEachDaysStateAndTodayOnTheCalendarScreen) {
+TEST_F(game_calendar, MarksShowEachDaysStateAndTodayOnTheCalendarScreen) {
   start_on(1997, 3, 15);
   fill(1, 2);
   playerRecord.gamesPlayedByDay[3] = 12;  // the 4th: over its allowance
@@ -311,7 +311,7 @@ std::string centred(int left, const std::string& text, int right) {
   return std::string(size_t(left), ' ') + text + std::string(size_t(right), ' ');
 }
 
-TEST_F(CalendarTest, MarksLandInTheScreensCellsForEveryLengthOfMonth) {
+TEST_F(game_calendar, MarksLandInTheScreensCellsForEveryLengthOfMonth) {
   const MonthCase months[] = {
       {1997, 2, 28, CalendarMode::PlayAhead, 1, centred(5, "Play Ahead Calendar for February", 5)},
       {2000, 2, 29, CalendarMode::PlayAhead, 1, centred(5, "Play Ahead Calendar for February", 5)},
@@ -350,7 +350,7 @@ TEST_F(CalendarTest, MarksLandInTheScreensCellsForEveryLengthOfMonth) {
   }
 }
 
-TEST_F(CalendarTest, WithoutTheScreenFileOnlyTheQuestionIsAsked) {
+TEST_F(game_calendar, WithoutTheScreenFileOnlyTheQuestionIsAsked) {
   std::filesystem::remove(door.dir() / "CALENDAR.ANS");
   start_on(1997, 3, 15);
   fill(1, 2);

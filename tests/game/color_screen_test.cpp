@@ -17,7 +17,7 @@ namespace {
 
 // --- the cycles ---------------------------------------------------------------
 
-TEST(ColorCycles, EachWordHasItsSuccessor) {
+TEST(game_color_cycles, EachWordHasItsSuccessor) {
   struct Step {
     const char* from;
     const char* background;
@@ -39,7 +39,7 @@ TEST(ColorCycles, EachWordHasItsSuccessor) {
   }
 }
 
-TEST(ColorCycles, EightBackgroundStepsComeBackAndCardsNeverReachBlackOrRed) {
+TEST(game_color_cycles, EightBackgroundStepsComeBackAndCardsNeverReachBlackOrRed) {
   for (const char* start : {"black", "blue", "green", "cyan", "red", "magenta", "brown", "white"}) {
     const char* word = start;
     for (int i = 0; i < 8; ++i) {
@@ -61,9 +61,9 @@ TEST(ColorCycles, EightBackgroundStepsComeBackAndCardsNeverReachBlackOrRed) {
 
 // --- the screen through the door -------------------------------------------------
 
-class ColorScreenTest : public ::testing::Test {
+class game_color_screen : public ::testing::Test {
  protected:
-  ColorScreenTest() {
+  game_color_screen() {
     DoorPlatform platform = door.platform();
     platform.clock = &screen.clock();
     platform.connection = &screen.line();
@@ -75,7 +75,7 @@ class ColorScreenTest : public ::testing::Test {
     set(playerRecord.cardColor, "green");
     commandKey = 0;
   }
-  ~ColorScreenTest() override { door_kit_reset(); }
+  ~game_color_screen() override { door_kit_reset(); }
 
   static void set(char* field, const char* word) { copy_text_field(field, COLOUR_WORD_CAPACITY, word); }
 
@@ -114,7 +114,7 @@ const KeysCase kKeys[] = {
     {"other keys are ignored", "blue", "white", "XB9 CZQ", "green", "blue"},
 };
 
-TEST_F(ColorScreenTest, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
+TEST_F(game_color_screen, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
   for (const KeysCase& c : kKeys) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run(c.background, c.card, c.keys), -1);
@@ -126,7 +126,7 @@ TEST_F(ColorScreenTest, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
   }
 }
 
-TEST_F(ColorScreenTest, ALostCarrierLeavesTheRecordsColoursAlone) {
+TEST_F(game_color_screen, ALostCarrierLeavesTheRecordsColoursAlone) {
   EXPECT_EQ(run("blue", "white", "BC"), 1);
   EXPECT_STREQ(gameConfig.backgroundColor, "green");
   EXPECT_STREQ(gameConfig.cardColor, "blue");
@@ -138,7 +138,7 @@ std::string text_at(const BbsTerminal& t, int row, int column, size_t length) {
   return t.row_text(row).substr(size_t(column - 1), length);
 }
 
-TEST_F(ColorScreenTest, FrameAndTitleAreDrawnInTheirPlaces) {
+TEST_F(game_color_screen, FrameAndTitleAreDrawnInTheirPlaces) {
   ASSERT_EQ(run("blue", "white", "Q"), -1);
   const BbsTerminal& t = terminal();
   struct Row {
@@ -200,7 +200,7 @@ struct PreviewCase {
   uint8_t card_paper;            // the card colour as a background
 };
 
-TEST_F(ColorScreenTest, PreviewShowsTwoAcesOnTheChosenColours) {
+TEST_F(game_color_screen, PreviewShowsTwoAcesOnTheChosenColours) {
   const PreviewCase cases[] = {
       {"blue", "white", "Q", 0x1F, 0x70},
       {"blue", "white", "BQ", 0x2F, 0x70},   // green background

@@ -101,7 +101,7 @@ const char* const SHIPPED[] = {"MAIN", "OPENING", "HELP", "CALENDAR"};
 
 // --- every form --------------------------------------------------------------
 
-TEST(ScreenFiles, EachFormFitsOneScreenWithoutScrolling) {
+TEST(game_screen_files, EachFormFitsOneScreenWithoutScrolling) {
   for (const char* base : SHIPPED) {
     for (const char* form : {".ANS", ".ASC", ".AVT"}) {
       const std::string name = std::string(base) + form;
@@ -114,7 +114,7 @@ TEST(ScreenFiles, EachFormFitsOneScreenWithoutScrolling) {
   }
 }
 
-TEST(ScreenFiles, PlainFormsArePlainLinesShorterThanTheScreen) {
+TEST(game_screen_files, PlainFormsArePlainLinesShorterThanTheScreen) {
   for (const fs::path& path : {SCREENS / "MAIN.ASC", SCREENS / "OPENING.ASC", SCREENS / "HELP.ASC",
                                SCREENS / "CALENDAR.ASC", SCREENS / "samples" / "ADOPTED.ASC"}) {
     SCOPED_TRACE(path.filename().string());
@@ -139,7 +139,7 @@ TEST(ScreenFiles, PlainFormsArePlainLinesShorterThanTheScreen) {
   }
 }
 
-TEST(ScreenFiles, AvatarFormsDrawTheAnsiScreens) {
+TEST(game_screen_files, AvatarFormsDrawTheAnsiScreens) {
   for (const char* base : SHIPPED) {
     SCOPED_TRACE(base);
     const Rendered ansi = render_file(std::string(base) + ".ANS");
@@ -148,7 +148,7 @@ TEST(ScreenFiles, AvatarFormsDrawTheAnsiScreens) {
   }
 }
 
-TEST(ScreenFiles, AnIndependentTerminalShowsTheSameScreens) {
+TEST(game_screen_files, AnIndependentTerminalShowsTheSameScreens) {
   for (const char* base : SHIPPED) {
     for (const char* form : {".ANS", ".ASC", ".AVT"}) {
       const std::string name = std::string(base) + form;
@@ -164,7 +164,7 @@ TEST(ScreenFiles, AnIndependentTerminalShowsTheSameScreens) {
 
 // --- MAIN --------------------------------------------------------------------
 
-TEST(ScreenFiles, MainListsEveryMenuKey) {
+TEST(game_screen_files, MainListsEveryMenuKey) {
   struct Key {
     const char* label;
     const char* words;
@@ -188,7 +188,7 @@ TEST(ScreenFiles, MainListsEveryMenuKey) {
   }
 }
 
-TEST(ScreenFiles, MainLeavesTheMessagePlacesBlankOnBlack) {
+TEST(game_screen_files, MainLeavesTheMessagePlacesBlankOnBlack) {
   for (const char* form : {"MAIN.ANS", "MAIN.AVT"}) {
     SCOPED_TRACE(form);
     const Rendered r = render_file(form, std::string(form) == "MAIN.AVT");
@@ -213,14 +213,14 @@ void expect_ready_for_wait_line(const Rendered& r) {
   }
 }
 
-TEST(ScreenFiles, OpeningEndsAtTheStartOfABlankRow) {
+TEST(game_screen_files, OpeningEndsAtTheStartOfABlankRow) {
   for (const char* form : {"OPENING.ANS", "OPENING.ASC", "OPENING.AVT"}) {
     SCOPED_TRACE(form);
     expect_ready_for_wait_line(render_file(form, std::string(form) == "OPENING.AVT"));
   }
 }
 
-TEST(ScreenFiles, SampleAdoptedFollowsTheOpeningAndItsWaitLine) {
+TEST(game_screen_files, SampleAdoptedFollowsTheOpeningAndItsWaitLine) {
   const std::string wait = "\x1b[23;16H\x1b[0;1;37mWait Approximately 20 seconds or Press any key";
   for (const char* form : {".ANS", ".ASC"}) {
     SCOPED_TRACE(form);
@@ -240,7 +240,7 @@ TEST(ScreenFiles, SampleAdoptedFollowsTheOpeningAndItsWaitLine) {
 
 // --- HELP --------------------------------------------------------------------
 
-TEST(ScreenFiles, HelpExplainsTheRulesAndCommandsOnOneScreen) {
+TEST(game_screen_files, HelpExplainsTheRulesAndCommandsOnOneScreen) {
   const char* const phrases[] = {
       "Tens, Jacks, Queens",  "Kings",          "SETS OF FOUR",     "exactly 15",
       "30 points",            "15 points",      "10 points",        "second left",
@@ -268,7 +268,7 @@ struct Cell {
 
 Cell mark_cell(int day) { return {8 + 4 * ((day - 1) / 10), 9 + 7 * ((day - 1) % 10)}; }
 
-TEST(ScreenFiles, CalendarLeavesEveryMarkCellBlankOnWhiteBesideItsNumber) {
+TEST(game_screen_files, CalendarLeavesEveryMarkCellBlankOnWhiteBesideItsNumber) {
   for (const char* form : {"CALENDAR.ANS", "CALENDAR.AVT"}) {
     SCOPED_TRACE(form);
     const Rendered r = render_file(form, std::string(form) == "CALENDAR.AVT");
@@ -283,7 +283,7 @@ TEST(ScreenFiles, CalendarLeavesEveryMarkCellBlankOnWhiteBesideItsNumber) {
   }
 }
 
-TEST(ScreenFiles, CalendarLeavesTheTitleAndQuestionWhite) {
+TEST(game_screen_files, CalendarLeavesTheTitleAndQuestionWhite) {
   // The longest question: "Do you want to play September 30, 2100 [y/n]?" and the cursor after it.
   const int question_end = 15 + int(std::string("Do you want to play September 30, 2100 [y/n]?").size());
   for (const char* form : {"CALENDAR.ANS", "CALENDAR.AVT"}) {
@@ -298,7 +298,7 @@ TEST(ScreenFiles, CalendarLeavesTheTitleAndQuestionWhite) {
   }
 }
 
-TEST(ScreenFiles, CalendarLegendShowsEachMarkInItsColour) {
+TEST(game_screen_files, CalendarLegendShowsEachMarkInItsColour) {
   struct Mark {
     uint8_t character;
     uint8_t attribute;
@@ -323,7 +323,7 @@ TEST(ScreenFiles, CalendarLegendShowsEachMarkInItsColour) {
 
 const fs::path CONVERTER = fs::path(MORVANTE_BINARY_DIR) / "bin" / "ans2avt";
 
-class AnsToAvt : public ::testing::Test {
+class game_screen_files_ans2avt : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(CONVERTER)) GTEST_SKIP() << "ans2avt is not built";
@@ -351,7 +351,7 @@ class AnsToAvt : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(AnsToAvt, ShippedAvatarFormsAreTheConvertersOutput) {
+TEST_F(game_screen_files_ans2avt, ShippedAvatarFormsAreTheConvertersOutput) {
   for (const char* base : SHIPPED) {
     SCOPED_TRACE(base);
     EXPECT_EQ(convert(read_bytes(SCREENS / (std::string(base) + ".ANS"))),
@@ -359,7 +359,7 @@ TEST_F(AnsToAvt, ShippedAvatarFormsAreTheConvertersOutput) {
   }
 }
 
-TEST_F(AnsToAvt, ConvertedScreensMatchTheirAnsiOriginals) {
+TEST_F(game_screen_files_ans2avt, ConvertedScreensMatchTheirAnsiOriginals) {
   struct Case {
     const char* what;
     std::string ansi;
@@ -394,13 +394,13 @@ TEST_F(AnsToAvt, ConvertedScreensMatchTheirAnsiOriginals) {
   }
 }
 
-TEST_F(AnsToAvt, RepeatsAndAttributesAreAvatarCodes) {
+TEST_F(game_screen_files_ans2avt, RepeatsAndAttributesAreAvatarCodes) {
   // 200 blanks on blue from the top left: one colour, one move, one repeat.
   const std::string avatar = convert("\x1b[44m\x1b[3;5H" + std::string(200, ' '));
   EXPECT_EQ(avatar, std::string("\x16\x08\x03\x05\x16\x01\x17\x19 \xc8", 10));
 }
 
-TEST_F(AnsToAvt, RefusesAMissingInput) {
+TEST_F(game_screen_files_ans2avt, RefusesAMissingInput) {
   int status = 0;
   const fs::path missing = dir_ / "missing.ans";
   const std::string command = "'" + CONVERTER.string() + "' '" + missing.string() + "' '" +
