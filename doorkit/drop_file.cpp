@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "doorkit/drop_text.h"
+#include "doorkit/drop_formats.h"
 #include "doorkit/file_lookup.h"
 
 namespace {
@@ -17,6 +17,14 @@ struct FileCloser {
 std::string base_name(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// CustomFileName as a Linux path, or the bare name of a DOS one (C:\BBS\DROP.TXT).
+std::string custom_name(const KitConfig& config) {
+  const std::string name = config.custom_file_name;
+  if (name.find('/') != std::string::npos) return name;
+  const size_t dos = name.find_last_of("\\:");
+  return dos == std::string::npos ? name : name.substr(dos + 1);
 }
 
 // DORINFOn.DEF: nodes 1 to 9 are their digit, node 10 is 0 and higher nodes
@@ -80,7 +88,8 @@ bool load_lines(const std::string& path, DropLines& lines, DropError& error) {
 // a path of its own (relative ones from dir).
 std::string custom_file_in(const std::string& dir, const KitConfig* config) {
   if (!config || !config->custom_file_name[0]) return {};
-  const std::string name = config->custom_file_name;
+  const std::string name = custom_name(*config);
+  if (name.empty()) return {};
   const size_t slash = name.rfind('/');
   if (slash == std::string::npos) return find_file_ignoring_case(dir, name);
   std::string where = name.substr(0, slash + 1);
@@ -123,7 +132,7 @@ int sane_minutes_left(long value) {
 
 DropKind drop_kind_from_name(const std::string& name, const KitConfig* config) {
   if (config && config->custom_file_name[0] &&
-      drop_same_text(name.c_str(), base_name(config->custom_file_name).c_str()))
+      drop_same_text(name.c_str(), base_name(custom_name(*config)).c_str()))
     return DropKind::Custom;
   struct Known {
     const char* name;

@@ -1,7 +1,7 @@
 // CALLINFO.BBS (Wildcat): 1 name, 2 baud code, 3 city, 4 security, 5 minutes
 // left, 6 COLOR or MONO, 23 lines per page, 28 LOCAL or REMOTE, 29 COM port,
 // 35 node.
-#include "doorkit/drop_text.h"
+#include "doorkit/drop_formats.h"
 
 namespace {
 

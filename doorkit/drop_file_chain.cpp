@@ -1,6 +1,6 @@
 // CHAIN.TXT (WWIV): user number, alias, real name, ... 10 rows, 11 security,
 // 14 ANSI, 15 remote, 16 seconds left, 20 baud or "KB", 23 BBS name, 24 sysop.
-#include "doorkit/drop_text.h"
+#include "doorkit/drop_formats.h"
 
 bool parse_chain_txt(const DropLines& lines, DropInfo& out, DropError& error) {
   if (lines.count < 3)

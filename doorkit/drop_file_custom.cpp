@@ -1,6 +1,6 @@
 // The custom drop file: each CustomFileLine keyword of the configuration gives
 // the meaning of the next line of the file named by CustomFileName.
-#include "doorkit/drop_text.h"
+#include "doorkit/drop_formats.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // DOOR32.SYS: comm type, handle, baud, BBS id, user record, real name, alias,
 // security, minutes left, emulation, node.
-#include "doorkit/drop_text.h"
+#include "doorkit/drop_formats.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // port, 2 baud, 4 node, 10 real name, 11 city, 15 security, 18 seconds left,
 // 19 minutes left, 20 graphics, 21 page length, 35 sysop, 36 alias, 39 ANSI
 // while in NG mode.
-#include "doorkit/drop_text.h"
+#include "doorkit/drop_formats.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // DORINFOn.DEF: BBS name, sysop first and last name, COM port, baud, 0, user
 // first and last name, location, graphics, security, minutes left and, in the
 // 13-line form, the FOSSIL flag.
-#include "doorkit/drop_text.h"
+#include "doorkit/drop_formats.h"
 
 namespace {
 

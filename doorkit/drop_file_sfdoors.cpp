@@ -1,6 +1,6 @@
 // SFDOORS.DAT (Spitfire): 1 user number, 2 name, 5 baud (0 = local), 6 COM
 // port, 7 minutes left, 10 ANSI TRUE or FALSE, 11 security, 24 node, 32 city.
-#include "doorkit/drop_text.h"
+#include "doorkit/drop_formats.h"
 
 bool parse_sfdoors_dat(const DropLines& lines, DropInfo& out, DropError& error) {
   if (lines.count < 2)

@@ -1,6 +1,6 @@
 #pragma once
 // The lines of a drop file and the readers of their fields, shared by the
-// readers of each drop-file format.
+// readers of each drop-file format (drop_formats.h).
 #include <cstddef>
 #include <cstdint>
 
@@ -78,13 +78,3 @@ bool drop_fail(DropError& error, int line, const char* reason);
 bool drop_read_node(const DropLines& lines, int n, DropInfo& out, DropError& error);
 // Fails naming line n when the file gave neither a real name nor an alias.
 bool drop_require_name(const DropInfo& info, int n, DropError& error);
-
-// The readers of each format; error.file is set by the caller.
-bool parse_door32_sys(const DropLines& lines, DropInfo& out, DropError& error);
-bool parse_door_sys(const DropLines& lines, DropInfo& out, DropError& error);
-bool parse_dorinfo_def(const DropLines& lines, DropInfo& out, DropError& error);
-bool parse_chain_txt(const DropLines& lines, DropInfo& out, DropError& error);
-bool parse_callinfo_bbs(const DropLines& lines, DropInfo& out, DropError& error);
-bool parse_sfdoors_dat(const DropLines& lines, DropInfo& out, DropError& error);
-bool parse_custom_drop_file(const DropLines& lines, const KitConfig& config, DropInfo& out,
-                            DropError& error);

@@ -612,6 +612,15 @@ TEST(DropFile, CustomFileComesFirstWhenConfigured) {
   EXPECT_STREQ(f.info.real_name, "From Custom");
   EXPECT_STREQ(f.info.file_name, "drop.txt");
 
+  // A set-up moved from DOS keeps its drive and directory: the bare name counts.
+  const KitConfig dos =
+      config_from({{"CUSTOMFILENAME", "C:\\BBS\\DROP.TXT"}, {"CUSTOMFILELINE", "UserName"}});
+  search.config = &dos;
+  f = find(search);
+  ASSERT_TRUE(f.ok) << f.error.reason;
+  EXPECT_STREQ(f.info.real_name, "From Custom");
+  search.config = &config;
+
   fs::remove(dir.path() + "/drop.txt");
   f = find(search);
   ASSERT_TRUE(f.ok);
