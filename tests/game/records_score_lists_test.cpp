@@ -8,7 +8,6 @@
 #include "game/records/score_list_update.h"
 #include "game/records/score_updates.h"
 #include "tests/game/records_fixture.h"
-#include "tests/support/child_process.h"
 
 namespace {
 
@@ -204,14 +203,8 @@ TEST_F(RecordsScoreFiles, AListHeldByAnotherNodeIsSkippedAfterTheWaitWithItsLogL
   const std::string monthly_before = door.read_file(MONTHLY_TOP_FILE);
   for (const char* name : {MONTHLY_TOP_FILE, SINGLE_GAME_FILE}) {
     SCOPED_TRACE(name);
-    const std::string path = (door.dir() / name).string();
-    ChildProcess holder([&path](ChildLink& link) {
-      const ShareOpenResult held = share_open(path.c_str(), ShareAccess::ExclusiveUpdate);
-      link.send(held.status == ShareStatus::Opened ? 'H' : 'X');
-      link.receive();
-      return 0;
-    });
-    ASSERT_EQ(holder.receive(), 'H');
+    FileHolder holder((door.dir() / name).string(), ShareAccess::ExclusiveUpdate);
+    ASSERT_TRUE(holder.held());
     caller_is("Me", 900);
     const int64_t start = door.clock.now_ms();
     if (std::strcmp(name, MONTHLY_TOP_FILE) == 0) {
@@ -222,8 +215,6 @@ TEST_F(RecordsScoreFiles, AListHeldByAnotherNodeIsSkippedAfterTheWaitWithItsLogL
     const int64_t waited = door.clock.now_ms() - start;
     EXPECT_GE(waited, 25000);
     EXPECT_LT(waited, 27000);
-    holder.send('R');
-    holder.wait();
   }
   EXPECT_EQ(door.read_file(MONTHLY_TOP_FILE), monthly_before);
   EXPECT_EQ(summary_of(stored(SINGLE_GAME_FILE)), exactly({{"Ann", 500}}));
