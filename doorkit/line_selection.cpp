@@ -71,8 +71,9 @@ void read_drop(KitState& kit, DropInfo& drop) {
   }
 }
 
-std::unique_ptr<Connection> stdio_line() {
+std::unique_ptr<Connection> stdio_line(bool local) {
   FdLineOptions options;
+  options.local = local;
   options.in_fd = STDIN_FILENO;
   options.out_fd = STDOUT_FILENO;
   options.inherited = true;
@@ -121,7 +122,7 @@ std::unique_ptr<Connection> remote_line(KitState& kit, const DropInfo& drop, boo
     if (!line) kit_fatal("Unable to open the serial port.", (device + ": " + error).c_str());
     return line;
   }
-  return stdio_line();
+  return stdio_line(false);
 }
 
 void ask_local_name(KitState& kit) {
@@ -155,7 +156,7 @@ void open_caller_line(KitState& kit) {
   if (kit.platform.connection) {
     kit.line = kit.platform.connection;
   } else {
-    line = local ? stdio_line() : remote_line(kit, drop, telnet);
+    line = local ? stdio_line(true) : remote_line(kit, drop, telnet);
     if (kit.platform.command_line.no_telnet) telnet = false;
     if (telnet) line = make_telnet_line(std::move(line));
     if (wants_utf8(kit, local)) line = make_utf8_line(std::move(line));
