@@ -165,6 +165,8 @@ void door_init() {
     char cwd[4096];
     kit.platform.start_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
   }
+  kit.last_key_ms = kit.clock->now_ms();
+  kit.next_minute_ms = kit.last_key_ms + 60000;
   read_configuration(kit);
   kit.info.node_number = kit.config.node;
   if (const uint16_t task = node_from_environment()) kit.info.node_number = task;
@@ -173,8 +175,6 @@ void door_init() {
   settle_session_defaults(kit);
   settle_door_dir(kit);
   sync_emulation();
-  kit.last_key_ms = kit.clock->now_ms();
-  kit.next_minute_ms = kit.last_key_ms + 60000;
 }
 
 std::string door_file_path(const char* name) {
