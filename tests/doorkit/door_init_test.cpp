@@ -74,3 +74,29 @@ TEST_F(DoorInit, DoorDirMovesTheDoorsFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> kit_messages;
+void note_message(const char* text) { kit_messages.emplace_back(text); }
+
+// The limits once counted from the end of door_init, so a clock that had
+// run a while made the local name prompt time out at once.
+TEST(DoorLocalLogon, AsksTheNameWithTheLimitsAlreadyRunning) {
+  DoorHarness door;
+  kit_messages.clear();
+  door.clock.advance_ms(10'000'000);
+  door.line.then(5000, "Sam Sysop\r");
+  DoorPlatform platform = door.platform();
+  platform.session = nullptr;
+  platform.command_line.local = true;
+  door_set_platform(platform);
+  door_settings().message_hook = note_message;
+  door_init();
+  EXPECT_STREQ(door_info().user_name, "Sam Sysop");
+  EXPECT_EQ(door_info().local_mode, 1);
+  EXPECT_EQ(door_info().connection_speed, 0u);
+  EXPECT_TRUE(kit_messages.empty());
+}
+
+}  // namespace
