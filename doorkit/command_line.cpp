@@ -14,6 +14,7 @@ enum class Option {
   NoTelnet,
   Utf8,
   Cp437,
+  Stdio,
   Help,
   Version
 };
@@ -30,7 +31,8 @@ constexpr OptionSpec OPTIONS[] = {
     {'l', "local", false, Option::Local},      {'s', "socket", true, Option::Socket},
     {0, "connect", true, Option::Connect},     {0, "telnet", false, Option::Telnet},
     {0, "no-telnet", false, Option::NoTelnet}, {0, "utf8", false, Option::Utf8},
-    {0, "cp437", false, Option::Cp437},        {'h', "help", false, Option::Help},
+    {0, "cp437", false, Option::Cp437},        {0, "stdio", false, Option::Stdio},
+    {'h', "help", false, Option::Help},
     {0, "version", false, Option::Version},
 };
 
@@ -102,6 +104,9 @@ void apply_switch(Option option, CommandLine& out) {
       break;
     case Option::Cp437:
       out.charset = Charset::Cp437;
+      break;
+    case Option::Stdio:
+      out.stdio = true;
       break;
     case Option::Help:
       out.help = true;
@@ -236,6 +241,8 @@ std::string command_line_usage(const char* program) {
          "      --connect HOST:PORT  connect to the BBS at HOST:PORT and talk there\n"
          "      --telnet          the connection carries raw telnet\n"
          "      --no-telnet       the connection carries clean bytes (no telnet)\n"
+         "      --stdio           the caller is on standard input/output, whatever the\n"
+         "                        drop file's descriptor says\n"
          "      --utf8            send UTF-8 to the caller instead of CP437\n"
          "      --cp437           send CP437 bytes to the caller\n"
          "  -h, --help            show this text\n"

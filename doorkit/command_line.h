@@ -14,6 +14,7 @@ struct CommandLine {
   std::string connect;       // --connect HOST:PORT
   bool telnet = false;       // --telnet
   bool no_telnet = false;    // --no-telnet
+  bool stdio = false;        // --stdio: ignore the drop file's descriptor
   Charset charset = Charset::Auto;  // --utf8 / --cp437
   bool help = false;         // -h/--help
   bool version = false;      // --version

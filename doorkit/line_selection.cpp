@@ -49,7 +49,7 @@ void fill_from_drop(SessionInfo& info, const DropInfo& drop, bool use_alias) {
   info.rip_enabled = drop.rip;
   info.connection_speed = drop.local ? 0 : drop.baud;
   info.security_level = drop.security_level;
-  info.page_pausing = 1;
+  info.page_pausing = drop.page_pausing ? 1 : 0;
   info.local_mode = drop.local;
   if (drop.node > 0) info.node_number = uint16_t(drop.node);
 }
@@ -110,7 +110,7 @@ std::unique_ptr<Connection> remote_line(KitState& kit, const DropInfo& drop, boo
     return line;
   }
   if (cl.socket_fd >= 0) return socket_line(cl.socket_fd);
-  if (drop.handle >= 3 && fd_is_socket(drop.handle)) {
+  if (!cl.stdio && drop.handle >= 3 && fd_is_socket(drop.handle)) {
     // WWIV hands over the caller's raw telnet socket.
     if (std::strncmp(drop.bbs_id, "WWIV", 4) == 0) telnet = true;
     return socket_line(drop.handle);

@@ -77,9 +77,10 @@ TEST(CommandLine, OptionsInEveryForm) {
 }
 
 TEST(CommandLine, Switches) {
-  Parsed p = parse({"-l", "--telnet", "--utf8"});
+  Parsed p = parse({"-l", "--telnet", "--utf8", "--stdio"});
   ASSERT_TRUE(p.ok);
   EXPECT_TRUE(p.line.local);
+  EXPECT_TRUE(p.line.stdio);
   EXPECT_TRUE(p.line.telnet);
   EXPECT_FALSE(p.line.no_telnet);
   EXPECT_EQ(p.line.charset, Charset::Utf8);
@@ -140,7 +141,7 @@ TEST(CommandLine, UsageListsEveryOption) {
   EXPECT_EQ(usage.rfind("Usage: /sbbs/xtrn/morvante/morvante [options] [CONFIG]\n", 0), 0u);
   for (const char* option : {"-d, --dropfile PATH", "-n, --node N", "-l, --local",
                              "-s, --socket FD", "--connect HOST:PORT", "--telnet", "--no-telnet",
-                             "--utf8", "--cp437", "-h, --help", "--version", "CONFIG"})
+                             "--utf8", "--cp437", "--stdio", "-h, --help", "--version", "CONFIG"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(command_line_usage(nullptr).rfind("Usage: morvante ", 0), 0u);
 }
