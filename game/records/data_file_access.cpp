@@ -11,7 +11,7 @@ namespace {
 // lock held for a moment is taken almost at once, a long wait costs next to
 // no processor time.
 constexpr int64_t FIRST_PAUSE_MS = 1;
-constexpr int64_t LONGEST_PAUSE_MS = 8;
+constexpr int64_t LONGEST_PAUSE_MS = 16;
 
 class RetryPause {
  public:

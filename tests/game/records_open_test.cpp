@@ -49,7 +49,7 @@ class RecordsOpen : public RecordsTest {
   EventClock clock{door.clock};
 };
 
-constexpr int64_t LONGEST_PAUSE_MS = 8;
+constexpr int64_t LONGEST_PAUSE_MS = 16;
 
 }  // namespace
 
@@ -97,7 +97,7 @@ TEST_F(RecordsOpen, TheWaitSleepsBetweenTriesRatherThanSpinning) {
   const SharedFile file =
       open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
   EXPECT_FALSE(file.is_open());
-  // About 26 seconds of door time in pauses of at most 8 ms each.
+  // About 26 seconds of door time in pauses of at most 16 ms each.
   EXPECT_GE(clock.sleeps, 26000 / int(LONGEST_PAUSE_MS));
   EXPECT_LE(clock.sleeps, 26000 / int(LONGEST_PAUSE_MS) + 8);
 }

@@ -1,0 +1,177 @@
+// How fast the records go to disk, alone and with 16 nodes at once, and what
+// a node waiting for a held file costs in processor time. Prints figures.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "doorkit/door.h"
+#include "doorkit/memory_connection.h"
+#include "game/records/player_state.h"
+#include "game/records/records.h"
+#include "game/session/game_config.h"
+#include "shared/file_sharing.h"
+#include "shared/player_record.h"
+#include "shared/score_files.h"
+
+namespace {
+
+constexpr int CONTENDING_NODES = 16;
+constexpr double MEASURE_SECONDS = 2.0;
+constexpr int BLOCKED_PATIENCE_SECONDS = 3;
+constexpr int RELEASE_TRIALS = 20;
+
+void quiet_console(const char*) {}
+
+double now_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One node's door on dir with the real clock.
+struct Node {
+  Node(const std::string& dir, int node) {
+    session.node_number = uint16_t(node);
+    std::snprintf(session.user_name, sizeof session.user_name, "Bench Caller %d", node);
+    session.ansi_enabled = 1;
+    session.minutes_left = 600;
+    line.set_hangup_when_done(false);
+    DoorPlatform platform;
+    platform.clock = &clock;
+    platform.connection = &line;
+    platform.start_dir = dir;
+    platform.session = &session;
+    platform.console = quiet_console;
+    door_kit_reset();
+    game_config_defaults();
+    door_set_platform(platform);
+    door_init();
+  }
+  ~Node() { door_kit_reset(); }
+  SystemClock clock;
+  FakeClock line_clock;
+  MemoryConnection line{line_clock};
+  SessionInfo session{};
+};
+
+// Saves as fast as it can for the given time; returns the count.
+long save_for(double seconds) {
+  long saves = 0;
+  const double until = now_seconds() + seconds;
+  while (now_seconds() < until) {
+    playerRecord.totalPoints += 7;
+    save_player_record();
+    ++saves;
+  }
+  return saves;
+}
+
+long one_node(const std::string& dir, int node, double seconds) {
+  Node door(dir, node);
+  load_player_record();
+  return save_for(seconds);
+}
+
+std::string fresh_dir() {
+  char pattern[] = "/tmp/morvante-bench-XXXXXX";
+  return mkdtemp(pattern);
+}
+
+void bench_one_process() {
+  const std::string dir = fresh_dir();
+  const long saves = one_node(dir, 1, MEASURE_SECONDS);
+  std::printf("save_player_record, 1 process:    %8.0f saves/s\n", double(saves) / MEASURE_SECONDS);
+  std::filesystem::remove_all(dir);
+}
+
+void bench_contending_processes() {
+  const std::string dir = fresh_dir();
+  int results[2];
+  if (pipe(results) != 0) return;
+  pid_t pids[CONTENDING_NODES];
+  for (int i = 0; i < CONTENDING_NODES; ++i) {
+    pids[i] = fork();
+    if (pids[i] == 0) {
+      const long saves = one_node(dir, i + 1, MEASURE_SECONDS);
+      if (write(results[1], &saves, sizeof saves) != sizeof saves) _exit(1);
+      _exit(0);
+    }
+  }
+  long total = 0, fewest = -1, most = 0;
+  for (int i = 0; i < CONTENDING_NODES; ++i) {
+    long saves = 0;
+    if (read(results[0], &saves, sizeof saves) != sizeof saves) break;
+    total += saves;
+    fewest = fewest < 0 || saves < fewest ? saves : fewest;
+    most = saves > most ? saves : most;
+  }
+  for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+  std::printf("save_player_record, %d processes: %8.0f saves/s together (%ld to %ld saves per process in %.0f s)\n",
+              CONTENDING_NODES, double(total) / MEASURE_SECONDS, fewest, most, MEASURE_SECONDS);
+  std::filesystem::remove_all(dir);
+}
+
+// A process holding path exclusively until its pipe closes, or for hold_ms.
+pid_t hold_file(const std::string& path, int ready_fd, int hold_ms) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const ShareOpenResult held = share_open(path.c_str(), ShareAccess::ExclusiveUpdate);
+  const char ok = held.status == ShareStatus::Opened ? 'H' : 'X';
+  if (write(ready_fd, &ok, 1) != 1) _exit(1);
+  usleep(useconds_t(hold_ms) * 1000);
+  _exit(0);
+}
+
+void bench_blocked_open() {
+  const std::string dir = fresh_dir();
+  Node door(dir, 1);
+  const std::string path = door_file_path(MONTHLY_TOP_FILE);
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  const pid_t holder = hold_file(path, ready[1], (BLOCKED_PATIENCE_SECONDS + 2) * 1000);
+  char ok = 0;
+  if (read(ready[0], &ok, 1) != 1 || ok != 'H') return;
+  const double wall_start = now_seconds(), cpu_start = cpu_seconds();
+  const SharedFile file = open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, BLOCKED_PATIENCE_SECONDS);
+  const double wall = now_seconds() - wall_start, cpu = cpu_seconds() - cpu_start;
+  std::printf("blocked open, patience %d s: gave up after %.2f s, %.3f s of CPU = %.2f%% of a core%s\n",
+              BLOCKED_PATIENCE_SECONDS, wall, cpu, 100.0 * cpu / wall, file.is_open() ? " (opened?)" : "");
+  waitpid(holder, nullptr, 0);
+
+  double worst = 0, sum = 0;
+  for (int trial = 0; trial < RELEASE_TRIALS; ++trial) {
+    const int hold_ms = 50 + 7 * trial;
+    const pid_t pid = hold_file(path, ready[1], hold_ms);
+    if (read(ready[0], &ok, 1) != 1 || ok != 'H') return;
+    const double start = now_seconds();
+    const SharedFile opened = open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, BLOCKED_PATIENCE_SECONDS);
+    const double late = (now_seconds() - start) * 1000.0 - hold_ms;
+    sum += late;
+    worst = late > worst ? late : worst;
+    waitpid(pid, nullptr, 0);
+  }
+  std::printf("open after a release: %.1f ms late on average, %.1f ms at worst (%d trials; includes process exit)\n",
+              sum / RELEASE_TRIALS, worst, RELEASE_TRIALS);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+int main() {
+  bench_one_process();
+  bench_contending_processes();
+  bench_blocked_open();
+  return 0;
+}
