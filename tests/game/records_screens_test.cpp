@@ -153,6 +153,7 @@ TEST_F(RecordsScreens, ThisMonthsListIsReadBeforeTheFirstScreenWaits) {
   door_flush();
   term.feed(door.sent());
   EXPECT_EQ(text_at(term, 10, 1, 35), spaces(12) + "Test Caller" + spaces(12));
+  door_kit_reset();  // the kit lets go of the probe before it goes
 }
 
 TEST_F(RecordsScreens, ANewMonthsListShowsTheCallerAndNineEmptySlots) {
