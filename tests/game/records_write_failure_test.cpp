@@ -1,0 +1,68 @@
+// A write that fails part-way (a full disk; here a file-size limit that
+// lets only part of the write through) never leaves a torn record behind:
+// the file is put back as it was, the log tells, and the door goes on or
+// ends as it does when the file cannot be opened.
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "game/records/score_updates.h"
+#include "game/records/user_data_file.h"
+#include "tests/game/records_fixture.h"
+
+namespace {
+
+class RecordsWriteFailure : public RecordsTest {
+ protected:
+  RecordsWriteFailure() { start_door(); }
+
+  // Runs fn in a process whose files cannot grow past limit bytes; the
+  // errorlevel it ended with, or 255 when it returned.
+  template <class Fn>
+  int run_with_file_limit(rlim_t limit, Fn fn) {
+    ChildProcess child([this, limit, fn](ChildLink&) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit small{limit, limit};
+      if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 254;
+      const int result = door.run(fn);
+      return result < 0 ? 255 : result;
+    });
+    return child.wait();
+  }
+};
+
+}  // namespace
+
+TEST_F(RecordsWriteFailure, AnAppendCutShortIsTakenBackAndEndsTheDoor) {
+  store(USER_DATA_FILE, {record_of("Ann", 10)});
+  const std::string before = door.read_file(USER_DATA_FILE);
+  caller_is("Me", 500, 1);
+  EXPECT_EQ(run_with_file_limit(300, [] { write_back_player_record(); }), 12);
+  EXPECT_EQ(door.read_file(USER_DATA_FILE), before);
+  EXPECT_NE(log_text().find("Error Writing User Data File MORVANTE.DAT.\n"), std::string::npos);
+}
+
+TEST_F(RecordsWriteFailure, AnAllTimeBestCutShortEndsTheSaveBeforeTheRecordIsWritten) {
+  store(USER_DATA_FILE, {record_of("Me", 10)});
+  const std::string before = door.read_file(USER_DATA_FILE);
+  caller_is("Me", 500, 0);
+  EXPECT_EQ(run_with_file_limit(150, [] { save_player_record(); }), 12);
+  EXPECT_EQ(file_size(ALL_TIME_FILE), 0u) << "no part of a record is left";
+  EXPECT_EQ(door.read_file(USER_DATA_FILE), before);
+  EXPECT_NE(log_text().find("Error Writing User Data File MALLTIME.DAT.\n"), std::string::npos);
+}
+
+TEST_F(RecordsWriteFailure, AListCutShortIsPutBackAndTheSessionGoesOn) {
+  store(MONTHLY_TOP_FILE, {record_of("Ann", 900)});
+  const std::string monthly = door.read_file(MONTHLY_TOP_FILE);
+  caller_is("Me", 500, 0);
+  EXPECT_EQ(run_with_file_limit(1000, [] {
+              update_monthly_top_list();
+              enter_single_game(300);
+            }),
+            255);
+  EXPECT_EQ(door.read_file(MONTHLY_TOP_FILE), monthly);
+  EXPECT_EQ(file_size(SINGLE_GAME_FILE), 0u);
+  EXPECT_NE(log_text().find("Error Writing Top Scores Data File MORVANTE.SCR.\n"), std::string::npos);
+  EXPECT_NE(log_text().find("Error Writing Top Scores Data File GAMEHIGH.DAT.\n"), std::string::npos);
+}
