@@ -20,10 +20,12 @@ class WriterSink final : public MarkupSink {
   ScreenWriter& writer_;
 };
 
+// Taking output brings the caller's cursor to the program's, so a print
+// whose text the caller already had would still cost a cursor move: take it
+// only when it is large or the door waits.
 void send_if_large() {
   KitState& kit = kit_state();
-  kit.writer.take_output(kit.out);
-  if (kit.out.size() >= SEND_THRESHOLD) send_pending();
+  if (kit.out.size() + kit.writer.pending_size() >= SEND_THRESHOLD) send_pending();
 }
 
 bool drawable(uint8_t c) {

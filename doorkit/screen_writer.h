@@ -34,6 +34,8 @@ class ScreenWriter {
   // Appends to out everything that is due, moving the caller's cursor to the
   // program's cursor; afterwards screen() is what the caller sees.
   void take_output(std::string& out);
+  // Bytes due but not yet taken.
+  size_t pending_size() const { return pending_.size(); }
   // The caller's screen (cursor and colour included) once take_output has run.
   const ShadowScreen& screen() const { return caller_; }
   // The program's cursor, 1-based.
