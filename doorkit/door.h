@@ -46,7 +46,7 @@ using MessageHook = void (*)(const char* text);
 // Settings the program makes. door_kit_reset() gives the kit's defaults.
 struct DoorSettings {
   char program_title[80];
-  char config_file_name[258];
+  char config_file_name[258];     // empty: the kit's optional "door.cfg"
   bool config_reader;
   KeywordHandler keyword_handler;
   uint16_t custom_sysop_keys[16];  // BIOS key codes: scan code high, character low

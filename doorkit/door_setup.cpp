@@ -20,7 +20,6 @@ void copy_field(char* field, size_t capacity, const char* text) {
 void settings_defaults(DoorSettings& s) {
   s = DoorSettings{};
   copy_field(s.program_title, sizeof s.program_title, "Door");
-  copy_field(s.config_file_name, sizeof s.config_file_name, "door.cfg");
   copy_field(s.more_prompt, sizeof s.more_prompt, "[More: Enter continues, N nonstop, S stops]");
   s.more_continue_key = 'Y';
   s.more_stop_key = 'S';
@@ -52,13 +51,15 @@ std::string resolve(const std::string& base, const std::string& path) {
 
 void read_configuration(KitState& kit) {
   if (!kit.settings.config_reader) return;
-  const std::string path = resolve(kit.platform.start_dir, kit.settings.config_file_name);
+  // The kit's own default name is optional; a name the program gives is not,
+  // even when it is the same name.
+  const bool named = kit.settings.config_file_name[0] != '\0';
+  const std::string path =
+      resolve(kit.platform.start_dir, named ? kit.settings.config_file_name : "door.cfg");
   ConfigContext context{&kit};
   const std::string fallback = kit.platform.start_dir.empty() ? "." : kit.platform.start_dir;
   if (read_config_file(path.c_str(), fallback.c_str(), on_config_line, &context)) return;
-  // The kit's own default name is optional; a program's named file is not.
-  if (std::strcmp(kit.settings.config_file_name, "door.cfg") == 0) return;
-  kit_fatal("Unable to access configuration file.", nullptr);
+  if (named) kit_fatal("Unable to access configuration file.", nullptr);
 }
 
 uint16_t node_from_environment() {

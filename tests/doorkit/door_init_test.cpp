@@ -58,6 +58,28 @@ TEST_F(DoorInit, MissingConfigurationIsFatalWithTheTitle) {
   EXPECT_EQ(door.console, "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n");
 }
 
+// The kit's own default name is the only one that may be missing: a sysop
+// who names door.cfg on the door's command line gets the error like any other.
+TEST_F(DoorInit, OnlyTheKitsUnnamedDefaultMayBeMissing) {
+  name_config("door.cfg");
+  EXPECT_EQ(door.run([] { door_init(); }), 0);
+  EXPECT_EQ(door.console, "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n");
+
+  door_kit_reset();
+  door.console.clear();
+  door_set_platform(door.platform());
+  door_settings().config_reader = true;
+  EXPECT_EQ(door.run([] { door_init(); }), -1);
+  EXPECT_EQ(door.console, "");
+
+  door_kit_reset();
+  door.write_file("door.cfg", "SystemName Default File\r\n");
+  door_set_platform(door.platform());
+  door_settings().config_reader = true;
+  door_init();
+  EXPECT_STREQ(door_config().system_name, "Default File");
+}
+
 TEST_F(DoorInit, ADosPathFallsBackToTheBareName) {
   door.write_file("GAME.CFG", "GAMESPERDAY 3\r\n");
   name_config("C:\\BBS\\GAME.CFG");
