@@ -114,6 +114,7 @@ void door_kit_reset() {
   kit.out.clear();
   kit.door_dir.clear();
   kit.initialised = kit.exiting = kit.line_dead = kit.in_service = false;
+  kit.console_is_caller = false;
   kit.last_key_ms = 0;
   kit.inactivity_warned = false;
   kit.next_minute_ms = 0;
@@ -135,10 +136,13 @@ void door_console(const char* text) {
   const KitState& kit = kit_state();
   if (kit.platform.console) {
     kit.platform.console(text);
-  } else {
+  } else if (!kit.console_is_caller) {
     std::fputs(text, stderr);
     std::fflush(stderr);
   }
+  // Otherwise there is no sysop's console: the line is left out rather than
+  // put in front of the caller, where it would also spoil the kit's picture
+  // of the caller's screen.
 }
 
 void kit_fatal(const char* message, const char* detail) {

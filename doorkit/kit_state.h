@@ -25,6 +25,7 @@ struct KitState {
   bool exiting = false;
   bool line_dead = false;        // carrier gone: nothing more is sent
   bool in_service = false;
+  bool console_is_caller = false;  // standard error is the remote caller's own line
   int64_t last_key_ms = 0;
   bool inactivity_warned = false;
   int64_t next_minute_ms = 0;    // when minutes_left next drops

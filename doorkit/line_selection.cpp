@@ -1,6 +1,7 @@
 #include "doorkit/line_selection.h"
 
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -98,21 +99,34 @@ std::string serial_device(const KitState& kit, const DropInfo* drop) {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+bool same_open_file(int a, int b) {
+  struct stat sa {}, sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 // The line a drop-file caller is on. Descriptors on DOOR32.SYS line 2 count
 // only when they really are sockets: -1, 0 and 1 mean standard input/output.
-std::unique_ptr<Connection> remote_line(KitState& kit, const DropInfo& drop, bool& telnet) {
+// caller_fd: the descriptor the caller's bytes go out on; -1 for a line the kit opened.
+std::unique_ptr<Connection> remote_line(KitState& kit, const DropInfo& drop, bool& telnet,
+                                        int& caller_fd) {
   const CommandLine& cl = kit.platform.command_line;
   std::string error;
   telnet = cl.telnet || kit.config.telnet;
+  caller_fd = -1;
   if (!cl.connect.empty()) {
     auto line = connect_tcp_line(cl.connect, error);
     if (!line) kit_fatal("Unable to connect to the BBS.", (cl.connect + ": " + error).c_str());
     return line;
   }
-  if (cl.socket_fd >= 0) return socket_line(cl.socket_fd);
+  if (cl.socket_fd >= 0) {
+    caller_fd = cl.socket_fd;
+    return socket_line(cl.socket_fd);
+  }
   if (!cl.stdio && drop.handle >= 3 && fd_is_socket(drop.handle)) {
     // WWIV hands over the caller's raw telnet socket.
     if (std::strncmp(drop.bbs_id, "WWIV", 4) == 0) telnet = true;
+    caller_fd = drop.handle;
     return socket_line(drop.handle);
   }
   const std::string device = serial_device(kit, &drop);
@@ -122,6 +136,7 @@ std::unique_ptr<Connection> remote_line(KitState& kit, const DropInfo& drop, boo
     if (!line) kit_fatal("Unable to open the serial port.", (device + ": " + error).c_str());
     return line;
   }
+  caller_fd = STDOUT_FILENO;
   return stdio_line(false);
 }
 
@@ -156,7 +171,11 @@ void open_caller_line(KitState& kit) {
   if (kit.platform.connection) {
     kit.line = kit.platform.connection;
   } else {
-    line = local ? stdio_line(true) : remote_line(kit, drop, telnet);
+    int caller_fd = -1;
+    line = local ? stdio_line(true) : remote_line(kit, drop, telnet, caller_fd);
+    // Hosts that run a door on a pty give it the pty as standard error too:
+    // what the kit writes there would land on the caller's screen.
+    kit.console_is_caller = caller_fd >= 0 && same_open_file(STDERR_FILENO, caller_fd);
     if (kit.platform.command_line.no_telnet) telnet = false;
     if (telnet) line = make_telnet_line(std::move(line));
     if (wants_utf8(kit, local)) line = make_utf8_line(std::move(line));

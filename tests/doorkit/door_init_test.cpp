@@ -1,10 +1,13 @@
 // Start-up: the configuration file, the kit's keywords and failures.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "shared/player_record.h"
+#include "tests/support/child_process.h"
 #include "tests/support/door_harness.h"
 
 namespace {
@@ -119,6 +122,61 @@ TEST(DoorLocalLogon, AsksTheNameWithTheLimitsAlreadyRunning) {
   EXPECT_EQ(door_info().local_mode, 1);
   EXPECT_EQ(door_info().connection_speed, 0u);
   EXPECT_TRUE(kit_messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string read_to_end(int fd) {
+  std::string bytes;
+  char buffer[256];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
+  return bytes;
+}
+
+// Hosts that run a door on a pty hand it the pty as standard error as well,
+// so there the kit's console line would reach the caller (and move their
+// cursor behind the kit's back). With standard error elsewhere the sysop gets it.
+TEST(DoorConsole, NeverWritesOnTheCallersOwnLine) {
+  for (const bool stderr_is_caller : {true, false}) {
+    int caller[2], console[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, caller), 0);
+    ASSERT_EQ(pipe(console), 0);
+    ChildProcess door_process([&](ChildLink&) {
+      dup2(caller[1], STDIN_FILENO);
+      dup2(caller[1], STDOUT_FILENO);
+      dup2(stderr_is_caller ? caller[1] : console[1], STDERR_FILENO);
+      close(caller[0]);
+      close(caller[1]);
+      close(console[0]);
+      close(console[1]);
+      DoorHarness door;
+      door.write_file("DOOR32.SYS", "2\n0\n38400\nTest BBS\n1\nTest Caller\nTEST\n255\n60\n1\n1\n");
+      DoorPlatform platform = door.platform();
+      platform.connection = nullptr;
+      platform.session = nullptr;
+      platform.console = nullptr;
+      platform.command_line.drop_path = (door.dir() / "DOOR32.SYS").string();
+      door_set_platform(platform);
+      door_init();
+      door_console("CONSOLE LINE\n");
+      door_print("CALLER LINE");
+      door_flush();
+      door_kit_reset();
+      return 0;
+    });
+    close(caller[1]);
+    close(console[1]);
+    EXPECT_EQ(door_process.wait(), 0);
+    const std::string to_caller = read_to_end(caller[0]);
+    const std::string to_console = read_to_end(console[0]);
+    close(caller[0]);
+    close(console[0]);
+    EXPECT_NE(to_caller.find("CALLER LINE"), std::string::npos) << stderr_is_caller;
+    EXPECT_EQ(to_caller.find("CONSOLE LINE"), std::string::npos) << stderr_is_caller;
+    EXPECT_EQ(to_console, stderr_is_caller ? "" : "CONSOLE LINE\n");
+  }
 }
 
 }  // namespace
