@@ -33,7 +33,7 @@ bool write_monthly_change(const SharedFile& file, const ScoreList& list,
 bool update_all_time_best() {
   // Exclusive, so that a lower total read and written between another node's
   // read and write can never overwrite a higher one.
-  const SharedFile file =
+  SharedFile file =
       open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
   if (!file.is_open()) {
     end_door_for_data_file("Error Opening User Data File MALLTIME.DAT");
@@ -49,6 +49,8 @@ bool update_all_time_best() {
   } else {
     file.truncate(length);
   }
+  // The exit saves again: it must not find this door holding the file.
+  file.close();
   end_door_for_data_file("Error Writing User Data File MALLTIME.DAT");
   return false;
 }

@@ -112,7 +112,7 @@ void load_player_record() {
 }
 
 bool write_back_player_record() {
-  const SharedFile file =
+  SharedFile file =
       open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
   if (!file.is_open()) {
     end_door_for_data_file(OPEN_ERROR);
@@ -134,6 +134,8 @@ bool write_back_player_record() {
   } else {
     file.truncate(length);
   }
+  // The exit saves again: it must not find this door holding the file.
+  file.close();
   end_door_for_data_file(WRITE_ERROR);
   return false;
 }

@@ -29,6 +29,11 @@ class RecordsWriteFailure : public RecordsTest {
     });
     return child.wait();
   }
+
+  // The exit saves the record again, as the door's before-exit step does.
+  void save_on_exit() {
+    door_settings().before_exit_hook = [] { save_player_record(); };
+  }
 };
 
 }  // namespace
@@ -65,4 +70,34 @@ TEST_F(RecordsWriteFailure, AListCutShortIsPutBackAndTheSessionGoesOn) {
   EXPECT_EQ(file_size(SINGLE_GAME_FILE), 0u);
   EXPECT_NE(log_text().find("Error Writing Top Scores Data File MORVANTE.SCR.\n"), std::string::npos);
   EXPECT_NE(log_text().find("Error Writing Top Scores Data File GAMEHIGH.DAT.\n"), std::string::npos);
+}
+
+// The exit that a failed write starts saves the record once more: the file
+// must be let go first, or that save waits the whole patience on this
+// door's own hold and then fails to open it.
+TEST_F(RecordsWriteFailure, TheSaveOfTheExitFindsTheFailedFileReleased) {
+  struct Case {
+    const char* story;
+    rlim_t limit;
+    const char* open_error;
+    const char* write_error;
+  } cases[] = {
+      {"the caller's record", 300, "Error Opening User Data File MORVANTE.DAT",
+       "Error Writing User Data File MORVANTE.DAT"},
+      {"the all-time best", 150, "Error Opening User Data File MALLTIME.DAT",
+       "Error Writing User Data File MALLTIME.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.story);
+    discard_session_log();  // each case's lines within the file limit
+    open_session_log();
+    std::remove((door.dir() / ALL_TIME_FILE).c_str());
+    store(USER_DATA_FILE, {record_of("Ann", 10)});
+    caller_is("Me", 500, 1);
+    save_on_exit();
+    EXPECT_EQ(run_with_file_limit(c.limit, [] { save_player_record(); }), 12);
+    const std::string log = log_text();
+    EXPECT_EQ(log.find(c.open_error), std::string::npos) << log;
+    EXPECT_NE(log.find(c.write_error), std::string::npos) << log;
+  }
 }
