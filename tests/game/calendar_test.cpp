@@ -65,6 +65,17 @@ TEST(game_calendar_month, MarksAndTheEarliestOpenDay) {
   EXPECT_EQ(first_open_day(record, 0, 4, 31), 0);
 }
 
+TEST(game_calendar_month, TheDaysAllowanceIsASixteenBitSumAsTheMenuCountsIt) {
+  PlayerRecord record{};
+  record.gamesPlayedByDay[0] = 9;  // 10 + 65535 games wrap round to 9
+  record.freeGamesByDay[0] = 65535;
+  record.gamesPlayedByDay[1] = 8;
+  record.freeGamesByDay[1] = 65535;
+  EXPECT_EQ(calendar_mark(record, 10, 1), CalendarMark::Full);
+  EXPECT_EQ(calendar_mark(record, 10, 2), CalendarMark::PartlyPlayed);
+  EXPECT_EQ(first_open_day(record, 10, 1, 31), 2);
+}
+
 // --- the calendar through the door ------------------------------------------------
 
 constexpr char kMakeUpRefused[] = "You are NOT allowed anymore make-up days today, Sorry!";
@@ -348,6 +359,21 @@ TEST_F(game_calendar, MarksLandInTheScreensCellsForEveryLengthOfMonth) {
       EXPECT_EQ(mark.attribute & 0x70, 0x70) << "day " << day;
     }
   }
+}
+
+TEST_F(game_calendar, ALongCalendarScreenIsSentWithoutAMorePrompt) {
+  // A sysop's own screen with more lines than a page; each goes back to the
+  // top so that nothing scrolls.
+  std::string art;
+  for (int line = 0; line < 40; ++line) art += "\x1b[1;1Hline\r\n";
+  door.write_file("CALENDAR.ANS", art);
+  start_on(1997, 3, 15);
+  fill(1, 2);
+  ASSERT_EQ(door_info().page_pausing, 1);
+  EXPECT_EQ(pick(CalendarMode::MakeUp, "N"), 1);
+  EXPECT_EQ(door.sent().find(door_settings().more_prompt), std::string::npos);
+  EXPECT_EQ(terminal().row_text(19).substr(14, 42), "Do you want to play March 3, 1997 [y/n]?  ");
+  EXPECT_EQ(door_info().page_pausing, 1);
 }
 
 TEST_F(game_calendar, WithoutTheScreenFileOnlyTheQuestionIsAsked) {
