@@ -11,6 +11,7 @@
 #include "game/play/play_again.h"
 #include "game/play/play_game.h"
 #include "game/play/play_screen.h"
+#include "game/play/screen_pens.h"
 #include "game/play/selection_rules.h"
 #include "game/records/player_state.h"
 #include "game/records/records.h"
@@ -134,7 +135,7 @@ void start_game() {
 
 void write_prompt_line() {
   door_goto(PROMPT_ROW, 1);
-  door_print("`bright white %s`", gameConfig.backgroundColor);
+  select_line_colour();
   door_clear_to_eol();
   char text[80];
   std::snprintf(text, sizeof text, "Enter Card Number (%d minutes left):    \b\b",
