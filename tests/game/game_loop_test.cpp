@@ -391,6 +391,8 @@ TEST_F(game_game_loop, TwoDigitsMakeAPositionAndBackspaceTakesOneBack) {
   door.line.arrive_at(2400, "0");
   door.line.arrive_at(2600, "7");
   door.line.arrive_at(3000, "t");
+  door.line.arrive_at(3200, "0");
+  door.line.arrive_at(3400, "\x7f");
   door.line.arrive_at(4000, "Q");
   door.line.arrive_at(5000, "N");
   EXPECT_EQ(play(), -1);
@@ -407,7 +409,10 @@ TEST_F(game_game_loop, TwoDigitsMakeAPositionAndBackspaceTakesOneBack) {
   // A single digit selects nothing; the second makes position 07.
   EXPECT_EQ(moment_at(screen, 2500)->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4" "07\xD9");
   EXPECT_EQ(moment_at(screen, 2900)->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4\xC4\xC4\xD9");
-  EXPECT_EQ(moment_at(screen, 3500)->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4" "07\xD9");
+  EXPECT_EQ(moment_at(screen, 3100)->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4" "07\xD9");
+  // DEL, which many terminals send for their backspace key, takes a digit back too.
+  EXPECT_EQ(moment_at(screen, 3300)->text_at(22, 56, 1), "0");
+  EXPECT_EQ(moment_at(screen, 3500)->text_at(22, 56, 1), " ");
 }
 
 struct PausingCommand {
