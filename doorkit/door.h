@@ -141,3 +141,7 @@ std::string door_file_path(const char* name);
 void door_console(const char* text);
 // Whether door_exit has started.
 bool door_exiting();
+// During an exit after the caller hung up (or a hang-up signal), the clock
+// second by which the exit's waits must give up, since hosts kill a door a few
+// seconds after the hang-up; -1 at any other time.
+int64_t door_hangup_deadline();

@@ -3,6 +3,8 @@
 namespace {
 
 constexpr int DRAIN_MS = 10000;
+// Hosts send SIGTERM about 5 s after the hang-up and SIGKILL 5 s later.
+constexpr int HANGUP_EXIT_SECONDS = 4;
 
 void restore_local_screen(KitState& kit) {
   if (!kit.line || kit.line_dead || !kit.line->is_local()) return;
@@ -16,10 +18,13 @@ void restore_local_screen(KitState& kit) {
 
 }  // namespace
 
+int64_t door_hangup_deadline() { return kit_state().hangup_deadline; }
+
 void door_exit(int errorlevel, bool hang_up) {
   KitState& kit = kit_state();
   if (kit.exiting) return;
   kit.exiting = true;
+  if (kit.line_dead) kit.hangup_deadline = kit.clock->now_seconds() + HANGUP_EXIT_SECONDS;
   if (kit.settings.before_exit_hook) kit.settings.before_exit_hook();
   send_pending();
   if (kit.line && !kit.line_dead) {

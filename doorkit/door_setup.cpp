@@ -118,6 +118,7 @@ void door_kit_reset() {
   kit.last_key_ms = 0;
   kit.inactivity_warned = false;
   kit.next_minute_ms = 0;
+  kit.hangup_deadline = -1;
 }
 
 void door_set_platform(const DoorPlatform& platform) {

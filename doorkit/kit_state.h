@@ -29,6 +29,7 @@ struct KitState {
   int64_t last_key_ms = 0;
   bool inactivity_warned = false;
   int64_t next_minute_ms = 0;    // when minutes_left next drops
+  int64_t hangup_deadline = -1;  // see door_hangup_deadline
 };
 
 KitState& kit_state();

@@ -33,12 +33,15 @@ class RetryPause {
 template <class Result, class Open>
 Result retry_denied(int patience_seconds, Open open) {
   Clock& clock = door_clock();
-  const int64_t start = clock.now_seconds();
+  int64_t give_up_after = clock.now_seconds() + patience_seconds;
+  // After a hang-up the host kills the door within seconds: give up sooner.
+  const int64_t hangup = door_hangup_deadline();
+  if (hangup >= 0 && hangup < give_up_after) give_up_after = hangup;
   RetryPause pause;
   for (;;) {
     Result result = open();
     if (result.status != ShareStatus::Denied) return result;
-    if (clock.now_seconds() > start + patience_seconds) return result;
+    if (clock.now_seconds() > give_up_after) return result;
     pause.before_next_try();
   }
 }

@@ -158,3 +158,25 @@ TEST_F(RecordsOpen, ATextFileHeldByAnotherNodeIsAppendedOnceLetGo) {
   EXPECT_EQ(door.read_file("BBS.LOG"), "first\nsecond\n");
   EXPECT_EQ(open_text_file("NO/SUCH/DIR.LOG", "at", DATA_FILE_PATIENCE_SECONDS), nullptr);
 }
+
+namespace {
+
+void save_on_exit() { save_player_record(); }
+
+// Hosts kill a door a few seconds after the caller hangs up: the exit's save
+// gives up on a busy file by then instead of waiting the full patience.
+TEST_F(RecordsOpen, AfterAHangUpTheExitsWaitForABusyFileIsCut) {
+  store(USER_DATA_FILE, {record_of("Me", 5)});
+  caller_is("Me", 10);
+  door_settings().before_exit_hook = save_on_exit;
+  FileHolder holder(path_of(USER_DATA_FILE), ShareAccess::ExclusiveUpdate);
+  door.line.hang_up_now();
+  const int64_t start = door.clock.now_ms();
+  EXPECT_EQ(door.run([] { door_get_key(true); }), 1);
+  EXPECT_LT(waited_since(start), 6000);
+  EXPECT_NE(log_text().find("Error Opening User Data File MORVANTE.DAT.\n"), std::string::npos);
+  holder.release();
+  EXPECT_EQ(summary_of(stored(USER_DATA_FILE)), (std::vector<std::string>{"Me 5"}));
+}
+
+}  // namespace
