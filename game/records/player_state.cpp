@@ -11,5 +11,8 @@ LocalDateTime recordDate{};
 bool day_games_used_up(int day) {
   if (day < 0 || day >= DAYS_IN_RECORD) return false;
   const uint16_t allowance = uint16_t(gameConfig.gamesPerDay + playerRecord.freeGamesByDay[day]);
-  return playerRecord.gamesPlayedByDay[day] == allowance;
+  // At or over: a day can hold more games than its allowance when the sysop
+  // lowered GAMESPERDAY during the month, and equality alone would then never
+  // stop that day's games again.
+  return playerRecord.gamesPlayedByDay[day] >= allowance;
 }

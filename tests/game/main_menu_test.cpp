@@ -205,6 +205,22 @@ TEST_F(game_main_menu, PlayRefusedWhenTheDaysGamesAreUsedUpWithoutRedrawingTheMe
   EXPECT_EQ(times_sent("MAIN MENU SCREEN"), 1);
 }
 
+// A day can hold more games than its allowance (the sysop lowered
+// GAMESPERDAY during the month); it counts as used up, not as never full.
+TEST_F(game_main_menu, ADayOverItsAllowanceIsUsedUp) {
+  config = "GAMESPERDAY 5\n";
+  PlayerRecord caller = test_caller();
+  caller.gamesPlayedByDay[14] = 8;  // 15 March, played under an earlier GAMESPERDAY 10
+  caller.gamesPlayed = 8;
+  store_records({caller});
+  keys(1000, " ");
+  keys(1000, "A");
+  keys(5000, "Q");
+  EXPECT_EQ(run_session(), 10);
+  EXPECT_NE(screen.find_sleep(2000, 21, 11, "You have played the Maximum amount of Games allowed Today!"),
+            nullptr);
+}
+
 TEST_F(game_main_menu, CalendarRefusedBeforeTheDaysGamesAreUsedUp) {
   keys(1000, " ");
   keys(1000, "M");
