@@ -2,6 +2,7 @@
 // clock, so a 300-second game runs in milliseconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -381,6 +382,21 @@ TEST_F(game_game_loop, GQuitsLikeQ) {
   EXPECT_EQ(play(), -1);
   EXPECT_EQ(commandKey, 'Q');
   EXPECT_NE(screen.find(22, 15, "Play another game [Yes/No/Abort/Makeup/Play Ahead]?"), nullptr);
+}
+
+TEST_F(game_game_loop, TheQuestionLightsItsAnswerLettersOnTheBackgroundColour) {
+  // Blue, not black, so that a colour word left out shows.
+  copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "blue");
+  door.line.arrive_at(1000, "Q");
+  door.line.arrive_at(2000, "N");
+  EXPECT_EQ(play(), -1);
+  const std::string question = "Play another game [Yes/No/Abort/Makeup/Play Ahead]?";
+  ASSERT_EQ(row(22).substr(14, question.size()), question);
+  const int letters[] = {34, 38, 41, 47, 54};  // Y, N, A, M, P
+  for (int c = 15; c < 15 + int(question.size()); ++c) {
+    const bool letter = std::find(std::begin(letters), std::end(letters), c) != std::end(letters);
+    EXPECT_EQ(cell(22, c).attribute, letter ? 0x1E : 0x1F) << "column " << c;
+  }
 }
 
 TEST_F(game_game_loop, TwoDigitsMakeAPositionAndBackspaceTakesOneBack) {
