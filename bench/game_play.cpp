@@ -3,7 +3,6 @@
 // the bytes sent per second while nobody types and for a whole play screen
 // (fake clock, in-memory line), and the move search's rate.
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -30,6 +28,7 @@
 #include "game/records/player_state.h"
 #include "game/session/game_config.h"
 #include "shared/player_record.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -43,26 +42,6 @@ int64_t now_ns() {
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-
-// A temporary door directory for the files the play-again question writes.
-class DoorDirectory {
- public:
-  DoorDirectory() {
-    char pattern[] = "/tmp/morvante-bench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "";
-  }
-  ~DoorDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  DoorDirectory(const DoorDirectory&) = delete;
-  DoorDirectory& operator=(const DoorDirectory&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 void set_up_caller(SessionInfo& session, bool avatar) {
   session = SessionInfo{};
@@ -237,7 +216,7 @@ void measure_echo_latency() {
   SystemClock clock;
   SessionInfo session{};
   set_up_caller(session, false);
-  DoorDirectory dir;
+  ScratchDir dir("morvante-bench");  // for the files the play-again question writes
   std::vector<int64_t> digits, backs;
   std::thread caller([&] { type_during_game(sv[1], digits, backs); });
   start_door(clock, *line, session, dir.path());
@@ -286,7 +265,7 @@ void measure_idle_bytes() {
   MeteredLine line(clock, memory);
   SessionInfo session{};
   set_up_caller(session, false);
-  DoorDirectory dir;
+  ScratchDir dir("morvante-bench");
   memory.arrive_at(IDLE_UNTIL_MS + 500, "Q");
   memory.arrive_at(IDLE_UNTIL_MS + 1500, "N");
   start_door(clock, line, session, dir.path());
@@ -304,7 +283,7 @@ void measure_full_screen(bool avatar) {
   MemoryConnection memory(clock);
   SessionInfo session{};
   set_up_caller(session, avatar);
-  DoorDirectory dir;
+  ScratchDir dir("morvante-bench");
   start_door(clock, memory, session, dir.path());
   reset_deck();
   deal_from_seed(1997);

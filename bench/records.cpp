@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "doorkit/door.h"
@@ -17,6 +16,7 @@
 #include "shared/file_sharing.h"
 #include "shared/player_record.h"
 #include "shared/score_files.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -84,20 +84,16 @@ long one_node(const std::string& dir, int node, double seconds) {
   return save_for(seconds);
 }
 
-std::string fresh_dir() {
-  char pattern[] = "/tmp/morvante-bench-XXXXXX";
-  return mkdtemp(pattern);
-}
-
 void bench_one_process() {
-  const std::string dir = fresh_dir();
+  const ScratchDir scratch("morvante-bench");
+  const std::string& dir = scratch.path();
   const long saves = one_node(dir, 1, MEASURE_SECONDS);
   std::printf("save_player_record, 1 process:    %8.0f saves/s\n", double(saves) / MEASURE_SECONDS);
-  std::filesystem::remove_all(dir);
 }
 
 void bench_contending_processes() {
-  const std::string dir = fresh_dir();
+  const ScratchDir scratch("morvante-bench");
+  const std::string& dir = scratch.path();
   int results[2];
   if (pipe(results) != 0) return;
   pid_t pids[CONTENDING_NODES];
@@ -120,7 +116,6 @@ void bench_contending_processes() {
   for (pid_t pid : pids) waitpid(pid, nullptr, 0);
   std::printf("save_player_record, %d processes: %8.0f saves/s together (%ld to %ld saves per process in %.0f s)\n",
               CONTENDING_NODES, double(total) / MEASURE_SECONDS, fewest, most, MEASURE_SECONDS);
-  std::filesystem::remove_all(dir);
 }
 
 // A process holding path exclusively until its pipe closes, or for hold_ms.
@@ -135,7 +130,8 @@ pid_t hold_file(const std::string& path, int ready_fd, int hold_ms) {
 }
 
 void bench_blocked_open() {
-  const std::string dir = fresh_dir();
+  const ScratchDir scratch("morvante-bench");
+  const std::string& dir = scratch.path();
   Node door(dir, 1);
   const std::string path = door_file_path(MONTHLY_TOP_FILE);
   int ready[2];
@@ -164,7 +160,6 @@ void bench_blocked_open() {
   }
   std::printf("open after a release: %.1f ms late on average, %.1f ms at worst (%d trials; includes process exit)\n",
               sum / RELEASE_TRIALS, worst, RELEASE_TRIALS);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 namespace {
 
-using bulletin_test::ScratchDir;
-using bulletin_test::write_file;
-
 BulletinConfig parse(const std::string& text) {
   std::string copy = text;
   // fmemopen refuses an empty buffer; an empty temporary file stands in.
@@ -204,7 +201,7 @@ TEST(BulletinConfigFile, MissingFileOrDirectoryCannotBeRead) {
   BulletinConfig c;
   EXPECT_FALSE(read_bulletin_config(dir.file("MORBOARD.CFG").c_str(), c));
   EXPECT_FALSE(read_bulletin_config(dir.path().c_str(), c));
-  write_file(dir.file("MORBOARD.CFG"), lines(WELL_FORMED, "\r\n"));
+  dir.write("MORBOARD.CFG", lines(WELL_FORMED, "\r\n"));
   ASSERT_TRUE(read_bulletin_config(dir.file("MORBOARD.CFG").c_str(), c));
   EXPECT_STREQ(c.trailer_line, "Trailer");
 }

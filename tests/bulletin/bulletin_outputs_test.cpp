@@ -12,20 +12,17 @@
 namespace {
 
 using bulletin_test::file_exists;
-using bulletin_test::read_file;
-using bulletin_test::ScratchDir;
 using bulletin_test::screen_like_config;
-using bulletin_test::write_file;
 
 TEST(BulletinOutputs, ExistingFileIsEmptiedAndWrittenFromTheStart) {
   ScratchDir dir;
   const std::string path = dir.file("BULL.ANS");
-  write_file(path, std::string(5000, 'x'));
+  write_whole_file(path, std::string(5000, 'x'));
   OutputStream out = create_exclusive_output(path.c_str());
   ASSERT_TRUE(out.is_open());
   std::fputs("new\r\n", out.stream());
   EXPECT_TRUE(out.close());
-  EXPECT_EQ(read_file(path), "new\r\n");
+  EXPECT_EQ(read_whole_file(path), "new\r\n");
 }
 
 TEST(BulletinOutputs, HeldDenyingOthersWhileOpen) {
@@ -43,17 +40,17 @@ TEST(BulletinOutputs, HeldDenyingOthersWhileOpen) {
 TEST(BulletinOutputs, AFileHeldElsewhereIsNeitherOpenedNorEmptied) {
   ScratchDir dir;
   const std::string path = dir.file("BULL.RIP");
-  write_file(path, "being shown");
+  write_whole_file(path, "being shown");
   const ShareOpenResult reader = share_open(path.c_str(), ShareAccess::SharedRead);
   ASSERT_EQ(reader.status, ShareStatus::Opened);
   const SharedFile hold(reader.fd);
   EXPECT_FALSE(create_exclusive_output(path.c_str()).is_open());
-  EXPECT_EQ(read_file(path), "being shown");
+  EXPECT_EQ(read_whole_file(path), "being shown");
 }
 
 TEST(BulletinOutputs, PathsThatCannotBeWritten) {
   ScratchDir dir;
-  write_file(dir.file("plain"), "a file, not a directory");
+  dir.write("plain", "a file, not a directory");
   const std::string cases[] = {
       dir.file("missing/BULL.ANS"),  // a missing directory
       dir.path(),                    // a directory
@@ -74,13 +71,13 @@ TEST(BulletinOutputs, OpenedInOrderUntilTheFirstFailure) {
   copy_text_field(config.ansi_file, sizeof config.ansi_file, ansi.c_str());
   copy_text_field(config.plain_file, sizeof config.plain_file, plain.c_str());
   copy_text_field(config.rip_file, sizeof config.rip_file, rip.c_str());
-  write_file(ansi, "yesterday's bulletin");
+  write_whole_file(ansi, "yesterday's bulletin");
   BulletinOutputs outputs;
   EXPECT_STREQ(open_bulletin_outputs(config, outputs), config.plain_file);
   EXPECT_TRUE(outputs.ansi.is_open());
   EXPECT_FALSE(outputs.rip.is_open());
   EXPECT_EQ(close_bulletin_outputs(config, outputs), nullptr);
-  EXPECT_EQ(read_file(ansi), "");
+  EXPECT_EQ(read_whole_file(ansi), "");
   EXPECT_FALSE(file_exists(rip));
 }
 

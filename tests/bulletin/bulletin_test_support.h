@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the bulletin creator's tests: scratch directories, score files
-// written with the record encoder, configurations, golden files.
+// Helpers of the bulletin creator's tests: score files written with the
+// record encoder, configurations, golden files.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,37 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bulletin/bulletin_config.h"
 #include "shared/player_record.h"
+#include "tests/support/scratch_dir.h"
 
 namespace bulletin_test {
-
-// A fresh directory, removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char pattern[] = "/tmp/morboard-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made != nullptr ? made : "";
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // Works in a directory for the lifetime of the object.
 class InDirectory {
@@ -53,16 +31,6 @@ class InDirectory {
  private:
   std::filesystem::path previous_;
 };
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -155,11 +123,11 @@ inline std::string fixture_path(const std::string& name) {
 inline void expect_golden(const std::string& actual, const std::string& name) {
   const std::string path = fixture_path(name);
   if (std::getenv("MORVANTE_UPDATE_GOLDEN") != nullptr) {
-    write_file(path, actual);
+    write_whole_file(path, actual);
     return;
   }
   ASSERT_TRUE(file_exists(path)) << "missing golden file " << path;
-  const std::string expected = read_file(path);
+  const std::string expected = read_whole_file(path);
   if (expected == actual) return;
   size_t at = 0;
   while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;

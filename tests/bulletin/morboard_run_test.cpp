@@ -20,10 +20,7 @@ using bulletin_test::encode_all;
 using bulletin_test::expect_golden;
 using bulletin_test::file_exists;
 using bulletin_test::make_record;
-using bulletin_test::read_file;
-using bulletin_test::ScratchDir;
 using bulletin_test::screen_like_config;
-using bulletin_test::write_file;
 
 struct RunResult {
   int exit_code;
@@ -82,7 +79,7 @@ const std::string CLOSING = "Closing All Files\n";
 
 void write_config(const ScratchDir& dir, const BulletinConfig& config,
                   const std::string& name = "MORBOARD.CFG") {
-  write_file(dir.file(name), config_file_text(config));
+  dir.write(name, config_file_text(config));
 }
 
 BulletinConfig with_outputs(const char* ansi, const char* plain, const char* rip) {
@@ -99,9 +96,9 @@ TEST(BulletinRun, NoScoreFilesWritesThreeBulletinsAndExitsZero) {
   const RunResult run = run_morboard(dir.path(), {});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + FOUR_MESSAGES + CLOSING);
-  expect_golden(read_file(dir.file("MORBOARD.ASC")), "no_scores.asc");
-  expect_golden(read_file(dir.file("MORBOARD.ANS")), "no_scores.ans");
-  expect_golden(read_file(dir.file("MORBOARD.RIP")), "no_scores.rip");
+  expect_golden(dir.read("MORBOARD.ASC"), "no_scores.asc");
+  expect_golden(dir.read("MORBOARD.ANS"), "no_scores.ans");
+  expect_golden(dir.read("MORBOARD.RIP"), "no_scores.rip");
 }
 
 TEST(BulletinRun, ScoreFilesOfAMonthWithElevenCallers) {
@@ -112,16 +109,15 @@ TEST(BulletinRun, ScoreFilesOfAMonthWithElevenCallers) {
     month.push_back(make_record(name.c_str(), 40u - uint32_t(i), int16_t(10 - i),
                                 9000u - 700u * uint32_t(i), 5, 1 + i, 1994));
   }
-  write_file(dir.file(MONTHLY_TOP_FILE), encode_all(month));
-  write_file(dir.file(ALL_TIME_FILE),
-             encode_all({make_record("Grand Champion", 310, 41, 98765, 3, 14, 1994)}));
-  write_file(dir.file(LAST_MONTH_FILE),
-             encode_all({make_record("April Leader", 120, 12, 40100, 4, 30, 1994),
-                         make_record("Second", 1, 1, 1, 4, 30, 1994)}));
-  write_file(dir.file(SINGLE_GAME_FILE),
-             encode_all({make_record("12345678901234567890123456789012345", 7, 2, 3120, 5, 9, 1994),
-                         make_record("x", 1, 0, 2500, 5, 10, 1994)}) +
-                 "odd tail");
+  dir.write(MONTHLY_TOP_FILE, encode_all(month));
+  dir.write(ALL_TIME_FILE,
+            encode_all({make_record("Grand Champion", 310, 41, 98765, 3, 14, 1994)}));
+  dir.write(LAST_MONTH_FILE, encode_all({make_record("April Leader", 120, 12, 40100, 4, 30, 1994),
+                                         make_record("Second", 1, 1, 1, 4, 30, 1994)}));
+  dir.write(SINGLE_GAME_FILE,
+            encode_all({make_record("12345678901234567890123456789012345", 7, 2, 3120, 5, 9, 1994),
+                        make_record("x", 1, 0, 2500, 5, 10, 1994)}) +
+                "odd tail");
   BulletinConfig config = screen_like_config();
   copy_text_field(config.header_line, sizeof config.header_line, "\x1b[2J");
   copy_text_field(config.trailer_line, sizeof config.trailer_line, "Press any key");
@@ -129,9 +125,9 @@ TEST(BulletinRun, ScoreFilesOfAMonthWithElevenCallers) {
   const RunResult run = run_morboard(dir.path(), {"NIGHTLY.CFG", "ignored.cfg"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + CLOSING);
-  expect_golden(read_file(dir.file("MORBOARD.ASC")), "full_lists.asc");
-  expect_golden(read_file(dir.file("MORBOARD.ANS")), "full_lists.ans");
-  const std::string rip = read_file(dir.file("MORBOARD.RIP"));
+  expect_golden(dir.read("MORBOARD.ASC"), "full_lists.asc");
+  expect_golden(dir.read("MORBOARD.ANS"), "full_lists.ans");
+  const std::string rip = dir.read("MORBOARD.RIP");
   EXPECT_NE(rip.find("Caller Number 10 "), std::string::npos);
   EXPECT_EQ(rip.find("Caller Number 11"), std::string::npos);
 }
@@ -150,23 +146,23 @@ TEST(BulletinRun, MissingConfigurationIsAnInputError) {
 
 TEST(BulletinRun, OutputsThatCannotBeCreatedEndWithExitCodeOne) {
   ScratchDir dir;
-  write_file(dir.file("notadir"), "x");
+  dir.write("notadir", "x");
   const std::string cases[] = {"missing/BULL.ASC", dir.path(), "notadir/BULL.ASC"};
   for (const std::string& plain : cases) {
-    write_file(dir.file("BULL.ANS"), "yesterday");
+    dir.write("BULL.ANS", "yesterday");
     write_config(dir, with_outputs("BULL.ANS", plain.c_str(), "BULL.RIP"));
     const RunResult run = run_morboard(dir.path(), {});
     EXPECT_EQ(run.exit_code, 1) << plain;
     EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + "Error Opening " + plain +
                               " file for Output ...... Aborting!\n" + CLOSING);
-    EXPECT_EQ(read_file(dir.file("BULL.ANS")), "") << "opened before the failure: emptied";
+    EXPECT_EQ(dir.read("BULL.ANS"), "") << "opened before the failure: emptied";
     EXPECT_FALSE(file_exists(dir.file("BULL.RIP")));
   }
 }
 
 TEST(BulletinRun, ShortConfigurationFailsOnTheEmptyOutputName) {
   ScratchDir dir;
-  write_file(dir.file("MORBOARD.CFG"), "; only one value\r\nNONE\r\n");
+  dir.write("MORBOARD.CFG", "; only one value\r\nNONE\r\n");
   const RunResult run = run_morboard(dir.path(), {});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING +
@@ -177,7 +173,7 @@ TEST(BulletinRun, BinaryConfigurationNeverCrashes) {
   ScratchDir dir;
   std::string junk;
   for (int i = 0; i < 3000; ++i) junk += char((i * 131 + 7) & 0xFF);
-  write_file(dir.file("MORBOARD.CFG"), junk);
+  dir.write("MORBOARD.CFG", junk);
   const RunResult run = run_morboard(dir.path(), {});
   EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 1) << run.exit_code;
 }
@@ -199,7 +195,7 @@ TEST(BulletinRun, AllOutputsNoneReadsScoresAndWritesNothing) {
 TEST(BulletinRun, AllTimeFileHeldByANodeCountsAsMissing) {
   ScratchDir dir;
   write_config(dir, with_outputs("NONE", "BULL.ASC", "NONE"));
-  write_file(dir.file(ALL_TIME_FILE), encode_all({make_record("Held", 1, 1, 1, 1, 1, 1994)}));
+  dir.write(ALL_TIME_FILE, encode_all({make_record("Held", 1, 1, 1, 1, 1, 1994)}));
   const std::string path = dir.file(ALL_TIME_FILE);
   const ShareOpenResult node = share_open(path.c_str(), ShareAccess::SharedUpdate);
   ASSERT_EQ(node.status, ShareStatus::Opened);
@@ -207,7 +203,7 @@ TEST(BulletinRun, AllTimeFileHeldByANodeCountsAsMissing) {
   const RunResult run = run_morboard(dir.path(), {});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + FOUR_MESSAGES + CLOSING);
-  EXPECT_EQ(read_file(dir.file("BULL.ASC")).find("Held"), std::string::npos);
+  EXPECT_EQ(dir.read("BULL.ASC").find("Held"), std::string::npos);
 }
 
 TEST(BulletinRun, BulletinThatCannotBeWrittenIsReported) {

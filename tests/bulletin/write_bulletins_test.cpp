@@ -15,18 +15,18 @@ using bulletin_test::file_exists;
 using bulletin_test::InDirectory;
 using bulletin_test::make_record;
 using bulletin_test::MemoryStream;
-using bulletin_test::read_file;
-using bulletin_test::ScratchDir;
 using bulletin_test::screen_like_config;
-using bulletin_test::write_file;
 
 class BulletinWrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    write_file(ALL_TIME_FILE, encode_all({make_record("Top Dog", 50, 9, 12345, 2, 28, 1994)}));
-    write_file(LAST_MONTH_FILE, encode_all({make_record("Old Hand", 20, 2, 5000, 4, 1, 1994)}));
-    write_file(SINGLE_GAME_FILE, encode_all({make_record("Lucky", 3, 1, 2600, 5, 2, 1994),
-                                             make_record("Top Dog", 50, 9, 2550, 5, 2, 1994)}));
+    write_whole_file(ALL_TIME_FILE,
+                     encode_all({make_record("Top Dog", 50, 9, 12345, 2, 28, 1994)}));
+    write_whole_file(LAST_MONTH_FILE,
+                     encode_all({make_record("Old Hand", 20, 2, 5000, 4, 1, 1994)}));
+    write_whole_file(SINGLE_GAME_FILE,
+                     encode_all({make_record("Lucky", 3, 1, 2600, 5, 2, 1994),
+                                 make_record("Top Dog", 50, 9, 2550, 5, 2, 1994)}));
   }
 
   // What write_bulletins gives with only the RIP output open.
@@ -40,7 +40,7 @@ class BulletinWrite : public ::testing::Test {
     EXPECT_FALSE(outputs.plain.is_open());
     write_bulletins(config, outputs, console);
     EXPECT_EQ(close_bulletin_outputs(config, outputs), nullptr);
-    return read_file("MORBOARD.RIP");
+    return read_whole_file("MORBOARD.RIP");
   }
 
   ScratchDir dir;
@@ -103,8 +103,8 @@ TEST_F(BulletinWrite, ThreeOutputsMatchTheirWriters) {
   MemoryStream plain, ansi;
   write_plain_bulletin(plain.get(), config, scores);
   write_ansi_bulletin(ansi.get(), config, scores);
-  EXPECT_EQ(read_file("MORBOARD.ASC"), plain.text());
-  EXPECT_EQ(read_file("MORBOARD.ANS"), ansi.text());
+  EXPECT_EQ(read_whole_file("MORBOARD.ASC"), plain.text());
+  EXPECT_EQ(read_whole_file("MORBOARD.ANS"), ansi.text());
 }
 
 }  // namespace

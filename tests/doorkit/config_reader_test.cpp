@@ -1,16 +1,13 @@
 #include "doorkit/config_reader.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/scratch_dir.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 struct Line {
   std::string keyword;
@@ -124,28 +121,6 @@ TEST(ConfigReader, NulBytesAndBinaryJunk) {
   EXPECT_FALSE(lines.empty());
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/config_reader_test.XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::string write(const std::string& name, const std::string& text) const {
-    const std::string file = path_ + "/" + name;
-    fs::create_directories(fs::path(file).parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-  }
-
- private:
-  std::string path_;
-};
-
 struct FileRead {
   bool opened;
   std::vector<Line> lines;
@@ -158,7 +133,7 @@ FileRead read_file(const std::string& path, const std::string& fallback_dir) {
 }
 
 TEST(ConfigReader, OpensTheFileOrItsBareName) {
-  TempDir dir;
+  ScratchDir dir("config_reader_test");
   dir.write("start/GAME.CFG", "NODE 1\n");
   dir.write("start/lower.cfg", "NODE 2\n");
   dir.write("conf/MORVANTE.CFG", "NODE 3\n");
@@ -190,7 +165,7 @@ TEST(ConfigReader, OpensTheFileOrItsBareName) {
 }
 
 TEST(ConfigReader, BareNameIsTriedOnlyInTheFallbackDirectory) {
-  TempDir dir;
+  ScratchDir dir("config_reader_test");
   dir.write("elsewhere/GAME.CFG", "NODE 9\n");
   EXPECT_FALSE(read_file("C:\\BBS\\GAME.CFG", dir.path()).opened);
   EXPECT_TRUE(read_file("C:\\BBS\\GAME.CFG", dir.path() + "/elsewhere").opened);

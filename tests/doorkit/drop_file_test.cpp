@@ -1,45 +1,22 @@
 #include "doorkit/drop_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "doorkit/config_reader.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string FIXTURES = std::string(MORVANTE_SOURCE_DIR) + "/tests/fixtures/dropfiles/";
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/drop_file_test.XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::string write(const std::string& name, const std::string& text) const {
-    const std::string file = path_ + "/" + name;
-    fs::create_directories(fs::path(file).parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-  }
-
- private:
-  std::string path_;
-};
 
 KitConfig config_from(const std::vector<std::pair<const char*, const char*>>& lines) {
   KitConfig config;
@@ -552,7 +529,7 @@ std::string named(const char* name) {
 }
 
 TEST(DropFile, FindsInTheOrderOfPreference) {
-  TempDir dir;
+  ScratchDir dir("drop_file_test");
   dir.write("SFDOORS.DAT", door32({"1", "From Sfdoors"}));
   dir.write("chain.txt", door32({"1", "", "From Chain"}));
   dir.write("DORINFO1.DEF", door32({"B", "S", "", "COM1", "0", "0", "From", "Dorinfo1"}));
@@ -580,7 +557,7 @@ TEST(DropFile, FindsInTheOrderOfPreference) {
 }
 
 TEST(DropFile, DorinfoOfTheNodeThenDorinfo1) {
-  TempDir dir;
+  ScratchDir dir("drop_file_test");
   dir.write("DORINFO1.DEF", door32({"B", "S", "", "COM1", "0", "0", "Node", "One"}));
   dir.write("DORINFO0.DEF", door32({"B", "S", "", "COM1", "0", "0", "Node", "Ten"}));
   dir.write("DORINFOB.DEF", door32({"B", "S", "", "COM1", "0", "0", "Node", "Twelve"}));
@@ -599,7 +576,7 @@ TEST(DropFile, DorinfoOfTheNodeThenDorinfo1) {
 }
 
 TEST(DropFile, CustomFileComesFirstWhenConfigured) {
-  TempDir dir;
+  ScratchDir dir("drop_file_test");
   dir.write("DOOR32.SYS", named("From Door32"));
   dir.write("drop.txt", door32({"From Custom"}));
   const KitConfig config =
@@ -636,7 +613,7 @@ TEST(DropFile, CustomFileComesFirstWhenConfigured) {
 }
 
 TEST(DropFile, WhereItLooks) {
-  TempDir dir;
+  ScratchDir dir("drop_file_test");
   dir.write("work/DOOR32.SYS", named("In Work"));
   dir.write("bbs/node1/door32.sys", named("In BBSDir"));
   const std::string file = dir.write("explicit/node1/DOOR32.SYS", named("Explicit"));
@@ -666,7 +643,7 @@ TEST(DropFile, WhereItLooks) {
 }
 
 TEST(DropFile, FailuresNameTheFile) {
-  TempDir dir;
+  ScratchDir dir("drop_file_test");
   const std::string broken = dir.write(
       "node/DOOR32.SYS", door32({"2", "-1", "1", "X", "1", "A", "B", "1", "1", "1", "x"}));
   dir.write("node/DOOR.SYS", door32({"COM1:", "0", "8", "1", "0", "Y", "Y", "Y", "Y", "Good"}));
@@ -696,7 +673,7 @@ TEST(DropFile, FailuresNameTheFile) {
 }
 
 TEST(DropFile, UnreadableAndOddFiles) {
-  TempDir dir;
+  ScratchDir dir("drop_file_test");
   fs::create_directories(dir.path() + "/node/DOOR32.SYS");  // a directory, not a file
   dir.write("node/DOOR.SYS", door32({"COM1:", "0", "8", "1", "0", "Y", "Y", "Y", "Y", "Good"}));
   DropSearch search;

@@ -10,11 +10,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/door_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -26,29 +25,16 @@ constexpr int START_MS = 10000;
 class DoorLaunch : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvante-launch-XXXXXX";
-    dir_ = mkdtemp(pattern);
     for (const auto& e : fs::directory_iterator(fs::path(MORVANTE_SOURCE_DIR) / "screens")) {
-      if (e.is_regular_file()) fs::copy_file(e.path(), fs::path(dir_) / e.path().filename());
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir_.file(e.path().filename()));
     }
-    write("MORVANTE.CFG", "SystemName Launch Test BBS\r\nInactivityTimeout 60\r\n");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(fs::path(dir_) / name, std::ios::binary) << text;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(fs::path(dir_) / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    dir_.write("MORVANTE.CFG", "SystemName Launch Test BBS\r\nInactivityTimeout 60\r\n");
   }
   // DOOR32.SYS as the hosts write it: comm type, handle, BBS id.
   void door32(int type, int handle, const std::string& bbs = "Synchronet 3.20") const {
-    write("door32.sys", std::to_string(type) + "\r\n" + std::to_string(handle) +
-                            "\r\n38400\r\n" + bbs +
-                            "\r\n7\r\nLaunch Caller\r\nLauncher\r\n50\r\n45\r\n1\r\n2\r\n");
+    dir_.write("door32.sys", std::to_string(type) + "\r\n" + std::to_string(handle) +
+                                 "\r\n38400\r\n" + bbs +
+                                 "\r\n7\r\nLaunch Caller\r\nLauncher\r\n50\r\n45\r\n1\r\n2\r\n");
   }
   // Gets past the opening screen to the main menu.
   void reach_menu(DoorProcess& door) const {
@@ -58,19 +44,19 @@ class DoorLaunch : public ::testing::Test {
     ASSERT_TRUE(door.wait_for("Main Menu", 5000)) << door.seen();
   }
   void expect_logged_exit() const {
-    const std::string log = read("DOOR.LOG");
+    const std::string log = dir_.read("DOOR.LOG");
     EXPECT_NE(log.find("MORVANTE - Launch Caller Entered At"), std::string::npos) << log;
     EXPECT_NE(log.find("MORVANTE - Launch Caller  Exited At"), std::string::npos) << log;
-    EXPECT_FALSE(fs::exists(fs::path(dir_) / "MORVANTE.2"));
+    EXPECT_FALSE(fs::exists(dir_.file("MORVANTE.2")));
   }
-  std::string drop() const { return dir_ + "/door32.sys"; }
-  std::string dir_;
+  std::string drop() const { return dir_.file("door32.sys"); }
+  ScratchDir dir_{"morvante-launch"};
 };
 
 TEST_F(DoorLaunch, CookedPtyStdioQuitsWithTen) {
   door32(0, -1);
   DoorProcess door;
-  ASSERT_TRUE(door.start_on_pty(program, {"-d", drop()}, dir_));
+  ASSERT_TRUE(door.start_on_pty(program, {"-d", drop()}, dir_.path()));
   reach_menu(door);
   door.send("q");
   EXPECT_EQ(door.wait_exit(8000), 10);
@@ -85,10 +71,10 @@ TEST_F(DoorLaunch, HangUpsAndSignalsEndWithOne) {
   } cases[] = {{"hang-up", 0}, {"SIGHUP", SIGHUP}, {"SIGTERM", SIGTERM}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(fs::path(dir_) / "DOOR.LOG");
+    fs::remove(dir_.file("DOOR.LOG"));
     door32(0, -1);
     DoorProcess door;
-    ASSERT_TRUE(door.start_on_pty(program, {"-d", drop()}, dir_));
+    ASSERT_TRUE(door.start_on_pty(program, {"-d", drop()}, dir_.path()));
     reach_menu(door);
     if (c.signal) {
       door.signal(c.signal);
@@ -103,13 +89,13 @@ TEST_F(DoorLaunch, HangUpsAndSignalsEndWithOne) {
 TEST_F(DoorLaunch, InheritedSocketOnDoor32LineTwo) {
   door32(2, 5);
   DoorProcess door;
-  ASSERT_TRUE(door.start_with_socket(program, {"-d", drop()}, dir_, 5));
+  ASSERT_TRUE(door.start_with_socket(program, {"-d", drop()}, dir_.path(), 5));
   reach_menu(door);
   door.send("Q");
   EXPECT_EQ(door.wait_exit(8000), 10);
   door32(2, 5);
   DoorProcess hang;
-  ASSERT_TRUE(hang.start_with_socket(program, {"-d", drop()}, dir_, 5));
+  ASSERT_TRUE(hang.start_with_socket(program, {"-d", drop()}, dir_.path(), 5));
   reach_menu(hang);
   hang.close_line();
   EXPECT_EQ(hang.wait_exit(8000), 1);
@@ -120,7 +106,7 @@ TEST_F(DoorLaunch, WwivSocketCarriesRawTelnet) {
   // WWIV says "local" on line 1 but hands over the caller's telnet socket.
   door32(0, 4, "WWIV 5.9.0");
   DoorProcess door;
-  ASSERT_TRUE(door.start_with_socket(program, {"-d", drop()}, dir_, 4));
+  ASSERT_TRUE(door.start_with_socket(program, {"-d", drop()}, dir_.path(), 4));
   ASSERT_TRUE(door.wait_for("Press any key", START_MS)) << door.seen();
   door.send("\xff\xfb\x18 ");  // IAC WILL TERMINAL-TYPE, then a key
   ASSERT_TRUE(door.wait_for("Main Menu", 5000)) << door.seen();
@@ -140,7 +126,8 @@ TEST_F(DoorLaunch, ConnectsOutToTheBbsPort) {
   const std::string port = std::to_string(ntohs(address.sin_port));
   door32(2, -1, "ENiGMA 0.0.14");
   DoorProcess door;
-  ASSERT_TRUE(door.start_detached(program, {"-d", drop(), "--connect", "127.0.0.1:" + port}, dir_));
+  ASSERT_TRUE(
+      door.start_detached(program, {"-d", drop(), "--connect", "127.0.0.1:" + port}, dir_.path()));
   const int line = accept(listener, nullptr, nullptr);
   close(listener);
   ASSERT_GE(line, 0);
@@ -152,9 +139,9 @@ TEST_F(DoorLaunch, ConnectsOutToTheBbsPort) {
 }
 
 TEST_F(DoorLaunch, BrokenDropFileEndsWithZeroAndTellsWhy) {
-  write("door32.sys", "2\r\nnot-a-number\r\n");
+  dir_.write("door32.sys", "2\r\nnot-a-number\r\n");
   DoorProcess door;
-  ASSERT_TRUE(door.start_on_pty(program, {"-d", drop()}, dir_));
+  ASSERT_TRUE(door.start_on_pty(program, {"-d", drop()}, dir_.path()));
   EXPECT_EQ(door.wait_exit(8000), 0);
   EXPECT_NE(door.seen().find("Unable to read door information (drop) file."), std::string::npos)
       << door.seen();

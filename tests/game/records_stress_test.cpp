@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "game/play/game_state.h"
 #include "tests/game/records_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -79,13 +78,6 @@ int play_rounds(const std::string& dir, const std::string& name, int process, ui
   return 0;
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 uint32_t day_total(const PlayerRecord& r) {
   uint32_t total = 0;
   for (uint16_t games : r.gamesPlayedByDay) total += games;
@@ -111,14 +103,7 @@ bool same_bytes(const PlayerRecord& a, const PlayerRecord& b) { return bytes_of(
 
 class RecordsStress : public ::testing::Test {
  protected:
-  RecordsStress() {
-    char pattern[] = "/tmp/morvante-stress-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~RecordsStress() override {
-    door_kit_reset();
-    std::filesystem::remove_all(dir_);
-  }
+  ~RecordsStress() override { door_kit_reset(); }
 
   // Starts the processes, lets them go at once and collects their exit statuses.
   template <class Run>
@@ -133,15 +118,15 @@ class RecordsStress : public ::testing::Test {
     return statuses;
   }
 
-  std::vector<PlayerRecord> stored(const char* name) const { return records_in(read_file(dir_ / name)); }
+  std::vector<PlayerRecord> stored(const char* name) const { return records_in(dir_.read(name)); }
 
-  std::filesystem::path dir_;
+  ScratchDir dir_{"morvante-stress"};
 };
 
 }  // namespace
 
 TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
-  const std::string dir = dir_.string();
+  const std::string dir = dir_.path();
   const std::vector<int> statuses =
       run_together(UNIQUE_CALLERS + SHARING_PROCESSES, [&dir](int i, const ChildLink& link) {
         if (i < UNIQUE_CALLERS) return play_rounds(dir, caller_name(i), i, points_per_round(i), link);
@@ -150,7 +135,7 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
   for (int status : statuses) EXPECT_EQ(status, 0);
 
   // The user data file: whole records, one slot per caller.
-  EXPECT_EQ(std::filesystem::file_size(dir_ / USER_DATA_FILE) % PLAYER_RECORD_SIZE, 0u);
+  EXPECT_EQ(std::filesystem::file_size(dir_.file(USER_DATA_FILE)) % PLAYER_RECORD_SIZE, 0u);
   const std::vector<PlayerRecord> users = stored(USER_DATA_FILE);
   ASSERT_EQ(users.size(), size_t(UNIQUE_CALLERS + 1));
   std::vector<PlayerRecord> finals(UNIQUE_CALLERS);
@@ -177,7 +162,7 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
   EXPECT_TRUE(same_bytes(best[0], finals[UNIQUE_CALLERS - 1]));
 
   // This month's list: the eleven best callers, each once, as last saved.
-  EXPECT_EQ(std::filesystem::file_size(dir_ / MONTHLY_TOP_FILE), 2156u);
+  EXPECT_EQ(std::filesystem::file_size(dir_.file(MONTHLY_TOP_FILE)), 2156u);
   const std::vector<PlayerRecord> monthly = stored(MONTHLY_TOP_FILE);
   ASSERT_EQ(monthly.size(), 11u);
   for (int slot = 0; slot < 11; ++slot) {
@@ -205,14 +190,14 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
 TEST_F(RecordsStress, TheMonthRolloverRunsOnceWhenNodesStartTogether) {
   constexpr int NODES = 8;
 
-  std::ofstream(dir_ / USER_DATA_FILE, std::ios::binary) << bytes_of({record_of("Old Caller", 7)});
-  std::ofstream(dir_ / MONTHLY_TOP_FILE, std::ios::binary) << bytes_of({record_of("Last Month's Leader", 5000)});
-  std::ofstream(dir_ / LAST_MONTH_FILE, std::ios::binary) << bytes_of({record_of("Two Months Ago", 1)});
+  dir_.write(USER_DATA_FILE, bytes_of({record_of("Old Caller", 7)}));
+  dir_.write(MONTHLY_TOP_FILE, bytes_of({record_of("Last Month's Leader", 5000)}));
+  dir_.write(LAST_MONTH_FILE, bytes_of({record_of("Two Months Ago", 1)}));
   const time_t long_ago = time(nullptr) - 40 * 86400;
   const timeval times[2] = {{long_ago, 0}, {long_ago, 0}};
-  utimes((dir_ / USER_DATA_FILE).c_str(), times);
+  utimes(dir_.file(USER_DATA_FILE).c_str(), times);
 
-  const std::string dir = dir_.string();
+  const std::string dir = dir_.path();
   const std::vector<int> statuses = run_together(NODES, [&dir](int i, const ChildLink& link) {
     Node node(dir, caller_name(i), i + 1);
     link.receive();

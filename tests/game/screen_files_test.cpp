@@ -8,12 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "doorkit/shadow_screen.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_check.h"
 
 namespace {
@@ -21,13 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path SCREENS = fs::path(MORVANTE_SOURCE_DIR) / "screens";
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool is_glyph(uint8_t b) {
   return b != 0 && b != 7 && b != 8 && b != 9 && b != 10 && b != 12 && b != 13 && b != 27;
@@ -58,7 +50,7 @@ Rendered render(const std::string& bytes, bool avatar = false, Rendered start = 
 }
 
 Rendered render_file(const std::string& name, bool avatar = false) {
-  return render(read_bytes(SCREENS / name), avatar);
+  return render(read_whole_file(SCREENS / name), avatar);
 }
 
 // Row text, 1-based row.
@@ -118,7 +110,7 @@ TEST(game_screen_files, PlainFormsArePlainLinesShorterThanTheScreen) {
   for (const fs::path& path : {SCREENS / "MAIN.ASC", SCREENS / "OPENING.ASC", SCREENS / "HELP.ASC",
                                SCREENS / "CALENDAR.ASC", SCREENS / "samples" / "ADOPTED.ASC"}) {
     SCOPED_TRACE(path.filename().string());
-    const std::string text = read_bytes(path);
+    const std::string text = read_whole_file(path);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find('\x1b'), std::string::npos);
     EXPECT_EQ(text.find('\x16'), std::string::npos);
@@ -154,7 +146,7 @@ TEST(game_screen_files, AnIndependentTerminalShowsTheSameScreens) {
       const std::string name = std::string(base) + form;
       SCOPED_TRACE(name);
       const bool avatar = std::string(form) == ".AVT";
-      const std::string bytes = read_bytes(SCREENS / name);
+      const std::string bytes = read_whole_file(SCREENS / name);
       BbsTerminal terminal(avatar ? BbsTerminal::Mode::Avatar : BbsTerminal::Mode::Ansi);
       terminal.feed(bytes);
       EXPECT_TRUE(screens_match(terminal, render(bytes, avatar).screen));
@@ -224,9 +216,10 @@ TEST(game_screen_files, SampleAdoptedFollowsTheOpeningAndItsWaitLine) {
   const std::string wait = "\x1b[23;16H\x1b[0;1;37mWait Approximately 20 seconds or Press any key";
   for (const char* form : {".ANS", ".ASC"}) {
     SCOPED_TRACE(form);
-    const Rendered opening = render(read_bytes(SCREENS / (std::string("OPENING") + form)) + wait);
-    const Rendered both =
-        render(read_bytes(SCREENS / "samples" / (std::string("ADOPTED") + form)), false, opening);
+    const Rendered opening =
+        render(read_whole_file(SCREENS / (std::string("OPENING") + form)) + wait);
+    const Rendered both = render(
+        read_whole_file(SCREENS / "samples" / (std::string("ADOPTED") + form)), false, opening);
     EXPECT_FALSE(both.scrolled);
     EXPECT_FALSE(both.wrote_last_cell);
     expect_ready_for_wait_line(both);
@@ -327,35 +320,28 @@ class game_screen_files_ans2avt : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(CONVERTER)) GTEST_SKIP() << "ans2avt is not built";
-    char pattern[] = "/tmp/ans2avt-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+    ASSERT_FALSE(dir_.path().empty());
   }
 
   // Runs the converter on input; the output, or nothing when it failed.
   std::string convert(const std::string& input, int* status = nullptr) {
-    const fs::path in = dir_ / "in.ans";
-    const fs::path out = dir_ / "out.avt";
-    std::ofstream(in, std::ios::binary) << input;
-    const std::string command = "'" + CONVERTER.string() + "' '" + in.string() + "' '" + out.string() + "'";
+    const std::string in = dir_.write("in.ans", input);
+    const std::string out = dir_.file("out.avt");
+    const std::string command = "'" + CONVERTER.string() + "' '" + in + "' '" + out + "'";
     const int raw = std::system(command.c_str());
     const int code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     if (status) *status = code;
-    return code == 0 ? read_bytes(out) : std::string();
+    return code == 0 ? read_whole_file(out) : std::string();
   }
 
-  fs::path dir_;
+  ScratchDir dir_{"ans2avt-test"};
 };
 
 TEST_F(game_screen_files_ans2avt, ShippedAvatarFormsAreTheConvertersOutput) {
   for (const char* base : SHIPPED) {
     SCOPED_TRACE(base);
-    EXPECT_EQ(convert(read_bytes(SCREENS / (std::string(base) + ".ANS"))),
-              read_bytes(SCREENS / (std::string(base) + ".AVT")));
+    EXPECT_EQ(convert(read_whole_file(SCREENS / (std::string(base) + ".ANS"))),
+              read_whole_file(SCREENS / (std::string(base) + ".AVT")));
   }
 }
 
@@ -402,13 +388,12 @@ TEST_F(game_screen_files_ans2avt, RepeatsAndAttributesAreAvatarCodes) {
 
 TEST_F(game_screen_files_ans2avt, RefusesAMissingInput) {
   int status = 0;
-  const fs::path missing = dir_ / "missing.ans";
-  const std::string command = "'" + CONVERTER.string() + "' '" + missing.string() + "' '" +
-                              (dir_ / "out.avt").string() + "' 2>/dev/null";
+  const std::string command = "'" + CONVERTER.string() + "' '" + dir_.file("missing.ans") + "' '" +
+                              dir_.file("out.avt") + "' 2>/dev/null";
   const int raw = std::system(command.c_str());
   status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   EXPECT_EQ(status, 1);
-  EXPECT_FALSE(fs::exists(dir_ / "out.avt"));
+  EXPECT_FALSE(fs::exists(dir_.file("out.avt")));
 }
 
 }  // namespace

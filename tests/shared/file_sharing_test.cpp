@@ -11,35 +11,20 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 class FileSharingTest : public ::testing::Test {
  protected:
-  FileSharingTest() {
-    char pattern[] = "/tmp/morvante-sharing-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    path_ = (dir_ / "MORVANTE.DAT").string();
-  }
-  ~FileSharingTest() override { std::filesystem::remove_all(dir_); }
+  void write(const std::string& content) const { write_whole_file(path_, content); }
+  std::string content() const { return read_whole_file(path_); }
 
-  void write(const std::string& content) const {
-    std::ofstream(path_, std::ios::binary) << content;
-  }
-  std::string content() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  std::filesystem::path dir_;
-  std::string path_;
+  ScratchDir dir_{"morvante-sharing"};
+  std::string path_ = dir_.file("MORVANTE.DAT");
 };
 
 // A process that holds path in the given mode until told to let go.
@@ -152,8 +137,8 @@ TEST_F(FileSharingTest, MissingFileFailsForReadsAndIsCreatedEmptyForUpdates) {
 }
 
 TEST_F(FileSharingTest, AnOpenOfADirectoryIsAFailureNotARefusal) {
-  EXPECT_EQ(try_open(dir_.string(), ShareAccess::ExclusiveRead), ShareStatus::Failed);
-  EXPECT_EQ(try_open(dir_.string(), ShareAccess::ExclusiveUpdate), ShareStatus::Failed);
+  EXPECT_EQ(try_open(dir_.path(), ShareAccess::ExclusiveRead), ShareStatus::Failed);
+  EXPECT_EQ(try_open(dir_.path(), ShareAccess::ExclusiveUpdate), ShareStatus::Failed);
 }
 
 TEST_F(FileSharingTest, ExclusiveReadOfAFileThisProcessMayNotWriteStillKeepsUpdatesOut) {

@@ -1,10 +1,5 @@
 #include "tests/support/door_harness.h"
 
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-
 #include "shared/player_record.h"
 
 namespace {
@@ -17,11 +12,8 @@ void capture_console(const char* text) {
 
 }  // namespace
 
-DoorHarness::DoorHarness() {
+DoorHarness::DoorHarness() : dir_(scratch_.path().empty() ? "/tmp" : scratch_.path()) {
   door_kit_reset();
-  char pattern[] = "/tmp/morvante-test-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  dir_ = made ? made : "/tmp";
   copy_text_field(session.user_name, sizeof session.user_name, "Test Caller");
   copy_text_field(session.real_name, sizeof session.real_name, "Test Caller");
   copy_text_field(session.system_name, sizeof session.system_name, "Test BBS");
@@ -37,20 +29,14 @@ DoorHarness::DoorHarness() {
 DoorHarness::~DoorHarness() {
   door_kit_reset();
   console_sink = nullptr;
-  std::error_code ignored;
-  if (dir_ != "/tmp") std::filesystem::remove_all(dir_, ignored);
 }
 
 void DoorHarness::write_file(const std::string& name, const std::string& content) const {
-  std::ofstream out(dir_ / name, std::ios::binary);
-  out << content;
+  write_whole_file(dir_ / name, content);
 }
 
 std::string DoorHarness::read_file(const std::string& name) const {
-  std::ifstream in(dir_ / name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return read_whole_file(dir_ / name);
 }
 
 bool DoorHarness::file_exists(const std::string& name) const {

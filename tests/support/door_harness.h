@@ -8,6 +8,7 @@
 #include "doorkit/clock.h"
 #include "doorkit/door.h"
 #include "doorkit/memory_connection.h"
+#include "tests/support/scratch_dir.h"
 
 class DoorHarness {
  public:
@@ -53,5 +54,6 @@ class DoorHarness {
   const std::string& sent() const { return line.output(); }
 
  private:
-  std::filesystem::path dir_;
+  ScratchDir scratch_;
+  std::filesystem::path dir_;  // /tmp when no scratch directory could be made
 };
