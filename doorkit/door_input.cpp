@@ -173,7 +173,7 @@ void door_clear_input() {
       if (r.status != ReadStatus::Data) break;
     }
   }
-  kit.decoder.clear();
+  kit.decoder.forget_typed_ahead();
   kit.keys.clear();
 }
 

@@ -34,7 +34,7 @@ void KeyDecoder::feed(const uint8_t* data, size_t size, int64_t now_ms, KeyQueue
 void KeyDecoder::poll(int64_t now_ms, KeyQueue& out) {
   int64_t deadline = deadline_ms();
   if (deadline < 0 || now_ms < deadline) return;
-  if (state_ == ESCAPE) out.push(ESC);
+  if (state_ == ESCAPE && !escape_forgotten_) out.push(ESC);
   clear();
 }
 
@@ -47,6 +47,11 @@ void KeyDecoder::clear() {
   state_ = GROUND;
   escape_time_ = -1;
   length_ = 0;
+  escape_forgotten_ = false;
+}
+
+void KeyDecoder::forget_typed_ahead() {
+  if (state_ != GROUND) escape_forgotten_ = true;
 }
 
 void KeyDecoder::start_escape(int64_t now_ms) {
@@ -80,7 +85,7 @@ void KeyDecoder::after_escape(uint8_t byte, int64_t now_ms, KeyQueue& out) {
     return;
   }
   // Nothing else starts a key sequence: the ESC was a key of its own.
-  out.push(ESC);
+  if (!escape_forgotten_) out.push(ESC);
   clear();
   take(byte, now_ms, out);
 }

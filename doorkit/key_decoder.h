@@ -34,6 +34,10 @@ class KeyDecoder {
   // or -1 when none is pending.
   int64_t deadline_ms() const;
   void clear();
+  // Throws away what was typed ahead without losing track of a sequence
+  // whose first bytes came before: its rest is still swallowed, and an ESC
+  // typed ahead never becomes a key.
+  void forget_typed_ahead();
 
  private:
   void take(uint8_t byte, int64_t now_ms, KeyQueue& out);
@@ -44,4 +48,5 @@ class KeyDecoder {
   int state_ = 0;
   int64_t escape_time_ = -1;  // when the last byte of the pending sequence came
   int length_ = 0;
+  bool escape_forgotten_ = false;  // the pending ESC was typed ahead of a clear
 };

@@ -73,6 +73,24 @@ TEST_F(DoorKeys, ClearInputThrowsAwayTypedAheadKeys) {
   EXPECT_EQ(door_get_key(false), 0);
 }
 
+TEST_F(DoorKeys, AClearBetweenTheBytesOfAKeySequenceDoesNotLetItsTailThrough) {
+  // On a slow line an up-arrow can be half in when the menu clears typed-ahead
+  // keys; its last byte must not then arrive as the letter A.
+  door.line.set_hangup_when_done(false);
+  door.line.arrive_at(0, "\x1b[");
+  door_service();
+  door_clear_input();
+  door.line.arrive_at(10, "A");
+  door.line.arrive_at(20, "q");
+  EXPECT_EQ(door_get_key(true), 'q');
+  // An ESC typed ahead of the clear never becomes a key either.
+  door.line.arrive_at(door.clock.now_ms(), "\x1b");
+  door_service();
+  door_clear_input();
+  door.line.then(200, "z");
+  EXPECT_EQ(door_get_key(true), 'z');
+}
+
 TEST_F(DoorKeys, InactivityWarnsThenEndsTheDoorWithHangUp) {
   door.line.set_hangup_when_done(false);
   door_settings().inactivity_warning_lead = 30;
