@@ -16,38 +16,8 @@
 #include "game/session/session_log.h"
 #include "shared/player_record.h"
 #include "shared/score_files.h"
-#include "tests/support/child_process.h"
 #include "tests/support/door_harness.h"
-
-// Another node: a process that holds a file in a sharing mode until released.
-class FileHolder {
- public:
-  FileHolder(const std::string& path, ShareAccess access)
-      : child_([path, access](ChildLink& link) {
-          const ShareOpenResult opened = share_open(path.c_str(), access);
-          link.send(opened.status == ShareStatus::Opened ? 'H' : 'X');
-          link.receive();
-          return 0;
-        }) {
-    held_ = child_.receive() == 'H';
-  }
-  ~FileHolder() { release(); }
-  FileHolder(const FileHolder&) = delete;
-  FileHolder& operator=(const FileHolder&) = delete;
-  bool held() const { return held_; }
-  // Returns once the process has ended, so its lock is gone.
-  void release() {
-    if (released_) return;
-    released_ = true;
-    child_.send('R');
-    child_.wait();
-  }
-
- private:
-  ChildProcess child_;
-  bool held_ = false;
-  bool released_ = false;
-};
+#include "tests/support/file_holder.h"
 
 inline PlayerRecord record_of(const char* name, uint32_t points) {
   PlayerRecord r{};

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/file_holder.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -25,34 +26,6 @@ class FileSharingTest : public ::testing::Test {
 
   ScratchDir dir_{"morvante-sharing"};
   std::string path_ = dir_.file("MORVANTE.DAT");
-};
-
-// A process that holds path in the given mode until told to let go.
-class Holder {
- public:
-  Holder(const std::string& path, ShareAccess access)
-      : child_([path, access](ChildLink& link) {
-          const ShareOpenResult opened = share_open(path.c_str(), access);
-          link.send(opened.status == ShareStatus::Opened ? 'H' : 'X');
-          link.receive();
-          if (opened.fd >= 0) ::close(opened.fd);
-          return 0;
-        }) {
-    held_ = child_.receive() == 'H';
-  }
-  ~Holder() { release(); }
-  bool held() const { return held_; }
-  void release() {
-    if (released_) return;
-    released_ = true;
-    child_.send('R');
-    child_.wait();
-  }
-
- private:
-  ChildProcess child_;
-  bool held_ = false;
-  bool released_ = false;
 };
 
 ShareStatus try_open(const std::string& path, ShareAccess access) {
@@ -85,7 +58,7 @@ TEST_F(FileSharingTest, EveryPairOfModesFollowsTheTwoRules) {
   for (ShareAccess held : ALL_MODES) {
     for (ShareAccess wanted : ALL_MODES) {
       SCOPED_TRACE(std::string(name_of(held)) + " held, " + name_of(wanted) + " wanted");
-      Holder holder(path_, held);
+      FileHolder holder(path_, held);
       ASSERT_TRUE(holder.held());
       const ShareStatus expected =
           is_exclusive(held) || is_exclusive(wanted) ? ShareStatus::Denied : ShareStatus::Opened;
@@ -99,8 +72,8 @@ TEST_F(FileSharingTest, EveryPairOfModesFollowsTheTwoRules) {
 
 TEST_F(FileSharingTest, TwoSharedHoldersKeepAnExclusiveOpenOutUntilBothClose) {
   write("x");
-  Holder first(path_, ShareAccess::SharedUpdate);
-  Holder second(path_, ShareAccess::SharedRead);
+  FileHolder first(path_, ShareAccess::SharedUpdate);
+  FileHolder second(path_, ShareAccess::SharedRead);
   ASSERT_TRUE(first.held() && second.held());
   EXPECT_EQ(try_open(path_, ShareAccess::ExclusiveUpdate), ShareStatus::Denied);
   first.release();
@@ -145,13 +118,13 @@ TEST_F(FileSharingTest, ExclusiveReadOfAFileThisProcessMayNotWriteStillKeepsUpda
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   write("read only");
   chmod(path_.c_str(), 0444);
-  Holder reader(path_, ShareAccess::ExclusiveRead);
+  FileHolder reader(path_, ShareAccess::ExclusiveRead);
   ASSERT_TRUE(reader.held());
   EXPECT_EQ(try_open(path_, ShareAccess::SharedRead), ShareStatus::Opened);
   EXPECT_EQ(try_open(path_, ShareAccess::ExclusiveRead), ShareStatus::Opened);
   reader.release();
   chmod(path_.c_str(), 0644);
-  Holder updater(path_, ShareAccess::ExclusiveUpdate);
+  FileHolder updater(path_, ShareAccess::ExclusiveUpdate);
   chmod(path_.c_str(), 0444);
   EXPECT_EQ(try_open(path_, ShareAccess::ExclusiveRead), ShareStatus::Denied);
 }
@@ -181,7 +154,7 @@ TEST_F(FileSharingTest, TheLockByteIsTheProtocolForeignProgramsFollow) {
 TEST_F(FileSharingTest, AStreamThatWritesIsExclusiveAndEmptiesTheFileOnlyOnceHeld) {
   write("kept while held");
   {
-    Holder holder(path_, ShareAccess::SharedRead);
+    FileHolder holder(path_, ShareAccess::SharedRead);
     const ShareStreamResult refused = share_fopen(path_.c_str(), "w");
     EXPECT_EQ(refused.status, ShareStatus::Denied);
     EXPECT_EQ(refused.stream, nullptr);
