@@ -108,9 +108,22 @@ void ScreenWriter::clear_screen() {
   } else {
     // An AVATAR form feed also sets the terminal's colour (to 3); the pen follows lazily.
     send_byte(FF);
+    if (emulation_ == Emulation::Avatar && (pen_ & 0x70) != 0) paint_rows_in_pen();
   }
   row_ = caller_.row;
   column_ = caller_.column;
+}
+
+// AVATAR/0 has no clear in a colour: a screen cleared on a coloured
+// background is painted row by row with clear-to-end-of-line, which takes the
+// current colour and never scrolls.
+void ScreenWriter::paint_rows_in_pen() {
+  bring_attribute();
+  for (int r = 0; r < SCREEN_ROWS; ++r) {
+    send(std::string{char(AVATAR_COMMAND), '\x08', char(r + 1), '\x01', char(AVATAR_COMMAND), '\x07'});
+  }
+  send(std::string{char(AVATAR_COMMAND), '\x08', '\x01', '\x01'});
+  caller_cursor_known_ = true;
 }
 
 void ScreenWriter::clear_to_eol() {

@@ -64,6 +64,7 @@ class ScreenWriter {
   void send(const std::string& bytes);
   void send_byte(uint8_t byte);
   void send_glyph(uint8_t byte);
+  void paint_rows_in_pen();
   void note_clears();
   bool direct() const;
   std::string cheapest_move() const;

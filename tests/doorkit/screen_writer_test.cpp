@@ -77,6 +77,13 @@ std::string run_naive(Emulation e, const Script& script) {
       out += "\f\x1b[2J\x1b[H";
     } else {
       out += "\f";
+      // AVATAR/0's form feed clears in colour 3: a coloured background is
+      // painted row by row with clear-to-end-of-line.
+      if (e == Emulation::Avatar && (pen & 0x70) != 0) {
+        full_colour();
+        for (int r = 1; r <= 25; ++r) out += std::string{'\x16', '\x08', char(r), '\x01', '\x16', '\x07'};
+        out += std::string{'\x16', '\x08', '\x01', '\x01'};
+      }
     }
   };
   for (const Op& op : script) {
@@ -432,14 +439,24 @@ TEST(ScreenWriter, ClearScreenForEachEmulation) {
   EXPECT_EQ(out.substr(out.size() - 8), "\f\x1b[2J\x1b[H");
   EXPECT_EQ(ansi.screen().cells[10][10], (ScreenCell{' ', 0x1F}));
 
+  // AVATAR's form feed clears in colour 3; on black the pen follows lazily,
+  // on a coloured background every row is painted in the pen's colour.
   ScreenWriter avatar;
   avatar.set_emulation(Emulation::Avatar);
-  avatar.set_attribute(0x1F);
+  avatar.set_attribute(0x0F);
   avatar.clear_screen();
   EXPECT_EQ(output_of(avatar), "\f");
   EXPECT_EQ(avatar.screen().attribute, 3);
   avatar.text("x", 1);
-  EXPECT_EQ(output_of(avatar), "\x16\x01\x1fx");
+  EXPECT_EQ(output_of(avatar), "\x16\x01\x0fx");
+  avatar.set_attribute(0x1F);
+  avatar.clear_screen();
+  output_of(avatar);
+  for (int r = 0; r < SCREEN_ROWS; ++r) {
+    EXPECT_EQ(avatar.screen().cells[r][SCREEN_COLUMNS - 1], (ScreenCell{' ', 0x1F})) << r;
+  }
+  EXPECT_EQ(avatar.screen().row, 0);
+  EXPECT_EQ(avatar.screen().column, 0);
 
   ScreenWriter plain;
   plain.set_emulation(Emulation::Plain);
