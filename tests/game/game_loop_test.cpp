@@ -11,9 +11,12 @@
 
 #include "doorkit/door.h"
 #include "game/play/deck.h"
+#include "game/play/game_end.h"
 #include "game/play/game_state.h"
 #include "game/play/move_search.h"
 #include "game/play/play_game.h"
+#include "game/play/play_screen.h"
+#include "game/play/selection_rules.h"
 #include "game/session/session_state.h"
 #include "shared/player_record.h"
 #include "shared/score_files.h"
@@ -382,6 +385,62 @@ TEST_F(game_game_loop, GQuitsLikeQ) {
   EXPECT_EQ(play(), -1);
   EXPECT_EQ(commandKey, 'Q');
   EXPECT_NE(screen.find(22, 15, "Play another game [Yes/No/Abort/Makeup/Play Ahead]?"), nullptr);
+}
+
+struct EndCase {
+  const char* name;
+  bool cleared;  // else the timer ran out
+  int seconds_left;
+  uint16_t score_before;
+  uint16_t score_after;
+  uint32_t total_after;  // from 5000 before
+  const char* box_line;  // row 18 afterwards, "" for the legend untouched
+};
+
+TEST_F(game_game_loop, TheEndOfAGameScoresAsItEnded) {
+  const EndCase cases[] = {
+      {"odd score lost: the month keeps the odd point", false, -1, 45, 22, 4978,
+       "            YOU LOSE.....          "},
+      {"even score lost", false, -1, 30, 15, 4985, "            YOU LOSE.....          "},
+      {"one point lost", false, -1, 1, 0, 5000, "            YOU LOSE.....          "},
+      {"nothing to lose", false, -1, 0, 0, 5000, ""},
+      {"cleared with 3 seconds left", true, 3, 660, 690, 5030,
+       "           YOU WIN......           "},
+      {"cleared on the last second", true, 0, 660, 660, 5000,
+       "           YOU WIN......           "},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_board(c.cleared ? "-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --"
+                        : "AH 10S 7C KD 5D QS -- 9H 2C JH 4S 8D 3H 6C 10D AS");
+    throw_away_selection(false);
+    game.timerExpired = c.cleared ? 0 : 1;
+    game.gameEndScored = 0;
+    game.secondsLeft = int16_t(c.seconds_left);
+    game.gameScore = c.score_before;
+    playerRecord.totalPoints = 5000;
+    draw_play_screen();
+    door_goto(22, 56);
+    score_game_end();
+    EXPECT_EQ(game.gameEndScored, 1);
+    EXPECT_EQ(game.gameScore, c.score_after);
+    EXPECT_EQ(playerRecord.totalPoints, c.total_after);
+    char fields[32];
+    std::snprintf(fields, sizeof fields, "%10u", unsigned(c.score_after));
+    EXPECT_EQ(row(6).substr(64, 10), fields);
+    std::snprintf(fields, sizeof fields, "%10u", unsigned(c.total_after));
+    EXPECT_EQ(row(7).substr(64, 10), fields);
+    if (c.box_line[0]) {
+      EXPECT_EQ(row(18).substr(40, 35), c.box_line);
+    } else {
+      EXPECT_EQ(row(17).substr(41, 14), "<C>hange Color");
+    }
+    if (c.cleared && c.seconds_left > 0) {
+      EXPECT_EQ(timer_field(), "  0");
+    }
+    EXPECT_EQ(door_cursor_row(), 22);
+    EXPECT_EQ(door_cursor_column(), 56);
+  }
 }
 
 TEST_F(game_game_loop, TheQuestionLightsItsAnswerLettersOnTheBackgroundColour) {
