@@ -9,13 +9,13 @@
 #include <string>
 
 #include "doorkit/door.h"
-#include "doorkit/memory_connection.h"
 #include "game/records/player_state.h"
 #include "game/records/records.h"
 #include "game/session/game_config.h"
 #include "shared/file_sharing.h"
 #include "shared/player_record.h"
 #include "shared/score_files.h"
+#include "tests/support/node_door.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -24,8 +24,6 @@ constexpr int CONTENDING_NODES = 16;
 constexpr double MEASURE_SECONDS = 2.0;
 constexpr int BLOCKED_PATIENCE_SECONDS = 3;
 constexpr int RELEASE_TRIALS = 20;
-
-void quiet_console(const char*) {}
 
 double now_seconds() {
   timespec ts{};
@@ -40,30 +38,12 @@ double cpu_seconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// One node's door on dir with the real clock.
-struct Node {
-  Node(const std::string& dir, int node) {
-    session.node_number = uint16_t(node);
-    std::snprintf(session.user_name, sizeof session.user_name, "Bench Caller %d", node);
-    session.ansi_enabled = 1;
-    session.minutes_left = 600;
-    line.set_hangup_when_done(false);
-    DoorPlatform platform;
-    platform.clock = &clock;
-    platform.connection = &line;
-    platform.start_dir = dir;
-    platform.session = &session;
-    platform.console = quiet_console;
-    door_kit_reset();
+// One node's door on dir, the game's settings at their defaults.
+struct Node : NodeDoor {
+  Node(const std::string& dir, int node)
+      : NodeDoor(dir, "Bench Caller " + std::to_string(node), node, 600) {
     game_config_defaults();
-    door_set_platform(platform);
-    door_init();
   }
-  ~Node() { door_kit_reset(); }
-  SystemClock clock;
-  FakeClock line_clock;
-  MemoryConnection line{line_clock};
-  SessionInfo session{};
 };
 
 // Saves as fast as it can for the given time; returns the count.

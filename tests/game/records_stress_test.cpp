@@ -12,6 +12,7 @@
 #include "game/play/game_state.h"
 #include "tests/game/records_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/node_door.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -28,33 +29,12 @@ uint32_t points_per_round(int k) { return 100 + uint32_t(k); }
 // Distinct for every game of every process.
 uint32_t game_points(int process, int round) { return 1 + uint32_t(process) + uint32_t(round) * 100; }
 
-void quiet_console(const char*) {}
-
-// One node's door on the shared directory, on the real clock.
-struct Node {
-  explicit Node(const std::string& dir, const std::string& name, int node) {
-    session.node_number = uint16_t(node);
-    copy_text_field(session.user_name, sizeof session.user_name, name.c_str());
-    session.ansi_enabled = 1;
-    session.minutes_left = 60;
-    line.set_hangup_when_done(false);
-    DoorPlatform platform;
-    platform.clock = &clock;
-    platform.connection = &line;
-    platform.start_dir = dir;
-    platform.session = &session;
-    platform.console = quiet_console;
-    door_kit_reset();
+// One node's door on the shared directory, the game's settings at their defaults.
+struct Node : NodeDoor {
+  Node(const std::string& dir, const std::string& name, int node) : NodeDoor(dir, name, node, 60) {
     game_config_defaults();
     playerRecordLoaded = false;
-    door_set_platform(platform);
-    door_init();
   }
-  ~Node() { door_kit_reset(); }
-  SystemClock clock;
-  FakeClock line_clock;
-  MemoryConnection line{line_clock};
-  SessionInfo session{};
 };
 
 // A caller's session: a load, then rounds of a game entered and a save.
