@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bulletin/bulletin_config.h"
+#include "bulletin/score_reading.h"
 #include "shared/player_record.h"
 #include "tests/support/scratch_dir.h"
 
@@ -80,6 +81,35 @@ class MemoryStream {
   size_t size_ = 0;
   FILE* stream_;
 };
+
+// What the bulletin creator has when no score file can be read: both leaders
+// the stand-in record, both lists empty.
+inline BulletinScores no_scores() {
+  BulletinScores s{};
+  s.last_month = default_score_record();
+  s.all_time = default_score_record();
+  return s;
+}
+
+// The bytes one of the bulletin writers writes for config and scores.
+using BulletinWriter = void (*)(FILE*, const BulletinConfig&, const BulletinScores&);
+inline std::string bulletin_text(BulletinWriter write, const BulletinConfig& config,
+                                 const BulletinScores& scores) {
+  MemoryStream out;
+  write(out.get(), config, scores);
+  return out.text();
+}
+
+// The lines of text without their CR LF ends; a last line without one is kept.
+inline std::vector<std::string> crlf_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
 
 // The colours of the door's own score screens: light grey panel, bright
 // white and black edges, red titles, bright white headings, bright yellow

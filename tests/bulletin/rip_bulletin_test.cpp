@@ -9,34 +9,22 @@
 
 namespace {
 
+using bulletin_test::bulletin_text;
+using bulletin_test::crlf_lines;
 using bulletin_test::expect_golden;
 using bulletin_test::make_record;
-using bulletin_test::MemoryStream;
+using bulletin_test::no_scores;
 using bulletin_test::screen_like_config;
 
 std::string spaces(size_t n) { return std::string(n, ' '); }
 
 std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  EXPECT_EQ(start, text.size()) << "every RIP line ends with CR LF";
-  return lines;
-}
-
-BulletinScores no_scores() {
-  BulletinScores s{};
-  s.last_month = default_score_record();
-  s.all_time = default_score_record();
-  return s;
+  EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << "every RIP line ends with CR LF";
+  return crlf_lines(text);
 }
 
 std::string rip_of(const BulletinConfig& config, const BulletinScores& scores) {
-  MemoryStream out;
-  write_rip_bulletin(out.get(), config, scores);
-  return out.text();
+  return bulletin_text(write_rip_bulletin, config, scores);
 }
 
 struct WalkCase {

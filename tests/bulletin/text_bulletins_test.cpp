@@ -9,9 +9,11 @@
 
 namespace {
 
+using bulletin_test::bulletin_text;
+using bulletin_test::crlf_lines;
 using bulletin_test::expect_golden;
 using bulletin_test::make_record;
-using bulletin_test::MemoryStream;
+using bulletin_test::no_scores;
 using bulletin_test::screen_like_config;
 
 // Expected bytes below are written out from the bulletin layout by hand.
@@ -37,33 +39,12 @@ const std::string PLAIN_FOOTER = PLAIN_TOP + plain_row(" " + CREDIT + " ") + PLA
 const std::string NO_ONE_YET_LINE =
     spaces(13) + "NoOneYet" + spaces(14) + "           0      0           0  00-00-0000 \r\n";
 
-BulletinScores no_scores() {
-  BulletinScores s{};
-  s.last_month = default_score_record();
-  s.all_time = default_score_record();
-  return s;
-}
-
 std::string plain_of(const BulletinConfig& config, const BulletinScores& scores) {
-  MemoryStream out;
-  write_plain_bulletin(out.get(), config, scores);
-  return out.text();
+  return bulletin_text(write_plain_bulletin, config, scores);
 }
 
 std::string ansi_of(const BulletinConfig& config, const BulletinScores& scores) {
-  MemoryStream out;
-  write_ansi_bulletin(out.get(), config, scores);
-  return out.text();
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
+  return bulletin_text(write_ansi_bulletin, config, scores);
 }
 
 // A list of eleven callers, the eleventh never shown.
@@ -97,7 +78,7 @@ TEST(BulletinPlain, NoScoresIsTheBoxesTwoDefaultLinesAndFooters) {
 }
 
 TEST(BulletinPlain, BoxLinesAre78ColumnsAndScoreLines79) {
-  for (const std::string& line : split_lines(plain_of(screen_like_config(), full_scores()))) {
+  for (const std::string& line : crlf_lines(plain_of(screen_like_config(), full_scores()))) {
     const bool box = line[1] == '\xDA' || line[1] == '\xB3' || line[1] == '\xC0';
     EXPECT_EQ(line.size(), box ? 78u : 79u) << line;
   }
@@ -124,7 +105,7 @@ TEST(BulletinPlain, NoneHeaderAndTrailerLeaveTheBordersFirstAndLast) {
 }
 
 TEST(BulletinPlain, ListsShowTheirEntriesInFileOrder) {
-  const std::vector<std::string> lines = split_lines(plain_of(screen_like_config(), full_scores()));
+  const std::vector<std::string> lines = crlf_lines(plain_of(screen_like_config(), full_scores()));
   // List 1: 15 lines; list 2: title box (5), 10 entries, footer (3).
   EXPECT_EQ(lines[5], spaces(10) + "Grand Champion" + spaces(11) +
                           "         310     41       98765  03-14-1994 ");
@@ -152,7 +133,7 @@ const std::string ANSI_TOP = LIGHT + " \xDA" + H75 + DARK + "\xBF " + RESET_END;
 const std::string ANSI_BOTTOM = LIGHT + " \xC0" + DARK + H75 + "\xD9 " + RESET_END;
 
 TEST(BulletinAnsi, HandWrittenLinesOfListOne) {
-  const std::vector<std::string> lines = split_lines(ansi_of(screen_like_config(), no_scores()));
+  const std::vector<std::string> lines = crlf_lines(ansi_of(screen_like_config(), no_scores()));
   const auto with_end = [&](size_t i) { return lines[i] + "\r\n"; };
   EXPECT_EQ(with_end(0), ANSI_TOP);
   // In the all-time box the text colour starts right after the bar.
@@ -175,7 +156,7 @@ TEST(BulletinAnsi, FooterBoxUsesTheFooterFrameColours) {
   BulletinConfig config = screen_like_config();
   config.footer_frame_light = {1, 36};
   config.footer_frame_dark = {0, 34};
-  const std::vector<std::string> lines = split_lines(ansi_of(config, no_scores()));
+  const std::vector<std::string> lines = crlf_lines(ansi_of(config, no_scores()));
   const std::string fl = "\x1b[0;1;36;47m";
   const std::string fd = "\x1b[0;0;34;47m";
   EXPECT_EQ(lines[12] + "\r\n", fl + " \xDA" + H75 + fd + "\xBF " + RESET_END);
@@ -198,7 +179,7 @@ size_t visible_columns(const std::string& line) {
 }
 
 TEST(BulletinAnsi, EveryLineIs79ColumnsAndEndsWithTheReset) {
-  for (const std::string& line : split_lines(ansi_of(screen_like_config(), full_scores()))) {
+  for (const std::string& line : crlf_lines(ansi_of(screen_like_config(), full_scores()))) {
     EXPECT_EQ(visible_columns(line), 79u) << line;
     EXPECT_EQ(line.substr(line.size() - 4), "\x1b[0m");
   }
@@ -218,7 +199,7 @@ TEST(BulletinAnsi, ColourNumbersOutOfRangeAreWrittenAsTheyStand) {
   config.frame_light = {5, 38};
   config.frame_dark = {-1, 29};
   config.entry_colour = {2, 137};
-  const std::vector<std::string> lines = split_lines(ansi_of(config, no_scores()));
+  const std::vector<std::string> lines = crlf_lines(ansi_of(config, no_scores()));
   EXPECT_EQ(lines[0] + "\r\n", "\x1b[0;5;38;49m \xDA" + H75 + "\x1b[0;-1;29;49m\xBF " + RESET_END);
   EXPECT_EQ(lines[5].substr(0, 13), "\x1b[0;2;137;49m");
 }

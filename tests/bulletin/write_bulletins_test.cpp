@@ -10,6 +10,7 @@
 
 namespace {
 
+using bulletin_test::bulletin_text;
 using bulletin_test::encode_all;
 using bulletin_test::file_exists;
 using bulletin_test::InDirectory;
@@ -56,9 +57,8 @@ TEST_F(BulletinWrite, OnlyTheRipOutputOpenStillGetsEveryRecord) {
   // The same bytes as from the records read directly.
   MemoryStream quiet_text;
   Console quiet{quiet_text.get(), ConsoleMode::PlainLines};
-  MemoryStream expected;
-  write_rip_bulletin(expected.get(), screen_like_config(), read_bulletin_scores(quiet));
-  EXPECT_EQ(rip, expected.text());
+  EXPECT_EQ(rip,
+            bulletin_text(write_rip_bulletin, screen_like_config(), read_bulletin_scores(quiet)));
   EXPECT_NE(rip.find("Top Dog"), std::string::npos);
   EXPECT_NE(rip.find("Old Hand"), std::string::npos);
   EXPECT_NE(rip.find("Lucky"), std::string::npos);
@@ -100,11 +100,8 @@ TEST_F(BulletinWrite, ThreeOutputsMatchTheirWriters) {
   MemoryStream quiet_text;
   Console quiet{quiet_text.get(), ConsoleMode::PlainLines};
   const BulletinScores scores = read_bulletin_scores(quiet);
-  MemoryStream plain, ansi;
-  write_plain_bulletin(plain.get(), config, scores);
-  write_ansi_bulletin(ansi.get(), config, scores);
-  EXPECT_EQ(read_whole_file("MORBOARD.ASC"), plain.text());
-  EXPECT_EQ(read_whole_file("MORBOARD.ANS"), ansi.text());
+  EXPECT_EQ(read_whole_file("MORBOARD.ASC"), bulletin_text(write_plain_bulletin, config, scores));
+  EXPECT_EQ(read_whole_file("MORBOARD.ANS"), bulletin_text(write_ansi_bulletin, config, scores));
 }
 
 }  // namespace
