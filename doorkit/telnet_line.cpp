@@ -4,44 +4,37 @@
 
 #include "doorkit/connections.h"
 #include "doorkit/telnet_filter.h"
+#include "doorkit/wrapping_line.h"
 
 namespace {
 
 constexpr size_t ESCAPE_CHUNK = 512;
 
-class TelnetLine final : public Connection {
+class TelnetLine final : public WrappingLine {
  public:
-  explicit TelnetLine(std::unique_ptr<Connection> inner) : inner_(std::move(inner)) {}
+  explicit TelnetLine(std::unique_ptr<Connection> inner) : WrappingLine(std::move(inner)) {}
 
   // A read that brought only telnet commands has nothing for the door.
   ReadResult read_some(uint8_t* buffer, size_t capacity) override {
-    ReadResult r = inner_->read_some(buffer, capacity);
+    ReadResult r = inner().read_some(buffer, capacity);
     if (r.status != ReadStatus::Data) return r;
     r.count = telnet_filter_input(state_, buffer, r.count, buffer);
     if (r.count == 0) r.status = ReadStatus::Nothing;
     return r;
   }
 
-  bool wait_readable(int timeout_ms) override { return inner_->wait_readable(timeout_ms); }
-
   bool write_all(const uint8_t* data, size_t size, int stall_ms) override {
     uint8_t escaped[2 * ESCAPE_CHUNK];
     for (size_t done = 0; done < size;) {
       const size_t part = size - done < ESCAPE_CHUNK ? size - done : ESCAPE_CHUNK;
       const size_t length = telnet_escape_output(data + done, part, escaped);
-      if (!inner_->write_all(escaped, length, stall_ms)) return false;
+      if (!inner().write_all(escaped, length, stall_ms)) return false;
       done += part;
     }
     return true;
   }
 
-  void drain(int timeout_ms) override { inner_->drain(timeout_ms); }
-  void hang_up() override { inner_->hang_up(); }
-  void restore() override { inner_->restore(); }
-  bool is_local() const override { return inner_->is_local(); }
-
  private:
-  std::unique_ptr<Connection> inner_;
   TelnetFilterState state_;
 };
 

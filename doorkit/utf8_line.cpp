@@ -8,6 +8,7 @@
 
 #include "doorkit/connections.h"
 #include "doorkit/cp437.h"
+#include "doorkit/wrapping_line.h"
 
 namespace {
 
@@ -95,14 +96,9 @@ struct Translator {
   }
 };
 
-class Utf8Line final : public Connection {
+class Utf8Line final : public WrappingLine {
  public:
-  explicit Utf8Line(std::unique_ptr<Connection> inner) : inner_(std::move(inner)) {}
-
-  ReadResult read_some(uint8_t* buffer, size_t capacity) override {
-    return inner_->read_some(buffer, capacity);
-  }
-  bool wait_readable(int timeout_ms) override { return inner_->wait_readable(timeout_ms); }
+  explicit Utf8Line(std::unique_ptr<Connection> inner) : WrappingLine(std::move(inner)) {}
 
   bool write_all(const uint8_t* data, size_t size, int stall_ms) override {
     uint8_t chunk[OUTPUT_CHUNK + CHUNK_MARGIN];
@@ -110,20 +106,14 @@ class Utf8Line final : public Connection {
     for (size_t i = 0; i < size; ++i) {
       length = translator_.put(data[i], chunk, length);
       if (length >= OUTPUT_CHUNK) {
-        if (!inner_->write_all(chunk, length, stall_ms)) return false;
+        if (!inner().write_all(chunk, length, stall_ms)) return false;
         length = 0;
       }
     }
-    return length == 0 || inner_->write_all(chunk, length, stall_ms);
+    return length == 0 || inner().write_all(chunk, length, stall_ms);
   }
 
-  void drain(int timeout_ms) override { inner_->drain(timeout_ms); }
-  void hang_up() override { inner_->hang_up(); }
-  void restore() override { inner_->restore(); }
-  bool is_local() const override { return inner_->is_local(); }
-
  private:
-  std::unique_ptr<Connection> inner_;
   Translator translator_;
 };
 
