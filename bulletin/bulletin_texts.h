@@ -28,13 +28,3 @@ struct BoxInterior {
   char text[BOX_INTERIOR_COLUMNS + 1];
 };
 BoxInterior box_interior(const BoxRowText& row);
-
-// Code page 437 single-line box characters.
-namespace box_char {
-constexpr char TOP_LEFT = '\xDA';
-constexpr char HORIZONTAL = '\xC4';
-constexpr char TOP_RIGHT = '\xBF';
-constexpr char VERTICAL = '\xB3';
-constexpr char BOTTOM_LEFT = '\xC0';
-constexpr char BOTTOM_RIGHT = '\xD9';
-}  // namespace box_char

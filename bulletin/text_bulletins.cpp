@@ -1,6 +1,7 @@
 #include "bulletin/text_bulletins.h"
 
 #include "bulletin/bulletin_texts.h"
+#include "shared/box_chars.h"
 #include "shared/score_line.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "game/records/records.h"
 #include "game/records/score_list_reads.h"
 #include "game/session/session_state.h"
+#include "shared/box_chars.h"
 #include "shared/score_line.h"
 
 namespace {
@@ -13,13 +14,6 @@ namespace {
 constexpr int BOX_INTERIOR = 75;
 constexpr int PROMPT_COLUMN = 6;
 constexpr size_t BOX_LINE_CAPACITY = 256;
-
-constexpr char TOP_LEFT = '\xDA';
-constexpr char HORIZONTAL = '\xC4';
-constexpr char TOP_RIGHT = '\xBF';
-constexpr char VERTICAL = '\xB3';
-constexpr char BOTTOM_LEFT = '\xC0';
-constexpr char BOTTOM_RIGHT = '\xD9';
 
 constexpr const char* LIGHT_EDGE = "`bright white white`";
 constexpr const char* DARK_EDGE = "`black white`";
@@ -63,27 +57,34 @@ class BoxLine {
 
 void print_top_border() {
   BoxLine line;
-  line.text(LIGHT_EDGE).text(" ").repeat(TOP_LEFT, 1).repeat(HORIZONTAL, BOX_INTERIOR);
-  line.text(DARK_EDGE).repeat(TOP_RIGHT, 1).text(" ").text(LINE_END).print();
+  line.text(LIGHT_EDGE)
+      .text(" ")
+      .repeat(box_char::TOP_LEFT, 1)
+      .repeat(box_char::HORIZONTAL, BOX_INTERIOR);
+  line.text(DARK_EDGE).repeat(box_char::TOP_RIGHT, 1).text(" ").text(LINE_END).print();
 }
 
 void print_bottom_border() {
   BoxLine line;
-  line.text(LIGHT_EDGE).text(" ").repeat(BOTTOM_LEFT, 1).text(DARK_EDGE);
-  line.repeat(HORIZONTAL, BOX_INTERIOR).repeat(BOTTOM_RIGHT, 1).text(" ").text(LINE_END).print();
+  line.text(LIGHT_EDGE).text(" ").repeat(box_char::BOTTOM_LEFT, 1).text(DARK_EDGE);
+  line.repeat(box_char::HORIZONTAL, BOX_INTERIOR)
+      .repeat(box_char::BOTTOM_RIGHT, 1)
+      .text(" ")
+      .text(LINE_END)
+      .print();
 }
 
 template <size_t N>
 void print_text_row(int leading_spaces, const Piece (&pieces)[N]) {
   BoxLine line;
-  line.text(LIGHT_EDGE).text(" ").repeat(VERTICAL, 1).repeat(' ', leading_spaces);
+  line.text(LIGHT_EDGE).text(" ").repeat(box_char::VERTICAL, 1).repeat(' ', leading_spaces);
   int used = leading_spaces;
   for (const Piece& piece : pieces) {
     line.colour(piece.colour).text(piece.text);
     used += int(std::strlen(piece.text));
   }
   line.repeat(' ', BOX_INTERIOR - used);
-  line.text(DARK_EDGE).repeat(VERTICAL, 1).text(" ").text(LINE_END).print();
+  line.text(DARK_EDGE).repeat(box_char::VERTICAL, 1).text(" ").text(LINE_END).print();
 }
 
 void print_column_headings() {
