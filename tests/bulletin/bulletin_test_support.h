@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the bulletin creator's tests: score files written with the
-// record encoder, configurations, golden files.
+// Helpers of the bulletin creator's tests: score records, configurations,
+// golden files.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include "bulletin/bulletin_config.h"
 #include "bulletin/score_reading.h"
 #include "shared/player_record.h"
+#include "tests/support/record_bytes.h"
 #include "tests/support/scratch_dir.h"
 
 namespace bulletin_test {
@@ -46,18 +47,6 @@ inline PlayerRecord make_record(const char* name, uint32_t played, int16_t won, 
   r.visitDay = uint8_t(day);
   r.visitYear = int16_t(year);
   return r;
-}
-
-inline std::string encode(const PlayerRecord& record) {
-  RecordBytes bytes;
-  encode_player_record(record, bytes);
-  return std::string(reinterpret_cast<const char*>(bytes), PLAYER_RECORD_SIZE);
-}
-
-inline std::string encode_all(const std::vector<PlayerRecord>& records) {
-  std::string bytes;
-  for (const PlayerRecord& r : records) bytes += encode(r);
-  return bytes;
 }
 
 // A stream of bytes written to memory; text() gives what was written.

@@ -16,7 +16,6 @@
 namespace {
 
 using bulletin_test::config_file_text;
-using bulletin_test::encode_all;
 using bulletin_test::expect_golden;
 using bulletin_test::file_exists;
 using bulletin_test::make_record;
@@ -109,15 +108,17 @@ TEST(BulletinRun, ScoreFilesOfAMonthWithElevenCallers) {
     month.push_back(make_record(name.c_str(), 40u - uint32_t(i), int16_t(10 - i),
                                 9000u - 700u * uint32_t(i), 5, 1 + i, 1994));
   }
-  dir.write(MONTHLY_TOP_FILE, encode_all(month));
+  dir.write(MONTHLY_TOP_FILE, encode_records(month));
   dir.write(ALL_TIME_FILE,
-            encode_all({make_record("Grand Champion", 310, 41, 98765, 3, 14, 1994)}));
-  dir.write(LAST_MONTH_FILE, encode_all({make_record("April Leader", 120, 12, 40100, 4, 30, 1994),
-                                         make_record("Second", 1, 1, 1, 4, 30, 1994)}));
-  dir.write(SINGLE_GAME_FILE,
-            encode_all({make_record("12345678901234567890123456789012345", 7, 2, 3120, 5, 9, 1994),
-                        make_record("x", 1, 0, 2500, 5, 10, 1994)}) +
-                "odd tail");
+            encode_records({make_record("Grand Champion", 310, 41, 98765, 3, 14, 1994)}));
+  dir.write(LAST_MONTH_FILE,
+            encode_records({make_record("April Leader", 120, 12, 40100, 4, 30, 1994),
+                            make_record("Second", 1, 1, 1, 4, 30, 1994)}));
+  dir.write(
+      SINGLE_GAME_FILE,
+      encode_records({make_record("12345678901234567890123456789012345", 7, 2, 3120, 5, 9, 1994),
+                      make_record("x", 1, 0, 2500, 5, 10, 1994)}) +
+          "odd tail");
   BulletinConfig config = screen_like_config();
   copy_text_field(config.header_line, sizeof config.header_line, "\x1b[2J");
   copy_text_field(config.trailer_line, sizeof config.trailer_line, "Press any key");
@@ -195,7 +196,7 @@ TEST(BulletinRun, AllOutputsNoneReadsScoresAndWritesNothing) {
 TEST(BulletinRun, AllTimeFileHeldByANodeCountsAsMissing) {
   ScratchDir dir;
   write_config(dir, with_outputs("NONE", "BULL.ASC", "NONE"));
-  dir.write(ALL_TIME_FILE, encode_all({make_record("Held", 1, 1, 1, 1, 1, 1994)}));
+  dir.write(ALL_TIME_FILE, encode_records({make_record("Held", 1, 1, 1, 1, 1, 1994)}));
   const std::string path = dir.file(ALL_TIME_FILE);
   const ShareOpenResult node = share_open(path.c_str(), ShareAccess::SharedUpdate);
   ASSERT_EQ(node.status, ShareStatus::Opened);

@@ -10,8 +10,6 @@
 
 namespace {
 
-using bulletin_test::encode;
-using bulletin_test::encode_all;
 using bulletin_test::InDirectory;
 using bulletin_test::make_record;
 using bulletin_test::MemoryStream;
@@ -51,8 +49,8 @@ TEST_F(BulletinScoreReading, NoFilesGiveFourMessagesDefaultsAndEmptyLists) {
 }
 
 TEST_F(BulletinScoreReading, LeadersAreEntryZero) {
-  write_whole_file(LAST_MONTH_FILE, encode_all(callers(11)));
-  write_whole_file(ALL_TIME_FILE, encode(make_record("Best Ever", 9, 8, 77777, 1, 2, 1993)));
+  write_whole_file(LAST_MONTH_FILE, encode_records(callers(11)));
+  write_whole_file(ALL_TIME_FILE, encode_record(make_record("Best Ever", 9, 8, 77777, 1, 2, 1993)));
   const BulletinScores s = read_bulletin_scores(console);
   EXPECT_STREQ(s.last_month.userName, "Caller 0");
   EXPECT_STREQ(s.all_time.userName, "Best Ever");
@@ -65,7 +63,7 @@ TEST_F(BulletinScoreReading, LeadersAreEntryZero) {
 TEST_F(BulletinScoreReading, LeaderFileWithoutAWholeRecordGivesTheDefaultSilently) {
   for (size_t length : {size_t(0), size_t(1), PLAYER_RECORD_SIZE - 1}) {
     write_whole_file(ALL_TIME_FILE,
-                     encode(make_record("Half", 1, 1, 1, 1, 1, 1994)).substr(0, length));
+                     encode_record(make_record("Half", 1, 1, 1, 1, 1, 1994)).substr(0, length));
     PlayerRecord r;
     EXPECT_TRUE(read_leader(ALL_TIME_FILE, ShareAccess::ExclusiveRead, r)) << length;
     EXPECT_STREQ(r.userName, "NoOneYet") << length;
@@ -85,7 +83,7 @@ TEST_F(BulletinScoreReading, ListsStopAtTenAndAtTheLastWholeEntry) {
       {11 * PLAYER_RECORD_SIZE, 10},
       {500 * PLAYER_RECORD_SIZE + 7, 10},
   };
-  const std::string bytes = encode_all(callers(501));
+  const std::string bytes = encode_records(callers(501));
   for (const Case& c : cases) {
     write_whole_file(MONTHLY_TOP_FILE, bytes.substr(0, c.bytes));
     ScoreList list;
@@ -98,7 +96,7 @@ TEST_F(BulletinScoreReading, ListsStopAtTenAndAtTheLastWholeEntry) {
 }
 
 TEST_F(BulletinScoreReading, NameWithoutTerminatorIsCutTo35) {
-  std::string bytes = encode(make_record("", 1, 1, 1, 1, 1, 1994));
+  std::string bytes = encode_record(make_record("", 1, 1, 1, 1, 1, 1994));
   std::memset(bytes.data(), 'N', USER_NAME_CAPACITY);
   write_whole_file(SINGLE_GAME_FILE, bytes);
   const BulletinScores s = read_bulletin_scores(console);
@@ -108,8 +106,8 @@ TEST_F(BulletinScoreReading, NameWithoutTerminatorIsCutTo35) {
 
 TEST_F(BulletinScoreReading, ControlBytesInNamesComeBackPrintable) {
   write_whole_file(MONTHLY_TOP_FILE,
-                   encode(make_record("Evil\x1b[2J\x07\x7fName", 1, 1, 1, 1, 1, 1994)));
-  write_whole_file(ALL_TIME_FILE, encode(make_record("\r\nCaller", 1, 1, 1, 1, 1, 1994)));
+                   encode_record(make_record("Evil\x1b[2J\x07\x7fName", 1, 1, 1, 1, 1, 1994)));
+  write_whole_file(ALL_TIME_FILE, encode_record(make_record("\r\nCaller", 1, 1, 1, 1, 1, 1994)));
   const BulletinScores s = read_bulletin_scores(console);
   EXPECT_STREQ(s.monthly.entries[0].userName, "Evil?[2J??Name");
   EXPECT_STREQ(s.all_time.userName, "??Caller");
@@ -118,10 +116,10 @@ TEST_F(BulletinScoreReading, ControlBytesInNamesComeBackPrintable) {
 // A game node holding a file in a conflicting mode makes it count as missing;
 // the bulletin creator does not wait for it.
 TEST_F(BulletinScoreReading, FilesHeldByAGameNodeCountAsMissing) {
-  write_whole_file(ALL_TIME_FILE, encode(make_record("Held", 1, 1, 1, 1, 1, 1994)));
-  write_whole_file(MONTHLY_TOP_FILE, encode_all(callers(3)));
-  write_whole_file(LAST_MONTH_FILE, encode_all(callers(1)));
-  write_whole_file(SINGLE_GAME_FILE, encode_all(callers(2)));
+  write_whole_file(ALL_TIME_FILE, encode_record(make_record("Held", 1, 1, 1, 1, 1, 1994)));
+  write_whole_file(MONTHLY_TOP_FILE, encode_records(callers(3)));
+  write_whole_file(LAST_MONTH_FILE, encode_records(callers(1)));
+  write_whole_file(SINGLE_GAME_FILE, encode_records(callers(2)));
   // Any open denies MALLTIME.DAT's exclusive read; the lists only an exclusive one.
   const ShareOpenResult all_time = share_open(ALL_TIME_FILE, ShareAccess::SharedUpdate);
   const ShareOpenResult monthly = share_open(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate);
@@ -143,7 +141,7 @@ TEST_F(BulletinScoreReading, FilesHeldByAGameNodeCountAsMissing) {
 }
 
 TEST_F(BulletinScoreReading, FilesAreReadOnlyAndLeftUnchanged) {
-  const std::string bytes = encode_all(callers(11));
+  const std::string bytes = encode_records(callers(11));
   write_whole_file(MONTHLY_TOP_FILE, bytes);
   write_whole_file(LAST_MONTH_FILE, bytes);
   read_bulletin_scores(console);

@@ -11,7 +11,6 @@
 namespace {
 
 using bulletin_test::bulletin_text;
-using bulletin_test::encode_all;
 using bulletin_test::file_exists;
 using bulletin_test::InDirectory;
 using bulletin_test::make_record;
@@ -22,12 +21,12 @@ class BulletinWrite : public ::testing::Test {
  protected:
   void SetUp() override {
     write_whole_file(ALL_TIME_FILE,
-                     encode_all({make_record("Top Dog", 50, 9, 12345, 2, 28, 1994)}));
+                     encode_records({make_record("Top Dog", 50, 9, 12345, 2, 28, 1994)}));
     write_whole_file(LAST_MONTH_FILE,
-                     encode_all({make_record("Old Hand", 20, 2, 5000, 4, 1, 1994)}));
+                     encode_records({make_record("Old Hand", 20, 2, 5000, 4, 1, 1994)}));
     write_whole_file(SINGLE_GAME_FILE,
-                     encode_all({make_record("Lucky", 3, 1, 2600, 5, 2, 1994),
-                                 make_record("Top Dog", 50, 9, 2550, 5, 2, 1994)}));
+                     encode_records({make_record("Lucky", 3, 1, 2600, 5, 2, 1994),
+                                     make_record("Top Dog", 50, 9, 2550, 5, 2, 1994)}));
   }
 
   // What write_bulletins gives with only the RIP output open.

@@ -18,6 +18,7 @@
 #include "shared/score_files.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/file_holder.h"
+#include "tests/support/record_bytes.h"
 
 inline PlayerRecord record_of(const char* name, uint32_t points) {
   PlayerRecord r{};
@@ -26,26 +27,6 @@ inline PlayerRecord record_of(const char* name, uint32_t points) {
   copy_text_field(r.backgroundColor, sizeof r.backgroundColor, "blue");
   copy_text_field(r.cardColor, sizeof r.cardColor, "red");
   return r;
-}
-
-inline std::string bytes_of(const std::vector<PlayerRecord>& records) {
-  std::string bytes;
-  for (const PlayerRecord& r : records) {
-    RecordBytes b;
-    encode_player_record(r, b);
-    bytes.append(reinterpret_cast<const char*>(b), sizeof b);
-  }
-  return bytes;
-}
-
-inline std::vector<PlayerRecord> records_in(const std::string& bytes) {
-  std::vector<PlayerRecord> records;
-  for (size_t at = 0; at + PLAYER_RECORD_SIZE <= bytes.size(); at += PLAYER_RECORD_SIZE) {
-    PlayerRecord r;
-    decode_player_record(reinterpret_cast<const uint8_t*>(bytes.data()) + at, r);
-    records.push_back(r);
-  }
-  return records;
 }
 
 // Names and points of a list, for readable comparisons: "Ann 500".
@@ -80,10 +61,10 @@ class RecordsTest : public ::testing::Test {
   }
 
   void store(const char* name, const std::vector<PlayerRecord>& records) {
-    door.write_file(name, bytes_of(records));
+    door.write_file(name, encode_records(records));
   }
   std::vector<PlayerRecord> stored(const char* name) const {
-    return records_in(door.read_file(name));
+    return decode_records(door.read_file(name));
   }
   size_t file_size(const char* name) const { return door.read_file(name).size(); }
 

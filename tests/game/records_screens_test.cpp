@@ -194,7 +194,7 @@ TEST_F(RecordsScreens, NamesAreCentredCutAndHighlightedWhateverTheirCase) {
   std::vector<PlayerRecord> games = {record_of(name35.c_str(), 900), record_of(name34.c_str(), 800),
                                      record_of("TEST caller", 700), record_of("test CALLER", 600)};
   // A name with no terminator in its 36 bytes is shown cut to 35.
-  std::string bytes = bytes_of(games);
+  std::string bytes = encode_records(games);
   bytes.replace(35, 1, "9");
   door.write_file(SINGLE_GAME_FILE, bytes);
   EXPECT_EQ(show("\r\r\r"), -1);

@@ -79,7 +79,9 @@ uint32_t per_round_of(const PlayerRecord& r) {
   return SHARED_POINTS_PER_ROUND;
 }
 
-bool same_bytes(const PlayerRecord& a, const PlayerRecord& b) { return bytes_of({a}) == bytes_of({b}); }
+bool same_bytes(const PlayerRecord& a, const PlayerRecord& b) {
+  return encode_records({a}) == encode_records({b});
+}
 
 class RecordsStress : public ::testing::Test {
  protected:
@@ -98,7 +100,9 @@ class RecordsStress : public ::testing::Test {
     return statuses;
   }
 
-  std::vector<PlayerRecord> stored(const char* name) const { return records_in(dir_.read(name)); }
+  std::vector<PlayerRecord> stored(const char* name) const {
+    return decode_records(dir_.read(name));
+  }
 
   ScratchDir dir_{"morvante-stress"};
 };
@@ -170,9 +174,9 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
 TEST_F(RecordsStress, TheMonthRolloverRunsOnceWhenNodesStartTogether) {
   constexpr int NODES = 8;
 
-  dir_.write(USER_DATA_FILE, bytes_of({record_of("Old Caller", 7)}));
-  dir_.write(MONTHLY_TOP_FILE, bytes_of({record_of("Last Month's Leader", 5000)}));
-  dir_.write(LAST_MONTH_FILE, bytes_of({record_of("Two Months Ago", 1)}));
+  dir_.write(USER_DATA_FILE, encode_records({record_of("Old Caller", 7)}));
+  dir_.write(MONTHLY_TOP_FILE, encode_records({record_of("Last Month's Leader", 5000)}));
+  dir_.write(LAST_MONTH_FILE, encode_records({record_of("Two Months Ago", 1)}));
   const time_t long_ago = time(nullptr) - 40 * 86400;
   const timeval times[2] = {{long_ago, 0}, {long_ago, 0}};
   utimes(dir_.file(USER_DATA_FILE).c_str(), times);

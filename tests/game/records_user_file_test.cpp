@@ -106,7 +106,7 @@ TEST_F(RecordsUserFile, TheSameDayKeepsTheUsedTodayCounters) {
 }
 
 TEST_F(RecordsUserFile, AFileWithAPartialRecordAtTheEndHasTheNewCallerWrittenOverIt) {
-  std::string bytes = bytes_of({played("Ann", 10), played("Bob", 20)});
+  std::string bytes = encode_records({played("Ann", 10), played("Bob", 20)});
   bytes.append(108, 'x');
   door.write_file(USER_DATA_FILE, bytes);
   set_written(USER_DATA_FILE, TODAY_YEAR, TODAY_MONTH, 1);

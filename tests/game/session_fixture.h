@@ -3,7 +3,6 @@
 // line, a screen recorder between them and the door, a configuration file and
 // small screen files of our own that name themselves on their first row.
 #include <gtest/gtest.h>
-
 #include <sys/time.h>
 
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "game/session/door_session.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
+#include "tests/support/record_bytes.h"
 #include "tests/support/screen_recorder.h"
 
 inline constexpr char kOpeningScreen[] = "OPENING SCREEN\r\n\r\n";
@@ -43,13 +43,7 @@ class DoorSessionTest : public ::testing::Test {
 
   // A stored caller in MORVANTE.DAT, written "today" so no month rollover runs.
   void store_records(const std::vector<PlayerRecord>& records) {
-    std::string bytes;
-    for (const PlayerRecord& r : records) {
-      RecordBytes b;
-      encode_player_record(r, b);
-      bytes.append(reinterpret_cast<const char*>(b), sizeof b);
-    }
-    door.write_file("MORVANTE.DAT", bytes);
+    door.write_file("MORVANTE.DAT", encode_records(records));
     const timeval today[2] = {{time_t(door.clock.now_seconds()), 0},
                               {time_t(door.clock.now_seconds()), 0}};
     utimes((door.dir() / "MORVANTE.DAT").c_str(), today);
