@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/latency_figures.h"
 #include "doorkit/clock.h"
 #include "doorkit/connections.h"
 #include "doorkit/door.h"
@@ -36,12 +36,7 @@ constexpr int LATENCY_ROUNDS = 400;
 constexpr int ECHO_COLUMN = 56;
 constexpr int64_t IDLE_FROM_MS = 2000;
 constexpr int64_t IDLE_UNTIL_MS = 62000;
-
-int64_t now_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+constexpr int LABEL_WIDTH = 40;
 
 void set_up_caller(SessionInfo& session, bool avatar) {
   session = SessionInfo{};
@@ -194,17 +189,6 @@ void type_during_game(int fd, std::vector<int64_t>& digit_ns, std::vector<int64_
   }
 }
 
-void print_latencies(const char* what, std::vector<int64_t> ns) {
-  if (ns.empty()) {
-    std::printf("%-40s no echo came back\n", what);
-    return;
-  }
-  std::sort(ns.begin(), ns.end());
-  const auto at = [&](double q) { return double(ns[size_t(q * double(ns.size() - 1))]) / 1000.0; };
-  std::printf("%-40s p50 %7.1f us   p99 %7.1f us   max %8.1f us   (%zu keys)\n", what, at(0.50),
-              at(0.99), double(ns.back()) / 1000.0, ns.size());
-}
-
 void measure_echo_latency() {
   int sv[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return;
@@ -224,8 +208,8 @@ void measure_echo_latency() {
   door_kit_reset();
   caller.join();
   close(sv[1]);
-  print_latencies("digit typed to its echo:", digits);
-  print_latencies("backspace typed to its echo:", backs);
+  print_latencies("digit typed to its echo:", LABEL_WIDTH, digits);
+  print_latencies("backspace typed to its echo:", LABEL_WIDTH, backs);
 }
 
 // The in-memory line, noting when each write went out.

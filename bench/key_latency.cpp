@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/latency_figures.h"
 #include "doorkit/clock.h"
 #include "doorkit/connections.h"
 #include "doorkit/door.h"
@@ -23,12 +24,7 @@ namespace {
 
 constexpr int KEYS = 2000;
 constexpr int IDLE_MS = 2000;
-
-int64_t now_ns() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+constexpr int LABEL_WIDTH = 44;
 
 int64_t thread_cpu_ns() {
   rusage usage{};
@@ -67,17 +63,6 @@ std::vector<int64_t> type_keys(int fd) {
   return latencies;
 }
 
-void print_latencies(const char* what, std::vector<int64_t> ns) {
-  if (ns.empty()) {
-    std::printf("%-44s no echo came back\n", what);
-    return;
-  }
-  std::sort(ns.begin(), ns.end());
-  const auto at = [&](double q) { return double(ns[size_t(q * double(ns.size() - 1))]) / 1000.0; };
-  std::printf("%-44s p50 %7.1f us   p99 %7.1f us   max %8.1f us   (%zu keys)\n", what, at(0.50),
-              at(0.99), double(ns.back()) / 1000.0, ns.size());
-}
-
 void bare_echo(int fd) {
   uint8_t buffer[64];
   pollfd p{fd, POLLIN, 0};
@@ -91,7 +76,7 @@ void measure_bare_echo() {
   int sv[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return;
   std::thread echo(bare_echo, sv[0]);
-  print_latencies("bare poll/read/write echo:", type_keys(sv[1]));
+  print_latencies("bare poll/read/write echo:", LABEL_WIDTH, type_keys(sv[1]));
   shutdown(sv[1], SHUT_RDWR);
   echo.join();
   close(sv[0]);
@@ -150,7 +135,7 @@ void measure_kit() {
     std::printf("the door ended early with errorlevel %d\n", exit.errorlevel);
   }
   caller.join();
-  print_latencies("through the kit (door_get_key, door_print):", latencies);
+  print_latencies("through the kit (door_get_key, door_print):", LABEL_WIDTH, latencies);
   if (idle_wall > 0) {
     std::printf("CPU while waiting %.2f s for a key: %.3f ms, %.4f%% of one core\n",
                 double(idle_wall) / 1e9, double(idle_cpu) / 1e6,
