@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "doorkit/connections.h"
+#include "tests/support/line_text.h"
 
 namespace {
 
@@ -74,19 +75,6 @@ std::string read_available(int fd, size_t want = 0) {
   return got;
 }
 
-std::string read_line_data(Connection& line) {
-  std::string got;
-  uint8_t buffer[256];
-  if (!line.wait_readable(2000)) return got;
-  const ReadResult r = line.read_some(buffer, sizeof buffer);
-  if (r.status == ReadStatus::Data) got.assign(reinterpret_cast<char*>(buffer), r.count);
-  return got;
-}
-
-bool write_text(Connection& line, const std::string& text, int stall_ms = 1000) {
-  return line.write_all(reinterpret_cast<const uint8_t*>(text.data()), text.size(), stall_ms);
-}
-
 // --- sockets as the standard input/output line ------------------------------
 
 TEST(FdLineSocket, ReadsWhatArrivesAndNothingOtherwise) {
@@ -97,7 +85,7 @@ TEST(FdLineSocket, ReadsWhatArrivesAndNothingOtherwise) {
   EXPECT_EQ(line->read_some(buffer, sizeof buffer).status, ReadStatus::Nothing);
   EXPECT_FALSE(line->wait_readable(0));
   send_text(pair.b, "abc");
-  EXPECT_EQ(read_line_data(*line), "abc");
+  EXPECT_EQ(read_line_text(*line), "abc");
   EXPECT_EQ(line->read_some(buffer, sizeof buffer).status, ReadStatus::Nothing);
 }
 
@@ -105,7 +93,7 @@ TEST(FdLineSocket, WritesReachThePeer) {
   Fds pair;
   make_socket_pair(pair);
   auto line = line_on(pair.a, pair.a);
-  ASSERT_TRUE(write_text(*line, "hello\r\n"));
+  ASSERT_TRUE(write_line_text(*line, "hello\r\n"));
   EXPECT_EQ(read_available(pair.b, 7), "hello\r\n");
 }
 
@@ -119,7 +107,7 @@ TEST(FdLineSocket, PeerClosingIsAHangup) {
   uint8_t buffer[16];
   EXPECT_EQ(line->read_some(buffer, sizeof buffer).status, ReadStatus::Hangup);
   EXPECT_EQ(line->read_some(buffer, sizeof buffer).status, ReadStatus::Hangup);
-  EXPECT_FALSE(write_text(*line, "gone"));
+  EXPECT_FALSE(write_line_text(*line, "gone"));
 }
 
 TEST(FdLineSocket, WritingToAClosedPeerFailsWithoutSigpipe) {
@@ -128,7 +116,7 @@ TEST(FdLineSocket, WritingToAClosedPeerFailsWithoutSigpipe) {
   auto line = line_on(pair.a, pair.a);
   close(pair.b);
   pair.b = -1;
-  EXPECT_FALSE(write_text(*line, std::string(100000, 'x')));
+  EXPECT_FALSE(write_line_text(*line, std::string(100000, 'x')));
   uint8_t buffer[16];
   EXPECT_EQ(line->read_some(buffer, sizeof buffer).status, ReadStatus::Hangup);
 }
@@ -139,7 +127,7 @@ TEST(FdLineSocket, PeerThatStopsReadingMakesWriteGiveUp) {
   const int small = 4096;
   setsockopt(pair.a, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   auto line = line_on(pair.a, pair.a);
-  EXPECT_FALSE(write_text(*line, std::string(4 << 20, 'x'), 30));
+  EXPECT_FALSE(write_line_text(*line, std::string(4 << 20, 'x'), 30));
   // The line itself is not dead: the caller may read again later.
   uint8_t buffer[16];
   EXPECT_EQ(line->read_some(buffer, sizeof buffer).status, ReadStatus::Nothing);
@@ -163,7 +151,7 @@ TEST(FdLineSocket, SlowReaderGetsEveryByteInOrder) {
       usleep(50);
     }
   });
-  const bool ok = write_text(*line, sent, 2000);
+  const bool ok = write_line_text(*line, sent, 2000);
   reader.join();
   EXPECT_TRUE(ok);
   EXPECT_TRUE(received == sent);
@@ -173,7 +161,7 @@ TEST(FdLineSocket, DrainWaitsUntilThePeerHasTheBytes) {
   Fds pair;
   make_socket_pair(pair);
   auto line = line_on(pair.a, pair.a);
-  ASSERT_TRUE(write_text(*line, std::string(60000, 'd')));
+  ASSERT_TRUE(write_line_text(*line, std::string(60000, 'd')));
   std::thread reader([&] {
     usleep(20000);
     read_available(pair.b, 60000);
@@ -275,8 +263,8 @@ TEST(FdLinePipe, ReadsWritesAndEndOfInput) {
   make_pipe(out);
   auto line = line_on(in.a, out.b);
   send_text(in.b, "12");
-  EXPECT_EQ(read_line_data(*line), "12");
-  ASSERT_TRUE(write_text(*line, "ok"));
+  EXPECT_EQ(read_line_text(*line), "12");
+  ASSERT_TRUE(write_line_text(*line, "ok"));
   EXPECT_EQ(read_available(out.a, 2), "ok");
   close(in.b);
   in.b = -1;
@@ -292,7 +280,7 @@ TEST(FdLinePipe, FullPipeGivesUpAndLeavesTheDescriptorBlocking) {
   const int flags_before = fcntl(out.b, F_GETFL);
   ASSERT_FALSE(flags_before & O_NONBLOCK);
   auto line = line_on(in.a, out.b);
-  EXPECT_FALSE(write_text(*line, std::string(1 << 20, 'p'), 30));
+  EXPECT_FALSE(write_line_text(*line, std::string(1 << 20, 'p'), 30));
   EXPECT_EQ(fcntl(out.b, F_GETFL), flags_before) << "the BBS's file description is untouched";
 }
 
@@ -303,7 +291,7 @@ TEST(FdLinePipe, ClosedReaderIsAHangupNotADeath) {
   auto line = line_on(in.a, out.b);
   close(out.a);
   out.a = -1;
-  EXPECT_FALSE(write_text(*line, "anyone?"));
+  EXPECT_FALSE(write_line_text(*line, "anyone?"));
   uint8_t buffer[8];
   EXPECT_EQ(line->read_some(buffer, sizeof buffer).status, ReadStatus::Hangup);
 }
@@ -373,13 +361,13 @@ TEST(FdLinePty, RawKeysArriveOneByOneAndOutputIsNotTranslated) {
   Pty pty;
   auto line = raw_line_on(pty.slave);
   send_text(pty.master, "7");
-  EXPECT_EQ(read_line_data(*line), "7") << "no Enter needed";
+  EXPECT_EQ(read_line_text(*line), "7") << "no Enter needed";
   send_text(pty.master, "\r");
-  EXPECT_EQ(read_line_data(*line), "\r") << "Enter stays a CR";
+  EXPECT_EQ(read_line_text(*line), "\r") << "Enter stays a CR";
   send_text(pty.master, "\x03");
-  EXPECT_EQ(read_line_data(*line), "\x03") << "Ctrl-C is a key, not SIGINT";
+  EXPECT_EQ(read_line_text(*line), "\x03") << "Ctrl-C is a key, not SIGINT";
   EXPECT_EQ(read_available(pty.master), "") << "no echo";
-  ASSERT_TRUE(write_text(*line, "a\nb"));
+  ASSERT_TRUE(write_line_text(*line, "a\nb"));
   EXPECT_EQ(read_available(pty.master, 3), "a\nb");
 }
 
@@ -405,7 +393,7 @@ TEST(FdLinePty, ClosedMasterIsAHangup) {
   EXPECT_TRUE(line->wait_readable(2000));
   uint8_t buffer[8];
   EXPECT_EQ(line->read_some(buffer, sizeof buffer).status, ReadStatus::Hangup);
-  EXPECT_FALSE(write_text(*line, "x"));
+  EXPECT_FALSE(write_line_text(*line, "x"));
 }
 
 TEST(FdLinePty, DestroyingTheLineRestoresTheTerminal) {
@@ -523,7 +511,7 @@ TEST_F(DoorSignals, StalledWriteGivesUpWhenASignalIsPending) {
   make_socket_pair(pair);
   auto line = line_on(pair.a, pair.a);
   raise(SIGHUP);
-  EXPECT_FALSE(write_text(*line, std::string(8 << 20, 'x'), -1));
+  EXPECT_FALSE(write_line_text(*line, std::string(8 << 20, 'x'), -1));
 }
 
 TEST_F(DoorSignals, SigpipeIsIgnored) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "doorkit/connections.h"
+#include "tests/support/line_text.h"
 
 namespace {
 
@@ -41,13 +42,6 @@ struct PtyPort {
     return t;
   }
 };
-
-std::string read_text(Connection& line) {
-  uint8_t buffer[64];
-  if (!line.wait_readable(2000)) return "";
-  const ReadResult r = line.read_some(buffer, sizeof buffer);
-  return r.status == ReadStatus::Data ? std::string(reinterpret_cast<char*>(buffer), r.count) : "";
-}
 
 TEST(SerialLine, OpensRawWithCarrierWatchedAndDtrKeptOnClose) {
   PtyPort port;
@@ -95,9 +89,9 @@ TEST(SerialLine, BytesPassBothWaysUnchanged) {
   auto line = open_serial_line(port.device, 38400, error);
   ASSERT_TRUE(line) << error;
   ASSERT_EQ(write(port.master, "0\r\xff", 3), 3);
-  EXPECT_EQ(read_text(*line), "0\r\xff");
+  EXPECT_EQ(read_line_text(*line), "0\r\xff");
   const std::string text = "\xda\xc4\xbf\r\n";
-  ASSERT_TRUE(line->write_all(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 1000));
+  ASSERT_TRUE(write_line_text(*line, text));
   char buffer[16] = {};
   pollfd p{port.master, POLLIN, 0};
   ASSERT_EQ(poll(&p, 1, 2000), 1);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "doorkit/connections.h"
+#include "tests/support/line_text.h"
 
 namespace {
 
@@ -48,18 +49,11 @@ struct Listener {
   int take() { return accept4(fd, nullptr, nullptr, SOCK_CLOEXEC); }
 };
 
-std::string read_some_text(Connection& line) {
-  uint8_t buffer[64];
-  if (!line.wait_readable(2000)) return "";
-  const ReadResult r = line.read_some(buffer, sizeof buffer);
-  return r.status == ReadStatus::Data ? std::string(reinterpret_cast<char*>(buffer), r.count) : "";
-}
-
 void exchange(Connection& line, int bbs) {
   ASSERT_EQ(write(bbs, "1\r", 2), 2);
-  EXPECT_EQ(read_some_text(line), "1\r");
+  EXPECT_EQ(read_line_text(line), "1\r");
   const std::string text = "Welcome\r\n";
-  ASSERT_TRUE(line.write_all(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 1000));
+  ASSERT_TRUE(write_line_text(line, text));
   char buffer[32] = {};
   pollfd p{bbs, POLLIN, 0};
   ASSERT_EQ(poll(&p, 1, 2000), 1);
