@@ -150,6 +150,25 @@ TEST_F(game_session_log, BbsLogHeldTooLongLosesTheVisitButTheSessionLogIsStillRe
   EXPECT_LE(waited_ms, 27000);
 }
 
+// Door time from the fake clock, but the short pauses between tries of a
+// busy file really pass: otherwise a node's 25 seconds of patience go by in a
+// few real milliseconds, and on a loaded machine it would give up on the log
+// file while another node is still appending.
+class RealPauseClock final : public Clock {
+ public:
+  explicit RealPauseClock(FakeClock& fake) : fake_(fake) {}
+  int64_t now_ms() override { return fake_.now_ms(); }
+  int64_t now_seconds() override { return fake_.now_seconds(); }
+  LocalDateTime local_time() override { return fake_.local_time(); }
+  void sleep_ms(int64_t ms) override {
+    fake_.advance_ms(ms);
+    if (ms <= 20) usleep(useconds_t(ms * 1000));
+  }
+
+ private:
+  FakeClock& fake_;
+};
+
 // Several nodes leave at the same moment: each visit lands in the shared log
 // as one block. The blocks are far larger than a stdio buffer, so a block
 // written piecemeal without the file held would show up split.
@@ -181,6 +200,8 @@ TEST_F(game_session_log, NodesLeavingTogetherNeverInterleaveTheirBlocks) {
       caller.line.then(1000, "Q");
       DoorPlatform platform = caller.platform();
       platform.start_dir = door.dir().string();
+      RealPauseClock clock(caller.clock);
+      platform.clock = &clock;
       const int level = morvante_main(platform);
       door_kit_reset();
       std::filesystem::remove_all(caller.dir());
