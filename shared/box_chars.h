@@ -1,6 +1,6 @@
 #pragma once
-// The code page 437 single-line box pieces that frame the score lists, on the
-// door's screens and in the bulletins alike.
+// The code page 437 single-line box pieces of the door's screens (the play
+// panel, the score lists) and of the bulletins.
 namespace box_char {
 constexpr char TOP_LEFT = '\xDA';
 constexpr char HORIZONTAL = '\xC4';

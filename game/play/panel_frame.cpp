@@ -75,17 +75,17 @@ void put(PanelGrid& grid, int row, int column, char character, Pen pen) {
 void put_box(PanelGrid& grid, const BoxPiece& box) {
   const Pen near = box.lit ? Pen::Lit : Pen::Shade;
   const Pen far = box.lit ? Pen::Shade : Pen::Lit;
-  put(grid, box.top, box.left, BOX_TOP_LEFT, near);
-  put(grid, box.top, box.right, BOX_TOP_RIGHT, far);
-  put(grid, box.bottom, box.left, BOX_BOTTOM_LEFT, near);
-  put(grid, box.bottom, box.right, BOX_BOTTOM_RIGHT, far);
+  put(grid, box.top, box.left, box_char::TOP_LEFT, near);
+  put(grid, box.top, box.right, box_char::TOP_RIGHT, far);
+  put(grid, box.bottom, box.left, box_char::BOTTOM_LEFT, near);
+  put(grid, box.bottom, box.right, box_char::BOTTOM_RIGHT, far);
   for (int column = box.left + 1; column < box.right; ++column) {
-    put(grid, box.top, column, BOX_HORIZONTAL, near);
-    put(grid, box.bottom, column, BOX_HORIZONTAL, far);
+    put(grid, box.top, column, box_char::HORIZONTAL, near);
+    put(grid, box.bottom, column, box_char::HORIZONTAL, far);
   }
   for (int row = box.top + 1; row < box.bottom; ++row) {
-    put(grid, row, box.left, BOX_VERTICAL, near);
-    put(grid, row, box.right, BOX_VERTICAL, far);
+    put(grid, row, box.left, box_char::VERTICAL, near);
+    put(grid, row, box.right, box_char::VERTICAL, far);
   }
 }
 

@@ -2,16 +2,10 @@
 // The pens of the play screen and the cursor that its routines put back.
 #include <cstdint>
 
+#include "shared/box_chars.h"
+
 // Lit edges and values, shaded edges and blanks, red suits; all on the card colour.
 enum class Pen : uint8_t { Lit, Shade, Red };
-
-// Code page 437 single-line box pieces.
-constexpr char BOX_TOP_LEFT = '\xDA';
-constexpr char BOX_HORIZONTAL = '\xC4';
-constexpr char BOX_TOP_RIGHT = '\xBF';
-constexpr char BOX_VERTICAL = '\xB3';
-constexpr char BOX_BOTTOM_LEFT = '\xC0';
-constexpr char BOX_BOTTOM_RIGHT = '\xD9';
 
 // Prints text (no markup of its own) with the pen on the card colour.
 void pen_print(Pen pen, const char* text);
