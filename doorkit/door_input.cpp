@@ -33,12 +33,10 @@ void receive() {
     }
     if (r.status == ReadStatus::Nothing) break;
     const int64_t now = kit.clock->now_ms();
-    const int before = kit.keys.count;
     kit.decoder.feed(buffer, r.count, now, kit.keys);
     // Any byte from the caller shows they are there, even a swallowed arrow key.
     kit.last_key_ms = now;
     kit.inactivity_warned = false;
-    (void)before;
   }
   kit.decoder.poll(kit.clock->now_ms(), kit.keys);
 }
@@ -131,11 +129,13 @@ uint8_t door_get_key(bool wait) {
   door_service();
   uint8_t key = 0;
   if (kit.keys.pop(key)) return key;
-  if (!wait) return 0;
+  // Once the line is gone (inside the exit) no key can come: never wait for one.
+  if (!wait || kit.line_dead) return 0;
   for (;;) {
     wait_for_input(kit.clock->now_ms() + SERVICE_SLICE_MS);
     door_service();
     if (kit.keys.pop(key)) return key;
+    if (kit.line_dead) return 0;
   }
 }
 
@@ -146,7 +146,7 @@ uint8_t door_wait_key(uint32_t timeout_ms) {
   uint8_t key = 0;
   if (kit.keys.pop(key)) return key;
   const int64_t until = kit.clock->now_ms() + timeout_ms;
-  while (kit.clock->now_ms() < until) {
+  while (kit.clock->now_ms() < until && !kit.line_dead) {
     wait_for_input(until);
     door_service();
     if (kit.keys.pop(key)) return key;

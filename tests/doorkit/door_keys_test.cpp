@@ -16,6 +16,8 @@ int exit_hook_runs = 0;
 
 void record_message(const char* text) { messages.emplace_back(text); }
 void count_exit() { ++exit_hook_runs; }
+int key_in_hook = -1;
+void wait_for_key_in_hook() { key_in_hook = door_get_key(true); }
 void exit_again_from_hook() {
   ++exit_hook_runs;
   door_exit(12, false);  // an error inside the hook must not cut the exit short
@@ -137,6 +139,13 @@ TEST_F(DoorKeys, CarrierLossEndsWithErrorlevelOneAfterTheHook) {
   const int level = door.run([] { door_get_answer("Q"); });
   EXPECT_EQ(level, 1);
   EXPECT_EQ(exit_hook_runs, 1);
+}
+
+TEST_F(DoorKeys, AfterAHangUpAKeyWaitInsideTheExitReturnsAtOnce) {
+  door_settings().before_exit_hook = wait_for_key_in_hook;
+  door.line.hang_up_now();
+  EXPECT_EQ(door.run([] { door_get_key(true); }), 1);
+  EXPECT_EQ(key_in_hook, 0);
 }
 
 TEST_F(DoorKeys, ExitInsideTheExitHookKeepsTheFirstErrorlevel) {
