@@ -80,36 +80,19 @@ void draw_frame() {
   outer_bottom(18);
 }
 
-// The ace of hearts and the ace of spades, one row of each card's four.
-void card_row(int line) {
+// One row of a preview ace's four: the edges as on the play screen, the face
+// in its suit's colour word ("red" for the heart, "black" for the spade).
+void ace_row(int line, char suit, const char* face) {
   const char* c = gameConfig.cardColor;
   switch (line) {
     case 0:
       door_print("`black %s`\xDA\xC4\xC4\xC4\xC4\xC4`bright %s %s`\xBF", c, c, c);
       break;
     case 1:
-      door_print("`black %s`\xB3`red %s`A\x03`bright %s %s`   \xB3", c, c, c, c);
+      door_print("`black %s`\xB3`%s %s`A%c`bright %s %s`   \xB3", c, face, c, suit, c, c);
       break;
     case 2:
-      door_print("`black %s`\xB3   `red %s`\x03" "A`bright %s %s`\xB3", c, c, c, c);
-      break;
-    default:
-      door_print("`black %s`\xC0`bright %s %s`\xC4\xC4\xC4\xC4\xC4\xD9", c, c, c);
-      break;
-  }
-}
-
-void spade_row(int line) {
-  const char* c = gameConfig.cardColor;
-  switch (line) {
-    case 0:
-      door_print("`black %s`\xDA\xC4\xC4\xC4\xC4\xC4`bright %s %s`\xBF", c, c, c);
-      break;
-    case 1:
-      door_print("`black %s`\xB3" "A\x06`bright %s %s`   \xB3", c, c, c);
-      break;
-    case 2:
-      door_print("`black %s`\xB3   \x06" "A`bright %s %s`\xB3", c, c, c);
+      door_print("`black %s`\xB3   `%s %s`%cA`bright %s %s`\xB3", c, face, c, suit, c, c);
       break;
     default:
       door_print("`black %s`\xC0`bright %s %s`\xC4\xC4\xC4\xC4\xC4\xD9", c, c, c);
@@ -126,9 +109,9 @@ void preview_row(int row) {
   } else {
     const int line = row - 8;
     print_repeated(' ', 15);
-    card_row(line);
+    ace_row(line, '\x03', "red");
     door_print("`bright white %s`   ", b);
-    spade_row(line);
+    ace_row(line, '\x06', "black");
     door_print("`bright white %s`", b);
     print_repeated(' ', 15);
   }
