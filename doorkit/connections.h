@@ -27,8 +27,13 @@ std::unique_ptr<Connection> open_serial_line(const std::string& device, unsigned
 // CR NUL and CR LF into CR, doubles 0xFF on output.
 std::unique_ptr<Connection> make_telnet_line(std::unique_ptr<Connection> inner);
 
-// Wraps a line whose terminal wants UTF-8: CP437 output translated.
+// Wraps a line whose terminal wants UTF-8: CP437 output translated, the
+// caller's UTF-8 keys folded to CP437.
 std::unique_ptr<Connection> make_utf8_line(std::unique_ptr<Connection> inner);
+
+// Wraps a line so that bytes already read from it come first (the caller's
+// keys that arrived while the kit waited for the terminal's answers).
+std::unique_ptr<Connection> make_replay_line(std::unique_ptr<Connection> inner, std::string bytes);
 
 // Whether descriptor fd is an open socket.
 bool fd_is_socket(int fd);

@@ -17,6 +17,17 @@ constexpr int DOOR_COLUMNS = 80;
 // 25 x 80 character and attribute pairs.
 constexpr size_t DOOR_SAVED_SCREEN_SIZE = 4 + DOOR_ROWS * DOOR_COLUMNS * 2;
 
+// What settled the caller's character set.
+enum class CharsetSource : uint8_t {
+  Default,        // nobody: CP437, the host's own setting rules on its line
+  CommandLine,    // --utf8 or --cp437
+  Configuration,  // the UTF8 keyword
+  Locale,         // local mode: the sysop's terminal's locale
+  Answer,         // the caller's terminal answered the probe
+  UnclearAnswer,  // it answered, but not in a way that tells: CP437
+  NoAnswer,       // it did not answer in time: CP437
+};
+
 // What the kit knows of the caller and the session.
 struct SessionInfo {
   char user_name[36];       // real name or alias, at most 35 characters
@@ -37,6 +48,8 @@ struct SessionInfo {
   uint8_t page_pausing;
   uint16_t security_level;
   uint8_t local_mode;
+  uint8_t utf8_enabled;         // the caller's terminal takes UTF-8, not CP437
+  CharsetSource charset_source;
 };
 
 using KeywordHandler = void (*)(const char* keyword, const char* value);
@@ -84,6 +97,9 @@ struct DoorPlatform {
   // When set, the session as a drop file would give it: door_init reads no
   // drop file (tests, and the sysop's local logon).
   const SessionInfo* session = nullptr;
+  // The connection reaches the caller's terminal with nothing converting on
+  // the way, as a socket does: the kit may ask the terminal its character set.
+  bool connection_is_direct = false;
 };
 
 // door_exit unwinds to the program's entry with this; main() returns the errorlevel.

@@ -153,7 +153,11 @@ const KitKeyword KIT_KEYWORDS[] = {
     {"NODTRDISABLE", [](KitConfig& c, const char*) { c.no_dtr_disable = true; }},
     // Ours, for Linux hosts.
     {"TELNET", [](KitConfig& c, const char* v) { c.telnet = switch_value(v); }},
-    {"UTF8", [](KitConfig& c, const char* v) { c.utf8 = switch_value(v); }},
+    {"UTF8",
+     [](KitConfig& c, const char* v) {
+       c.utf8 = switch_value(v);
+       c.utf8_given = true;
+     }},
     {"USEALIAS", [](KitConfig& c, const char* v) { c.use_alias = switch_value(v); }},
     {"SERIALDEVICE", [](KitConfig& c, const char* v) { text(c.serial_device, v); }},
 };

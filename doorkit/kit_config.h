@@ -65,6 +65,7 @@ struct KitConfig {
   // Our additions for Linux hosts (not in the classic keyword set).
   bool telnet;                 // Telnet: the line carries raw telnet
   bool utf8;                   // UTF8: translate output to UTF-8
+  bool utf8_given;             // UTF8 was there (Yes or No): the sysop chose
   bool use_alias;              // UseAlias: user_name is the caller's alias
   char serial_device[257];     // SerialDevice: e.g. /dev/ttyUSB0
 };

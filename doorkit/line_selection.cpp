@@ -7,9 +7,11 @@
 #include <clocale>
 #include <cstring>
 
+#include "doorkit/charset_probe.h"
 #include "doorkit/connections.h"
 #include "doorkit/drop_file.h"
 #include "doorkit/kit_state.h"
+#include "doorkit/wrapping_line.h"
 #include "shared/player_record.h"
 
 namespace {
@@ -22,14 +24,63 @@ bool locale_is_utf8() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-bool wants_utf8(const KitState& kit, bool local) {
+// The character set the sysop or the local terminal settles, when one does.
+bool charset_chosen(const KitState& kit, bool local, bool& utf8, CharsetSource& source) {
   switch (kit.platform.command_line.charset) {
-    case Charset::Utf8: return true;
-    case Charset::Cp437: return false;
+    case Charset::Utf8: utf8 = true; source = CharsetSource::CommandLine; return true;
+    case Charset::Cp437: utf8 = false; source = CharsetSource::CommandLine; return true;
     case Charset::Auto: break;
   }
-  if (kit.config.utf8) return true;
-  return local && locale_is_utf8();
+  if (kit.config.utf8_given) {
+    utf8 = kit.config.utf8;
+    source = CharsetSource::Configuration;
+    return true;
+  }
+  if (!local) return false;
+  utf8 = locale_is_utf8();
+  source = CharsetSource::Locale;
+  return true;
+}
+
+CharsetSource source_of(ProbeVerdict verdict) {
+  switch (verdict) {
+    case ProbeVerdict::Utf8:
+    case ProbeVerdict::CodePage: return CharsetSource::Answer;
+    case ProbeVerdict::Unclear: return CharsetSource::UnclearAnswer;
+    case ProbeVerdict::NoAnswer: break;
+  }
+  return CharsetSource::NoAnswer;
+}
+
+// Settles the caller's character set for the whole session and lays the
+// UTF-8 translation over the line when it is needed. Only a line that
+// reaches the caller's terminal directly may be asked: under a host that
+// converts, the host's own setting rules.
+std::unique_ptr<Connection> settle_charset(KitState& kit, std::unique_ptr<Connection> line,
+                                           bool local, bool direct) {
+  bool utf8 = false;
+  CharsetSource source = CharsetSource::Default;
+  if (!charset_chosen(kit, local, utf8, source) && direct) {
+    CharsetAnswer answer = ask_terminal_charset(*line, *kit.clock);
+    utf8 = answer.verdict == ProbeVerdict::Utf8;
+    source = source_of(answer.verdict);
+    line = make_replay_line(std::move(line), std::move(answer.typed));
+  }
+  kit.info.utf8_enabled = utf8 ? 1 : 0;
+  kit.info.charset_source = source;
+  return utf8 ? make_utf8_line(std::move(line)) : std::move(line);
+}
+
+// The line that the platform hands over (tests): asked only when the
+// platform says it is direct, and then wrapped without being taken over.
+void attach_platform_line(KitState& kit) {
+  if (!kit.platform.connection_is_direct) {
+    kit.line = kit.platform.connection;
+    return;
+  }
+  kit.owned_line = settle_charset(kit, std::make_unique<WrappingLine>(*kit.platform.connection),
+                                  false, true);
+  kit.line = kit.owned_line.get();
 }
 
 bool local_mode_asked(const KitState& kit) {
@@ -108,12 +159,14 @@ bool same_open_file(int a, int b) {
 // The line a drop-file caller is on. Descriptors on DOOR32.SYS line 2 count
 // only when they really are sockets: -1, 0 and 1 mean standard input/output.
 // caller_fd: the descriptor the caller's bytes go out on; -1 for a line the kit opened.
+// direct: no host stands between the line and the caller's terminal.
 std::unique_ptr<Connection> remote_line(KitState& kit, const DropInfo& drop, bool& telnet,
-                                        int& caller_fd) {
+                                        int& caller_fd, bool& direct) {
   const CommandLine& cl = kit.platform.command_line;
   std::string error;
   telnet = cl.telnet || kit.config.telnet;
   caller_fd = -1;
+  direct = true;
   if (!cl.connect.empty()) {
     auto line = connect_tcp_line(cl.connect, error);
     if (!line) kit_fatal("Unable to connect to the BBS.", (cl.connect + ": " + error).c_str());
@@ -137,6 +190,7 @@ std::unique_ptr<Connection> remote_line(KitState& kit, const DropInfo& drop, boo
     return line;
   }
   caller_fd = STDOUT_FILENO;
+  direct = false;
   return stdio_line(false);
 }
 
@@ -159,7 +213,7 @@ void open_caller_line(KitState& kit) {
   if (kit.platform.session) {
     kit.info = *kit.platform.session;
     if (kit.info.node_number == 0) kit.info.node_number = node_so_far;
-    kit.line = kit.platform.connection;
+    if (kit.platform.connection) attach_platform_line(kit);
     return;
   }
   const bool local = local_mode_asked(kit);
@@ -169,16 +223,17 @@ void open_caller_line(KitState& kit) {
   bool telnet = false;
   std::unique_ptr<Connection> line;
   if (kit.platform.connection) {
-    kit.line = kit.platform.connection;
+    attach_platform_line(kit);
   } else {
     int caller_fd = -1;
-    line = local ? stdio_line(true) : remote_line(kit, drop, telnet, caller_fd);
+    bool direct = false;
+    line = local ? stdio_line(true) : remote_line(kit, drop, telnet, caller_fd, direct);
     // Hosts that run a door on a pty give it the pty as standard error too:
     // what the kit writes there would land on the caller's screen.
     kit.console_is_caller = caller_fd >= 0 && same_open_file(STDERR_FILENO, caller_fd);
     if (kit.platform.command_line.no_telnet) telnet = false;
     if (telnet) line = make_telnet_line(std::move(line));
-    if (wants_utf8(kit, local)) line = make_utf8_line(std::move(line));
+    line = settle_charset(kit, std::move(line), local, direct || telnet);
     kit.owned_line = std::move(line);
     kit.line = kit.owned_line.get();
   }

@@ -2,7 +2,8 @@
 // terminal): the door's CP437 output made readable there. Escape sequences
 // pass untouched; a form feed, which such a terminal takes for a line feed,
 // becomes clear-and-home, and a clear always homes the cursor as it does on
-// a BBS terminal. What the caller types passes as it is.
+// a BBS terminal. What the caller types comes in as UTF-8 and reaches the
+// door as CP437.
 #include <memory>
 #include <string_view>
 
@@ -96,9 +97,57 @@ struct Translator {
   }
 };
 
+// The caller's UTF-8 keys as CP437 bytes. A character with no CP437 form is
+// dropped, and so is one whose CP437 byte is a control (the arrow glyphs are
+// Ctrl-X and Ctrl-Y there): typing a glyph must not act as a control key.
+struct KeyFolder {
+  uint32_t code = 0;
+  int needed = 0;  // continuation bytes still to come
+
+  // Folds count bytes in place; returns how many are left.
+  size_t fold(uint8_t* bytes, size_t count) {
+    size_t out = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t byte = bytes[i];
+      if (needed > 0 && (byte & 0xC0) == 0x80) {
+        code = code << 6 | (byte & 0x3F);
+        if (--needed == 0) {
+          const int cp437 = cp437_from_code_point(code);
+          if (cp437 >= 0x80) bytes[out++] = uint8_t(cp437);
+        }
+        continue;
+      }
+      needed = 0;  // a cut-off character is dropped; this byte starts afresh
+      if (byte < 0x80) {
+        bytes[out++] = byte;
+      } else if ((byte & 0xE0) == 0xC0) {
+        start(byte & 0x1F, 1);
+      } else if ((byte & 0xF0) == 0xE0) {
+        start(byte & 0x0F, 2);
+      } else if ((byte & 0xF8) == 0xF0) {
+        start(byte & 0x07, 3);
+      }
+    }
+    return out;
+  }
+
+  void start(uint32_t bits, int continuation) {
+    code = bits;
+    needed = continuation;
+  }
+};
+
 class Utf8Line final : public WrappingLine {
  public:
   explicit Utf8Line(std::unique_ptr<Connection> inner) : WrappingLine(std::move(inner)) {}
+
+  ReadResult read_some(uint8_t* buffer, size_t capacity) override {
+    ReadResult r = inner().read_some(buffer, capacity);
+    if (r.status != ReadStatus::Data) return r;
+    r.count = keys_.fold(buffer, r.count);
+    if (r.count == 0) r.status = ReadStatus::Nothing;
+    return r;
+  }
 
   bool write_all(const uint8_t* data, size_t size, int stall_ms) override {
     uint8_t chunk[OUTPUT_CHUNK + CHUNK_MARGIN];
@@ -115,6 +164,7 @@ class Utf8Line final : public WrappingLine {
 
  private:
   Translator translator_;
+  KeyFolder keys_;
 };
 
 }  // namespace

@@ -8,7 +8,10 @@
 
 class WrappingLine : public Connection {
  public:
-  explicit WrappingLine(std::unique_ptr<Connection> inner) : inner_(std::move(inner)) {}
+  explicit WrappingLine(std::unique_ptr<Connection> inner)
+      : owned_(std::move(inner)), inner_(owned_.get()) {}
+  // Over a line that stays someone else's (the platform's).
+  explicit WrappingLine(Connection& inner) : inner_(&inner) {}
 
   ReadResult read_some(uint8_t* buffer, size_t capacity) override {
     return inner_->read_some(buffer, capacity);
@@ -26,5 +29,6 @@ class WrappingLine : public Connection {
   Connection& inner() { return *inner_; }
 
  private:
-  std::unique_ptr<Connection> inner_;
+  std::unique_ptr<Connection> owned_;
+  Connection* inner_;
 };

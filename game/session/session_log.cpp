@@ -41,6 +41,21 @@ void write_visit_line(const char* format) {
   std::fflush(sessionLog.get());
 }
 
+// What the caller's terminal said when the kit asked it its character set;
+// nothing when the sysop or the host settled it.
+const char* charset_answer_text() {
+  switch (door_info().charset_source) {
+    case CharsetSource::Answer:
+      return door_info().utf8_enabled ? "Caller's terminal answered the character set probe: UTF-8"
+                                      : "Caller's terminal answered the character set probe: CP437";
+    case CharsetSource::UnclearAnswer:
+      return "Caller's terminal gave an unclear answer to the character set probe: CP437";
+    case CharsetSource::NoAnswer:
+      return "Caller's terminal did not answer the character set probe: CP437";
+    default: return nullptr;
+  }
+}
+
 void copy_log_to(FILE* out) {
   std::rewind(sessionLog.get());
   char line[LINE_CAPACITY];
@@ -69,6 +84,7 @@ void open_session_log() {
   }
   logOpen = true;
   write_visit_line(ENTRY_LINE);
+  if (const char* text = charset_answer_text()) log_line(text);
 }
 
 void log_line(const char* text) {

@@ -40,7 +40,7 @@ TEST(KitConfig, Defaults) {
     EXPECT_STREQ(text, "");
   for (bool flag : {config.disable_logging, config.swapping_disable, config.swapping_no_ems,
                     config.no_fossil, config.local_mode, config.no_fifo, config.no_dtr_disable,
-                    config.telnet, config.utf8, config.use_alias})
+                    config.telnet, config.utf8, config.utf8_given, config.use_alias})
     EXPECT_FALSE(flag);
 }
 

@@ -97,16 +97,52 @@ TEST(Utf8Line, LongOutputIsTranslatedWhole) {
   EXPECT_TRUE(out->written == expected);
 }
 
-TEST(Utf8Line, InputAndTheRestPassThrough) {
+struct KeyCase {
+  const char* name;
+  std::string typed;  // UTF-8, as the caller's terminal sends it
+  std::string keys;   // CP437, as the door gets them
+};
+
+const KeyCase kKeyCases[] = {
+    {"ASCII and escape sequences pass", "a1 \x1b[A\r", "a1 \x1b[A\r"},
+    {"accented letters of a name", "Ren\xc3\xa9 M\xc3\xbcller", "Ren\x82 M\x81ller"},
+    {"pound, no-break space, Greek beta", "\xc2\xa3\xc2\xa0\xc3\x9f", "\x9c\xff\xe1"},
+    {"box drawing and block", "\xe2\x94\x80\xe2\x96\x88", "\xc4\xdb"},
+    {"no CP437 form: euro, emoji", "a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c", "abc"},
+    // Ctrl-C and Ctrl-X are stop keys: a suit or an arrow typed as a
+    // character must not become one.
+    {"glyphs of control bytes dropped", "\xe2\x99\xa5\xe2\x86\x91\xe2\x8c\x82x", "x"},
+    {"a cut-off character is dropped", "\xc3x\xe2\x94y", "xy"},
+    {"stray continuation and lead bytes", "\xa9\xffq\xfe", "q"},
+};
+
+// Reads everything through the line in reads of at most capacity bytes.
+std::string read_keys(const std::string& typed, size_t capacity) {
+  auto capture = std::make_unique<CaptureLine>();
+  capture->to_read = typed;
+  auto line = make_utf8_line(std::move(capture));
+  std::string keys;
+  uint8_t buffer[64];
+  for (int reads = 0; reads < 100; ++reads) {
+    const ReadResult r = line->read_some(buffer, capacity);
+    if (r.status == ReadStatus::Data) keys.append(reinterpret_cast<char*>(buffer), r.count);
+    if (!line->wait_readable(0)) break;
+  }
+  return keys;
+}
+
+TEST(Utf8Line, KeysComeAsCp437WhereverReadsSplit) {
+  for (const KeyCase& c : kKeyCases) {
+    for (size_t capacity = 1; capacity <= c.typed.size(); ++capacity) {
+      EXPECT_EQ(read_keys(c.typed, capacity), c.keys) << c.name << ", reads of " << capacity;
+    }
+  }
+}
+
+TEST(Utf8Line, ARestoreAndTheLocalFlagPassThrough) {
   auto capture = std::make_unique<CaptureLine>();
   CaptureLine* inner = capture.get();
-  inner->to_read = "\xc3\xa9\x1b[A1";
   auto line = make_utf8_line(std::move(capture));
-  EXPECT_TRUE(line->wait_readable(0));
-  uint8_t buffer[16];
-  const ReadResult r = line->read_some(buffer, sizeof buffer);
-  ASSERT_EQ(r.status, ReadStatus::Data);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), r.count), "\xc3\xa9\x1b[A1");
   EXPECT_TRUE(line->is_local());
   line->restore();
   EXPECT_TRUE(inner->restored);
