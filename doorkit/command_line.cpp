@@ -245,6 +245,8 @@ std::string command_line_usage(const char* program) {
          "                        drop file's descriptor says\n"
          "      --utf8            send UTF-8 to the caller instead of CP437\n"
          "      --cp437           send CP437 bytes to the caller\n"
+         "                        (without either, a caller on a socket, telnet or\n"
+         "                        serial line is asked what the terminal takes)\n"
          "  -h, --help            show this text\n"
          "      --version         show the version\n";
 }
