@@ -4,6 +4,8 @@
 // question) and a bare one-write, one-answer round trip over the same kind of
 // pair; then door_init with a terminal that never answers, which the bound
 // must stop.
+#include "doorkit/charset_probe.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "bench/latency_figures.h"
-#include "doorkit/charset_probe.h"
 #include "doorkit/clock.h"
 #include "doorkit/connections.h"
 #include "doorkit/door.h"
@@ -37,7 +38,8 @@ void answer_questions(int fd, AnsweringTerminal::Charset charset) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) return;
     const std::string answer = terminal.feed(std::string_view(buffer, size_t(n)));
-    if (!answer.empty() && write(fd, answer.data(), answer.size()) != ssize_t(answer.size())) return;
+    if (!answer.empty() && write(fd, answer.data(), answer.size()) != ssize_t(answer.size()))
+      return;
   }
 }
 

@@ -69,5 +69,4 @@ struct CharsetAnswer {
 
 // Sends the probe on line, waits at most bound_ms for the answers, then
 // erases the probe. Reads the line directly: it runs before the kit reads keys.
-CharsetAnswer ask_terminal_charset(Connection& line, Clock& clock,
-                                   int bound_ms = CHARSET_PROBE_MS);
+CharsetAnswer ask_terminal_charset(Connection& line, Clock& clock, int bound_ms = CHARSET_PROBE_MS);

@@ -54,13 +54,14 @@ CharsetSource source_of(ProbeVerdict verdict) {
 
 // Settles the caller's character set for the whole session and lays the
 // UTF-8 translation over the line when it is needed. Only a line that
-// reaches the caller's terminal directly may be asked: under a host that
-// converts, the host's own setting rules.
+// reaches the caller's terminal directly may be asked (under a host that
+// converts, the host's own setting rules), and only a terminal said to show
+// ANSI: any other would print the question.
 std::unique_ptr<Connection> settle_charset(KitState& kit, std::unique_ptr<Connection> line,
-                                           bool local, bool direct) {
+                                           bool local, bool may_ask) {
   bool utf8 = false;
   CharsetSource source = CharsetSource::Default;
-  if (!charset_chosen(kit, local, utf8, source) && direct) {
+  if (!charset_chosen(kit, local, utf8, source) && may_ask) {
     CharsetAnswer answer = ask_terminal_charset(*line, *kit.clock);
     utf8 = answer.verdict == ProbeVerdict::Utf8;
     source = source_of(answer.verdict);
@@ -73,13 +74,13 @@ std::unique_ptr<Connection> settle_charset(KitState& kit, std::unique_ptr<Connec
 
 // The line that the platform hands over (tests): asked only when the
 // platform says it is direct, and then wrapped without being taken over.
-void attach_platform_line(KitState& kit) {
+void attach_platform_line(KitState& kit, bool ansi) {
   if (!kit.platform.connection_is_direct) {
     kit.line = kit.platform.connection;
     return;
   }
   kit.owned_line = settle_charset(kit, std::make_unique<WrappingLine>(*kit.platform.connection),
-                                  false, true);
+                                  false, ansi);
   kit.line = kit.owned_line.get();
 }
 
@@ -213,7 +214,7 @@ void open_caller_line(KitState& kit) {
   if (kit.platform.session) {
     kit.info = *kit.platform.session;
     if (kit.info.node_number == 0) kit.info.node_number = node_so_far;
-    if (kit.platform.connection) attach_platform_line(kit);
+    if (kit.platform.connection) attach_platform_line(kit, kit.info.ansi_enabled);
     return;
   }
   const bool local = local_mode_asked(kit);
@@ -223,7 +224,7 @@ void open_caller_line(KitState& kit) {
   bool telnet = false;
   std::unique_ptr<Connection> line;
   if (kit.platform.connection) {
-    attach_platform_line(kit);
+    attach_platform_line(kit, drop.ansi || drop.rip);
   } else {
     int caller_fd = -1;
     bool direct = false;
@@ -233,7 +234,8 @@ void open_caller_line(KitState& kit) {
     kit.console_is_caller = caller_fd >= 0 && same_open_file(STDERR_FILENO, caller_fd);
     if (kit.platform.command_line.no_telnet) telnet = false;
     if (telnet) line = make_telnet_line(std::move(line));
-    line = settle_charset(kit, std::move(line), local, direct || telnet);
+    const bool may_ask = (direct || telnet) && (drop.ansi || drop.rip);
+    line = settle_charset(kit, std::move(line), local, may_ask);
     kit.owned_line = std::move(line);
     kit.line = kit.owned_line.get();
   }

@@ -28,7 +28,9 @@ const ScanCase kScanCases[] = {
     {"an arrow key is the caller's", "\x1b[A\x1b[2;2R\x1b[2;3R", {{2, 2}, {2, 3}}, "\x1b[A"},
     {"a lone ESC before a report", "\x1b\x1b[3;4R", {{3, 4}}, "\x1b"},
     {"a function key with parameters", "\x1b[11~\x1b[1;2R", {{1, 2}}, "\x1b[11~"},
-    {"a third report after two is typing", "\x1b[1;1R\x1b[1;2R\x1b[1;3R", {{1, 1}, {1, 2}},
+    {"a third report after two is typing",
+     "\x1b[1;1R\x1b[1;2R\x1b[1;3R",
+     {{1, 1}, {1, 2}},
      "\x1b[1;3R"},
     {"too many digits is no report", "\x1b[12345;1R", {}, "\x1b[12345;1R"},
     {"a private report is not ours", "\x1b[?5;1R", {}, "\x1b[?5;1R"},
@@ -82,7 +84,7 @@ TEST(JudgeProbe, ColumnsMovedTellTheCharset) {
       {"\x1b[4;10R\x1b[4;13R", ProbeVerdict::CodePage},
       {"\x1b[4;10R\x1b[4;10R", ProbeVerdict::Unclear},  // pending wrap at column 80
       {"\x1b[4;10R\x1b[4;14R", ProbeVerdict::Unclear},
-      {"\x1b[4;80R\x1b[5;1R", ProbeVerdict::Unclear},   // the probe wrapped
+      {"\x1b[4;80R\x1b[5;1R", ProbeVerdict::Unclear},  // the probe wrapped
       {"\x1b[4;10R", ProbeVerdict::Unclear},
       {"", ProbeVerdict::NoAnswer},
   };
@@ -107,7 +109,8 @@ struct Caller {
   void snapshot(std::vector<uint32_t>& cells) const {
     cells.clear();
     for (int row = 1; row <= 25; ++row)
-      for (int column = 1; column <= 80; ++column) cells.push_back(terminal.code_point(row, column));
+      for (int column = 1; column <= 80; ++column)
+        cells.push_back(terminal.code_point(row, column));
   }
   // The screen and the cursor are as they were before the probe.
   void expect_untouched() const {

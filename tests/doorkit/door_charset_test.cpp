@@ -128,6 +128,15 @@ TEST_F(DoorCharset, TheSysopsChoiceIsNotAsked) {
   }
 }
 
+TEST_F(DoorCharset, ACallerWithoutAnsiIsNotAsked) {
+  // The question would only print on such a terminal.
+  door.session.ansi_enabled = 0;
+  start();
+  EXPECT_EQ(line.written(), "");
+  EXPECT_EQ(door_info().charset_source, CharsetSource::Default);
+  EXPECT_EQ(door_info().utf8_enabled, 0);
+}
+
 TEST(DoorCharsetHost, ALineThroughAHostIsNotAsked) {
   DoorHarness door;
   door.start();

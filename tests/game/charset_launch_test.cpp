@@ -42,8 +42,9 @@ void visit(const Case& c) {
   for (const auto& e : fs::directory_iterator(fs::path(MORVANTE_SOURCE_DIR) / "screens"))
     if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename()));
   dir.write("MORVANTE.CFG", "InactivityTimeout 60\r\n");
-  dir.write("door32.sys",
-            "2\r\n5\r\n38400\r\nSome BBS 1.0\r\n7\r\nCharset Caller\r\nCaller\r\n50\r\n45\r\n1\r\n2\r\n");
+  dir.write(
+      "door32.sys",
+      "2\r\n5\r\n38400\r\nSome BBS 1.0\r\n7\r\nCharset Caller\r\nCaller\r\n50\r\n45\r\n1\r\n2\r\n");
   DoorProcess door;
   ASSERT_TRUE(door.start_with_socket(program, {"-d", dir.file("door32.sys")}, dir.path(), 5));
   const std::string probe(charset_probe_bytes());

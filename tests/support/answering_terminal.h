@@ -39,7 +39,8 @@ class AnsweringTerminal {
 
 class TerminalOnLine final : public Connection {
  public:
-  TerminalOnLine(FakeClock& clock, AnsweringTerminal& terminal) : line_(clock), clock_(clock), terminal_(terminal) {}
+  TerminalOnLine(FakeClock& clock, AnsweringTerminal& terminal)
+      : line_(clock), clock_(clock), terminal_(terminal) {}
 
   // How long an answer takes to arrive, and into how many bytes it is cut
   // (0: whole), each piece piece_gap_ms after the one before.
