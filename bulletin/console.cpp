@@ -86,6 +86,21 @@ void console_show_open_error(Console& console, const char* path, const char* kin
   std::fprintf(console.out, "\aError Opening %s file for %s ...... Aborting!\a", path, kind);
 }
 
+void console_show_refused_output(Console& console, const char* path, const char* what) {
+  constexpr const char* TEXT = "Output %s would write over %s ...... Aborting!";
+  if (!on_terminal(console)) {
+    std::fprintf(console.out, TEXT, path, what);
+    std::fputc('\n', console.out);
+    return;
+  }
+  go_to(console, ERROR_ROW, 1);
+  std::fputs("\x1b[K", console.out);
+  go_to(console, ERROR_ROW, centred_column(std::strlen(TEXT) - 4 + std::strlen(path) + std::strlen(what)));
+  std::fputc('\a', console.out);
+  std::fprintf(console.out, TEXT, path, what);
+  std::fputc('\a', console.out);
+}
+
 void console_show_closing(Console& console) {
   if (!on_terminal(console)) {
     std::fputs("Closing All Files\n", console.out);
