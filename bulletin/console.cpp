@@ -4,11 +4,12 @@
 
 #include <cstring>
 
+#include "bulletin/morboard_usage.h"
+
 namespace {
 
 constexpr const char* TITLE_TEXT = "Pellmark Software Presents!";
-constexpr const char* PROGRAM_TEXT =
-    "MORBOARD, Morvante's Solitaire External Bulletin Creator v1.00";
+constexpr const char* PROGRAM_TEXT = MORBOARD_VERSION_TEXT;
 constexpr int RULE_LENGTH = 61;
 constexpr int PROGRESS_ROW = 9;
 constexpr int ERROR_ROW = 8;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bulletin_test_support.h"
+#include "bulletin/morboard_usage.h"
 #include "shared/file_sharing.h"
 #include "shared/score_files.h"
 
@@ -365,6 +366,33 @@ TEST(BulletinRun, InputsThatAreNotRegularFilesAreMissingFiles) {
               TITLE_LINES + READING + "Error Opening OTHER.CFG file for Input ...... Aborting!\n" +
                   CLOSING)
         << int(kind);
+  }
+}
+
+// --help and --version answer and end; neither is read as a configuration
+// file, and nothing is written.
+TEST(BulletinRun, HelpAndVersionAreAnsweredNotOpened) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"--help"}, MORBOARD_USAGE_TEXT},
+      {{"-h"}, MORBOARD_USAGE_TEXT},
+      {{"--help", "MORBOARD.CFG"}, MORBOARD_USAGE_TEXT},
+      {{"--version"}, "MORBOARD, Morvante's Solitaire External Bulletin Creator v1.00\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    write_config(dir, screen_like_config());
+    const RunResult run = run_morboard(dir.path(), c.args);
+    EXPECT_EQ(run.exit_code, 0) << c.args[0];
+    EXPECT_EQ(run.output, c.output) << c.args[0];
+    EXPECT_FALSE(file_exists(dir.file("MORBOARD.ANS"))) << c.args[0];
+  }
+  const std::string usage = MORBOARD_USAGE_TEXT;
+  for (const char* listed : {"CONFIG", "-h, --help", "--version", "MORBOARD.CFG"}) {
+    EXPECT_NE(usage.find(listed), std::string::npos) << listed;
   }
 }
 
