@@ -188,9 +188,11 @@ void FdLine::close_descriptors() {
   for (int i = 0; i < 2; ++i) {
     const int fd = fds[i];
     if (fd < 0 || (i == 1 && fd == fds[0])) continue;
-    // A socket the BBS handed over is still the BBS's: shutdown() would cut
-    // its connection too. Only one this door opened itself is shut down.
-    if (!options_.inherited && fd_is_socket(fd)) shutdown(fd, SHUT_RDWR);
+    // Hanging up ends the call, as a dropped DTR did: shutdown() reaches the
+    // caller even while the BBS still holds its copy of a socket it handed
+    // over (closing our copy alone would leave the caller connected). The
+    // destructor comes here only for a line the door opened itself.
+    if (fd_is_socket(fd)) shutdown(fd, SHUT_RDWR);
     if (options_.inherited) {
       close_our_copy(fd);
     } else {

@@ -173,7 +173,9 @@ TEST(FdLineSocket, DrainWaitsUntilThePeerHasTheBytes) {
   reader.join();
 }
 
-TEST(FdLineSocket, HangUpLeavesAnInheritedSocketToTheBbs) {
+// A hang-up ends the call on a socket the BBS handed over too: the caller's
+// side sees the end even while the BBS still holds its own descriptor.
+TEST(FdLineSocket, HangUpEndsTheCallOnAnInheritedSocket) {
   Fds pair;
   make_socket_pair(pair);
   const int door_copy = dup(pair.a);
@@ -181,11 +183,9 @@ TEST(FdLineSocket, HangUpLeavesAnInheritedSocketToTheBbs) {
   auto line = line_on(door_copy, door_copy, true);
   line->hang_up();
   EXPECT_EQ(fcntl(door_copy, F_GETFD), -1) << "the door's copy is closed";
-  // The BBS's own descriptor still talks to the caller both ways.
-  send_text(pair.a, "back at the BBS");
-  EXPECT_EQ(read_available(pair.b, 15), "back at the BBS");
-  send_text(pair.b, "k");
-  EXPECT_EQ(read_available(pair.a, 1), "k");
+  EXPECT_NE(fcntl(pair.a, F_GETFD), -1) << "the BBS's copy stays open";
+  char c;
+  EXPECT_EQ(read(pair.b, &c, 1), 0) << "the caller sees the end of the call";
   uint8_t buffer[16];
   EXPECT_EQ(line->read_some(buffer, sizeof buffer).status, ReadStatus::Hangup);
   line->hang_up();

@@ -102,6 +102,39 @@ TEST_F(DoorLaunch, InheritedSocketOnDoor32LineTwo) {
   expect_logged_exit();
 }
 
+// The exits with a hang-up end the caller's connection themselves, even
+// though the BBS that handed the socket over still holds its copy.
+TEST_F(DoorLaunch, HangUpExitsEndTheCallOnAnInheritedSocket) {
+  struct Case {
+    const char* name;
+    const char* config;
+    const char* key;  // typed at the menu; empty: the caller types nothing
+    int errorlevel;
+  } cases[] = {
+      {"G with log-offs allowed", "ALLOWLOGOFF YES\r\n", "G", 11},
+      {"inactivity", "InactivityTimeout 2\r\n", "", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write("MORVANTE.CFG", std::string("SystemName Launch Test BBS\r\n") + c.config);
+    door32(2, 5);
+    DoorProcess door;
+    ASSERT_TRUE(door.start_with_socket(program, {"-d", drop()}, dir_.path(), 5, true));
+    reach_menu(door);
+    door.send(c.key);
+    EXPECT_TRUE(door.wait_end_of_line(8000)) << "the caller is still connected";
+    EXPECT_EQ(door.wait_exit(8000), c.errorlevel);
+  }
+  // Q hangs nothing up: the BBS keeps its caller.
+  dir_.write("MORVANTE.CFG", "SystemName Launch Test BBS\r\nALLOWLOGOFF YES\r\n");
+  DoorProcess quit;
+  ASSERT_TRUE(quit.start_with_socket(program, {"-d", drop()}, dir_.path(), 5, true));
+  reach_menu(quit);
+  quit.send("Q");
+  EXPECT_EQ(quit.wait_exit(8000), 10);
+  EXPECT_FALSE(quit.wait_end_of_line(300));
+}
+
 TEST_F(DoorLaunch, WwivSocketCarriesRawTelnet) {
   // WWIV says "local" on line 1 but hands over the caller's telnet socket.
   door32(0, 4, "WWIV 5.9.0");
