@@ -284,6 +284,26 @@ TEST(FdLinePipe, FullPipeGivesUpAndLeavesTheDescriptorBlocking) {
   EXPECT_EQ(fcntl(out.b, F_GETFL), flags_before) << "the BBS's file description is untouched";
 }
 
+// The door's last text must be read by the host before the door ends: on a
+// pipe, drain waits until the bytes have left the pipe.
+TEST(FdLinePipe, DrainWaitsUntilTheHostHasReadTheLastText) {
+  Fds in, out;
+  make_pipe(in);
+  make_pipe(out);
+  auto line = line_on(in.a, out.b);
+  ASSERT_TRUE(write_line_text(*line, "Error Opening Opening Screen...Aborting\r\n"));
+  std::atomic<bool> read_all{false};
+  std::thread host([&] {
+    poll(nullptr, 0, 100);  // the host comes round to reading a little later
+    EXPECT_EQ(read_available(out.a, 41), "Error Opening Opening Screen...Aborting\r\n");
+    read_all = true;
+  });
+  line->drain(10000);
+  const bool read_before_drain_returned = read_all;
+  host.join();
+  EXPECT_TRUE(read_before_drain_returned);
+}
+
 TEST(FdLinePipe, ClosedReaderIsAHangupNotADeath) {
   Fds in, out;
   make_pipe(in);
