@@ -1,8 +1,8 @@
 #include "bulletin/bulletin_config.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
+
+#include "bulletin/input_files.h"
 
 namespace {
 
@@ -145,13 +145,8 @@ void parse_bulletin_config(FILE* in, BulletinConfig& config) {
 }
 
 bool read_bulletin_config(const char* path, BulletinConfig& config) {
-  FILE* in = std::fopen(path, "rb");
+  FILE* in = open_regular_input(path);
   if (in == nullptr) return false;
-  struct stat info;
-  if (fstat(fileno(in), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(in);
-    return false;
-  }
   parse_bulletin_config(in, config);
   std::fclose(in);
   return true;

@@ -1,29 +1,49 @@
 #pragma once
-// The three bulletin files. Each is created, or emptied when it exists, and
-// held denying other programs read and write access for as long as it is
-// written, so a BBS never shows half a bulletin.
+// The three bulletin files. Each new bulletin is written to a temporary file
+// in the folder of the one it replaces and renamed over it only when every
+// byte is written and synced: a BBS shows either yesterday's bulletin or the
+// whole new one, and a failed run (a full disk) leaves yesterday's as it was.
+#include <climits>
 #include <cstdio>
 
 #include "bulletin/bulletin_config.h"
 
-// A bulletin file's stream; closed with the object.
+constexpr size_t OUTPUT_PATH_CAPACITY = PATH_MAX;
+
+// A bulletin being written: its stream on the temporary file and the file it
+// will replace. Dropped without commit(), it leaves nothing behind.
 class OutputStream {
  public:
   OutputStream() = default;
-  explicit OutputStream(FILE* stream) : stream_(stream) {}
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
-  OutputStream(OutputStream&& other) noexcept : stream_(other.stream_) { other.stream_ = nullptr; }
+  OutputStream(OutputStream&& other) noexcept { take(other); }
   OutputStream& operator=(OutputStream&& other) noexcept;
-  ~OutputStream() { close(); }
+  ~OutputStream() { discard(); }
 
   bool is_open() const { return stream_ != nullptr; }
   FILE* stream() const { return stream_; }
-  // Flushes and closes; false when some bytes could not be written.
-  bool close();
+  // Flushes, syncs and closes the temporary file; false when some bytes
+  // could not be written (the temporary file is then removed).
+  bool finish();
+  // Renames the finished bulletin over the old one; false when it cannot be.
+  bool install();
+  // finish() then install(): false leaves the old bulletin as it was.
+  bool commit();
+  // Removes the temporary file, open or finished; the old bulletin stays.
+  void discard();
+
+  // Starts a bulletin that will replace path; a closed stream when that
+  // cannot be (see create_bulletin_output).
+  static OutputStream create(const char* path);
 
  private:
+  void take(OutputStream& other);
+
   FILE* stream_ = nullptr;
+  bool finished_ = false;  // closed, complete, waiting for install()
+  char temp_path_[OUTPUT_PATH_CAPACITY] = {};
+  char final_path_[OUTPUT_PATH_CAPACITY] = {};
 };
 
 struct BulletinOutputs {
@@ -32,15 +52,20 @@ struct BulletinOutputs {
   OutputStream rip;
 };
 
-// Creates or empties path for writing under the exclusive lock; a closed
-// stream when that fails (missing directory, no permission, not a file that
-// can be written, or held by another process).
-OutputStream create_exclusive_output(const char* path);
+// Starts the bulletin that will replace path, links followed, so a bulletin
+// reached through a symbolic link is replaced where it lies. Closed when path
+// is empty, its folder is missing or cannot be written, or an existing file
+// there is not a regular file or may not be written.
+OutputStream create_bulletin_output(const char* path);
 
-// Opens every output whose name is not "NONE", in the order ANSI, plain,
+// Starts every output whose name is not "NONE", in the order ANSI, plain,
 // RIP, and stops at the first that fails: returns its name, or nullptr.
 const char* open_bulletin_outputs(const BulletinConfig& config, BulletinOutputs& outputs);
 
-// Closes every open output; returns the name of the first whose bytes could
-// not all be written, or nullptr.
+// Finishes every open output and, when all are complete, installs them.
+// Returns the name of the first that could not be written (then none is
+// installed) or installed, or nullptr.
 const char* close_bulletin_outputs(const BulletinConfig& config, BulletinOutputs& outputs);
+
+// Drops every open output: no bulletin is replaced.
+void discard_bulletin_outputs(BulletinOutputs& outputs);

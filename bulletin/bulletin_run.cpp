@@ -1,10 +1,13 @@
 #include "bulletin/bulletin_run.h"
 
+#include "bulletin/output_guard.h"
 #include "bulletin/write_bulletins.h"
 
 int close_all_and_exit(Console& console, const BulletinConfig& config, BulletinOutputs& outputs,
                        int exit_code) {
   console_show_closing(console);
+  // A run that fails keeps every bulletin of the last good run.
+  if (exit_code != EXIT_COMPLETE) discard_bulletin_outputs(outputs);
   const char* unwritten = close_bulletin_outputs(config, outputs);
   if (unwritten != nullptr) console_show_write_error(console, unwritten);
   console_finish(console);
@@ -27,6 +30,11 @@ int run_bulletin_creator(int argc, char** argv, Console& console) {
     return open_error_exit(console, config, outputs, config_path, "Input");
   }
   console_show_progress(console, OPENING_OUTPUTS_TEXT);
+  const OutputRefusal refusal = check_bulletin_outputs(config, config_path);
+  if (refusal.output != nullptr) {
+    console_show_refused_output(console, refusal.output, refusal.what);
+    return close_all_and_exit(console, config, outputs, EXIT_OPEN_FAILED);
+  }
   const char* failed = open_bulletin_outputs(config, outputs);
   if (failed != nullptr) return open_error_exit(console, config, outputs, failed, "Output");
   write_bulletins(config, outputs, console);

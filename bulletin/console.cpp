@@ -4,11 +4,12 @@
 
 #include <cstring>
 
+#include "bulletin/morboard_usage.h"
+
 namespace {
 
 constexpr const char* TITLE_TEXT = "Pellmark Software Presents!";
-constexpr const char* PROGRAM_TEXT =
-    "MORBOARD, Morvante's Solitaire External Bulletin Creator v1.00";
+constexpr const char* PROGRAM_TEXT = MORBOARD_VERSION_TEXT;
 constexpr int RULE_LENGTH = 61;
 constexpr int PROGRESS_ROW = 9;
 constexpr int ERROR_ROW = 8;
@@ -84,6 +85,21 @@ void console_show_open_error(Console& console, const char* path, const char* kin
   std::fputs("\x1b[K", console.out);
   go_to(console, ERROR_ROW, open_error_column(path, kind));
   std::fprintf(console.out, "\aError Opening %s file for %s ...... Aborting!\a", path, kind);
+}
+
+void console_show_refused_output(Console& console, const char* path, const char* what) {
+  constexpr const char* TEXT = "Output %s would write over %s ...... Aborting!";
+  if (!on_terminal(console)) {
+    std::fprintf(console.out, TEXT, path, what);
+    std::fputc('\n', console.out);
+    return;
+  }
+  go_to(console, ERROR_ROW, 1);
+  std::fputs("\x1b[K", console.out);
+  go_to(console, ERROR_ROW, centred_column(std::strlen(TEXT) - 4 + std::strlen(path) + std::strlen(what)));
+  std::fputc('\a', console.out);
+  std::fprintf(console.out, TEXT, path, what);
+  std::fputc('\a', console.out);
 }
 
 void console_show_closing(Console& console) {

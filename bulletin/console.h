@@ -21,6 +21,8 @@ void console_show_progress(Console& console, const char* text);
 void console_show_score_file_error(Console& console, const char* file_name);
 // The centred "Error Opening ..." message of row 8; kind is "Input" or "Output".
 void console_show_open_error(Console& console, const char* path, const char* kind);
+// An output refused because it is another file (what names it).
+void console_show_refused_output(Console& console, const char* path, const char* what);
 void console_show_closing(Console& console);
 // A bulletin whose bytes could not all be written (a full disk, say).
 void console_show_write_error(Console& console, const char* path);

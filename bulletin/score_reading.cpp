@@ -1,5 +1,6 @@
 #include "bulletin/score_reading.h"
 
+#include "bulletin/input_files.h"
 #include "shared/score_line.h"
 
 namespace {
@@ -24,6 +25,7 @@ void make_printable(ScoreList& list) {
 
 bool read_leader(const char* name, ShareAccess access, PlayerRecord& out) {
   out = default_score_record();
+  if (!names_regular_file(name)) return false;
   const ShareOpenResult opened = share_open(name, access);
   if (opened.status != ShareStatus::Opened) return false;
   const SharedFile file(opened.fd);
@@ -34,6 +36,7 @@ bool read_leader(const char* name, ShareAccess access, PlayerRecord& out) {
 
 bool read_score_list(const char* name, ScoreList& out) {
   out.count = 0;
+  if (!names_regular_file(name)) return false;
   const ShareOpenResult opened = share_open(name, ShareAccess::SharedRead);
   if (opened.status != ShareStatus::Opened) return false;
   const SharedFile file(opened.fd);

@@ -1,6 +1,7 @@
 #include "bulletin/text_bulletins.h"
 
 #include "bulletin/bulletin_texts.h"
+#include "bulletin/inert_names.h"
 #include "shared/box_chars.h"
 #include "shared/score_line.h"
 
@@ -98,8 +99,10 @@ void write_footer_box(const TextBulletin& b) {
 }
 
 void write_score_line(const TextBulletin& b, const PlayerRecord& record) {
+  PlayerRecord shown = record;
+  make_name_inert(shown.userName, sizeof shown.userName);
   char line[SCORE_LINE_CAPACITY];
-  format_score_line(record, line, sizeof line, "");
+  format_score_line(shown, line, sizeof line, "");
   put_colour(b, b.config.entry_colour);
   std::fputs(line, b.out);
   if (b.ansi) std::fputs(RESET, b.out);

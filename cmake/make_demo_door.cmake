@@ -1,5 +1,9 @@
-# Copies the shipped screens and sample configuration into a door directory.
+# Lays out a door directory as the README's install steps do: the two
+# programs, the shipped screens and the sample configurations.
 file(MAKE_DIRECTORY ${DEST})
+foreach(program ${DOOR_PROGRAM} ${BULLETIN_PROGRAM})
+  file(COPY ${program} DESTINATION ${DEST})
+endforeach()
 file(GLOB screens ${SOURCE}/screens/*.ANS ${SOURCE}/screens/*.ASC ${SOURCE}/screens/*.AVT ${SOURCE}/screens/*.RIP)
 foreach(f IN LISTS screens)
   file(COPY ${f} DESTINATION ${DEST})

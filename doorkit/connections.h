@@ -9,7 +9,7 @@
 struct FdLineOptions {
   int in_fd = 0;
   int out_fd = 1;
-  bool inherited = true;   // the BBS owns the descriptor: never shutdown() it
+  bool inherited = true;   // the BBS owns the descriptor: shut down only to hang up
   bool make_raw = true;    // put a terminal into raw mode (restored by restore())
   bool local = false;      // the sysop's own terminal (is_local())
 };

@@ -128,6 +128,9 @@ void door_clear_input();
 uint8_t door_get_key(bool wait);
 char door_get_answer(const char* allowed);
 int door_show_screen_file(const char* base_name);
+// Whether the door's folder holds the screen file in any of its forms (.RIP,
+// .AVT, .ANS, .ASC, names in any case), whatever the caller's terminal.
+bool door_screen_file_exists(const char* base_name);
 void door_sleep(uint32_t milliseconds);
 void door_service();
 void door_page_sysop();

@@ -3,6 +3,8 @@
 namespace {
 
 constexpr int DRAIN_MS = 10000;
+// Any other exit: the last text reaches the caller before the door ends.
+constexpr int EXIT_DRAIN_MS = 2000;
 // Hosts send SIGTERM about 5 s after the hang-up and SIGKILL 5 s later.
 constexpr int HANGUP_EXIT_SECONDS = 4;
 
@@ -29,10 +31,8 @@ void door_exit(int errorlevel, bool hang_up) {
   send_pending();
   if (kit.line && !kit.line_dead) {
     restore_local_screen(kit);
-    if (hang_up) {
-      kit.line->drain(DRAIN_MS);
-      kit.line->hang_up();
-    }
+    kit.line->drain(hang_up ? DRAIN_MS : EXIT_DRAIN_MS);
+    if (hang_up) kit.line->hang_up();
   }
   if (kit.line) kit.line->restore();
   throw DoorExitRequest{errorlevel};

@@ -132,6 +132,13 @@ void send_file(FILE* f) {
 
 }  // namespace
 
+bool door_screen_file_exists(const char* base_name) {
+  for (const char* form : {".RIP", ".AVT", ".ANS", ".ASC"}) {
+    if (!find_file(std::string(base_name) + form).empty()) return true;
+  }
+  return false;
+}
+
 int door_show_screen_file(const char* base_name) {
   ensure_kit();
   sync_emulation();

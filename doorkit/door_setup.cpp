@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "doorkit/config_reader.h"
+#include "doorkit/file_lookup.h"
 #include "doorkit/kit_state.h"
 #include "doorkit/line_selection.h"
 #include "shared/player_record.h"
@@ -12,6 +13,9 @@
 namespace {
 
 SystemClock system_clock;
+
+// The BBS's name when neither SystemName nor the drop file gives one.
+constexpr const char* UNNAMED_SYSTEM = "the BBS";
 
 void copy_field(char* field, size_t capacity, const char* text) {
   copy_text_field(field, capacity, text);
@@ -49,6 +53,19 @@ std::string resolve(const std::string& base, const std::string& path) {
   return (std::filesystem::path(base) / path).string();
 }
 
+// Every place the configuration file was looked for: the name as given and,
+// for a name with a DOS or Unix folder part, the bare name in the start
+// directory.
+std::string tried_config_paths(const std::string& path, const std::string& fallback_dir) {
+  std::string tried = "Looked for " + path;
+  const size_t cut = path.find_last_of("\\/:");
+  if (cut != std::string::npos && cut + 1 < path.size()) {
+    const std::string bare = join_path(fallback_dir, path.substr(cut + 1));
+    if (bare != path) tried += " and " + bare;
+  }
+  return tried + " (the names in any case).";
+}
+
 void read_configuration(KitState& kit) {
   if (!kit.settings.config_reader) return;
   // The kit's own default name is optional; a name the program gives is not,
@@ -59,7 +76,7 @@ void read_configuration(KitState& kit) {
   ConfigContext context{&kit};
   const std::string fallback = kit.platform.start_dir.empty() ? "." : kit.platform.start_dir;
   if (read_config_file(path.c_str(), fallback.c_str(), on_config_line, &context)) return;
-  if (named) kit_fatal("Unable to access configuration file.", nullptr);
+  if (named) kit_fatal("Unable to access configuration file.", tried_config_paths(path, fallback).c_str());
 }
 
 uint16_t node_from_environment() {
@@ -74,6 +91,8 @@ void settle_session_defaults(KitState& kit) {
   SessionInfo& info = kit.info;
   const KitConfig& config = kit.config;
   if (config.system_name[0]) copy_field(info.system_name, sizeof info.system_name, config.system_name);
+  // The goodbye and return lines name the BBS: never an empty name.
+  if (!info.system_name[0]) copy_field(info.system_name, sizeof info.system_name, UNNAMED_SYSTEM);
   if (config.sysop_name[0]) copy_field(info.sysop_name, sizeof info.sysop_name, config.sysop_name);
   copy_field(info.log_file_name, sizeof info.log_file_name,
              config.log_file_name[0] ? config.log_file_name : "DOOR.LOG");
@@ -84,11 +103,28 @@ void settle_session_defaults(KitState& kit) {
   if (info.node_number == 0) info.node_number = 1;
 }
 
+// The folder of a configuration file named with a folder part, when the file
+// was read there (not by its bare name in the start directory); else empty.
+std::string config_folder(const KitState& kit) {
+  const std::string name = kit.settings.config_file_name;
+  const size_t slash = name.rfind('/');
+  if (!kit.settings.config_reader || slash == std::string::npos || slash + 1 == name.size()) return {};
+  const std::string folder = resolve(kit.platform.start_dir, slash == 0 ? "/" : name.substr(0, slash));
+  return find_file_ignoring_case(folder, name.substr(slash + 1)).empty() ? std::string() : folder;
+}
+
+// DoorDir wins; without it the door works where its configuration file lies
+// (hosts start doors in their own folder), else in the start directory.
 void settle_door_dir(KitState& kit) {
   std::string dir = kit.config.door_dir;
   // A trailing separator is dropped, except for the root itself.
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-  kit.door_dir = dir.empty() ? kit.platform.start_dir : resolve(kit.platform.start_dir, dir);
+  if (!dir.empty()) {
+    kit.door_dir = resolve(kit.platform.start_dir, dir);
+    return;
+  }
+  const std::string folder = config_folder(kit);
+  kit.door_dir = folder.empty() ? kit.platform.start_dir : folder;
 }
 
 }  // namespace

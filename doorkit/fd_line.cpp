@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +18,15 @@
 namespace {
 
 constexpr int DRAIN_POLL_MS = 10;
+constexpr int PTY_READ_GRACE_MS = 300;
+// Device majors of the follower side of Unix 98 ptys.
+constexpr unsigned PTY_FOLLOWER_FIRST_MAJOR = 136;
+constexpr unsigned PTY_FOLLOWER_LAST_MAJOR = 143;
+
+bool is_pty_follower(const struct stat& info) {
+  const unsigned major_number = major(info.st_rdev);
+  return major_number >= PTY_FOLLOWER_FIRST_MAJOR && major_number <= PTY_FOLLOWER_LAST_MAJOR;
+}
 
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -171,13 +181,23 @@ bool FdLine::write_all(const uint8_t* data, size_t size, int stall_ms) {
 }
 
 // Waits until the kernel has sent what was written (a terminal's or a
-// socket's output queue); pipes have no queue to ask about.
+// socket's output queue) or the host has read it (the bytes still in a
+// pipe). The host's side of a pty cannot be asked from ours, so there the
+// host is given a moment to read before the door goes on (and ends: hosts
+// stop reading a door's line once it has exited).
 void FdLine::drain(int timeout_ms) {
   if (closed_ || lost_) return;
   const int64_t until = line_clock_ms() + timeout_ms;
+  struct stat info {};
+  if (fstat(options_.out_fd, &info) != 0) return;
+  if (S_ISCHR(info.st_mode) && is_pty_follower(info)) {
+    poll(nullptr, 0, timeout_ms < PTY_READ_GRACE_MS ? timeout_ms : PTY_READ_GRACE_MS);
+    return;
+  }
+  const unsigned long queue_request = S_ISFIFO(info.st_mode) ? FIONREAD : TIOCOUTQ;
   for (;;) {
     int queued = 0;
-    if (ioctl(options_.out_fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+    if (ioctl(options_.out_fd, queue_request, &queued) != 0 || queued <= 0) return;
     if (pending_door_signal() != 0 || line_clock_ms() >= until) return;
     poll(nullptr, 0, DRAIN_POLL_MS);
   }
@@ -188,9 +208,11 @@ void FdLine::close_descriptors() {
   for (int i = 0; i < 2; ++i) {
     const int fd = fds[i];
     if (fd < 0 || (i == 1 && fd == fds[0])) continue;
-    // A socket the BBS handed over is still the BBS's: shutdown() would cut
-    // its connection too. Only one this door opened itself is shut down.
-    if (!options_.inherited && fd_is_socket(fd)) shutdown(fd, SHUT_RDWR);
+    // Hanging up ends the call, as a dropped DTR did: shutdown() reaches the
+    // caller even while the BBS still holds its copy of a socket it handed
+    // over (closing our copy alone would leave the caller connected). The
+    // destructor comes here only for a line the door opened itself.
+    if (fd_is_socket(fd)) shutdown(fd, SHUT_RDWR);
     if (options_.inherited) {
       close_our_copy(fd);
     } else {

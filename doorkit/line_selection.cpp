@@ -94,7 +94,9 @@ void fill_from_drop(SessionInfo& info, const DropInfo& drop, bool use_alias) {
   copy_text_field(info.user_name, sizeof info.user_name, name);
   copy_text_field(info.real_name, sizeof info.real_name, drop.real_name);
   copy_text_field(info.alias, sizeof info.alias, drop.alias);
-  copy_text_field(info.system_name, sizeof info.system_name, drop.system_name);
+  // DOOR32.SYS names the BBS only on its line 4 (its name and version).
+  const char* system_name = drop.system_name[0] ? drop.system_name : drop.bbs_id;
+  copy_text_field(info.system_name, sizeof info.system_name, system_name);
   copy_text_field(info.sysop_name, sizeof info.sysop_name, drop.sysop_name);
   info.minutes_left = int16_t(drop.minutes_left >= 0 ? drop.minutes_left : LOCAL_MINUTES);
   info.ansi_enabled = drop.ansi || drop.avatar || drop.rip;

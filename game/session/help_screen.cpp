@@ -1,6 +1,7 @@
 #include "doorkit/door.h"
 #include "game/session/door_session.h"
 #include "game/session/game_config.h"
+#include "game/session/required_screens.h"
 #include "game/session/session_log.h"
 
 void show_help_screen() {
@@ -8,9 +9,7 @@ void show_help_screen() {
   door_clear_screen();
   door_info().page_pausing = 0;
   if (!door_show_screen_file("HELP")) {
-    door_print("\n\rError Opening Help Screen...Aborting\n\r");
-    log_line("Error Opening HELP.ANS or HELP.ASC");
-    door_exit(12, false);
+    end_for_missing_screen(HELP_SCREEN);
     return;
   }
   door_get_key(true);

@@ -5,6 +5,7 @@
 #include "game/records/records.h"
 #include "game/session/door_session.h"
 #include "game/session/game_config.h"
+#include "game/session/required_screens.h"
 #include "game/session/session_log.h"
 #include "game/session/session_state.h"
 
@@ -93,9 +94,7 @@ void show_main_menu() {
   door_print("`bright white black`");
   door_clear_screen();
   if (!door_show_screen_file("MAIN")) {
-    door_print("\n\rError Opening Main Menu Screen...Aborting\n\r");
-    log_line("Error Opening MAIN.ANS or MAIN.ASC");
-    door_exit(12, false);
+    end_for_missing_screen(MAIN_SCREEN);
     return;
   }
   door_print("`bright white %s`", gameConfig.backgroundColor);

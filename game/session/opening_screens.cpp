@@ -1,6 +1,7 @@
 #include "doorkit/door.h"
 #include "game/session/door_session.h"
 #include "game/session/game_config.h"
+#include "game/session/required_screens.h"
 #include "game/session/session_log.h"
 
 void show_opening_screens() {
@@ -11,9 +12,7 @@ void show_opening_screens() {
   info.page_pausing = 0;
   door_clear_input();
   if (!door_show_screen_file("OPENING")) {
-    door_print("\n\rError Opening Opening Screen...Aborting\n\r");
-    log_line("Error Opening OPENING.ANS or OPENING.ASC");
-    door_exit(12, false);
+    end_for_missing_screen(OPENING_SCREEN);
     return;
   }
   timed_pause(true);

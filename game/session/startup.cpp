@@ -6,6 +6,7 @@
 #include "game/records/records.h"
 #include "game/session/door_session.h"
 #include "game/session/game_config.h"
+#include "game/session/required_screens.h"
 #include "game/session/session_log.h"
 #include "game/session/session_state.h"
 #include "game/session/start_up.h"
@@ -36,6 +37,7 @@ void run_door(const char* config_file_name) {
   door_init();
   if (!door_info().logging_disabled) open_session_log();
   bind_kit_after_init();
+  check_required_screens();
   check_ansi();
   load_player_record();
   take_callers_colours();

@@ -130,4 +130,18 @@ TEST(BulletinConsole, WriteErrorNamesTheBulletin) {
   EXPECT_EQ(out.text(), "Error Writing /dev/full file for Output ...... Bulletin Incomplete!\n");
 }
 
+TEST(BulletinConsoleTerminal, RefusedOutputCentredOnRowEight) {
+  MemoryStream out;
+  Console console{out.get(), ConsoleMode::Terminal};
+  console_show_title(console);
+  console_show_refused_output(console, "MORVANTE.DAT", "the game's file MORVANTE.DAT");
+  BbsTerminal term;
+  term.feed(out.text());
+  const std::string text =
+      "Output MORVANTE.DAT would write over the game's file MORVANTE.DAT ...... Aborting!";
+  // 83 characters: wider than the row, so it starts at column 1 and wraps.
+  EXPECT_EQ(term.row_text(8), text.substr(0, 80));
+  EXPECT_NE(out.text().find('\a'), std::string::npos);
+}
+
 }  // namespace

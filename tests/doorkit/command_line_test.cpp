@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,41 @@ TEST(CommandLine, UsageListsEveryOption) {
                              "--utf8", "--cp437", "--stdio", "-h, --help", "--version", "CONFIG"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(command_line_usage(nullptr).rfind("Usage: morvante ", 0), 0u);
+}
+
+std::string source_file(const std::string& name) {
+  std::ifstream in(std::string(MORVANTE_SOURCE_DIR) + "/" + name);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The long options that the usage text lists, each as "--name".
+std::vector<std::string> long_options_of(const std::string& usage) {
+  std::vector<std::string> options;
+  for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+    size_t end = at + 2;
+    while (end < usage.size() && (std::isalnum(static_cast<unsigned char>(usage[end])) ||
+                                  usage[end] == '-')) {
+      ++end;
+    }
+    options.push_back(usage.substr(at, end - at));
+    at = end - 2;
+  }
+  return options;
+}
+
+// The sysop reads the options in three places; each lists every one.
+TEST(CommandLine, EveryOptionOfTheUsageIsInTheReadmeAndTheBbsGuide) {
+  const std::vector<std::string> options = long_options_of(command_line_usage("morvante"));
+  ASSERT_GE(options.size(), 10u);
+  for (const char* doc : {"README.md", "docs/bbs/README.md"}) {
+    const std::string text = source_file(doc);
+    ASSERT_FALSE(text.empty()) << doc;
+    for (const std::string& option : options) {
+      EXPECT_NE(text.find("`" + option), std::string::npos) << option << " in " << doc;
+    }
+  }
 }
 
 }  // namespace

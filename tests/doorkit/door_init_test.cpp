@@ -55,10 +55,30 @@ TEST_F(DoorInit, DefaultsWhenTheFileSaysNothing) {
   EXPECT_EQ(door_config().page_duration, 15);
 }
 
-TEST_F(DoorInit, MissingConfigurationIsFatalWithTheTitle) {
-  name_config("MISSING.CFG");
-  EXPECT_EQ(door.run([] { door_init(); }), 0);
-  EXPECT_EQ(door.console, "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n");
+// The system's line, then one that names every path tried.
+TEST_F(DoorInit, MissingConfigurationIsFatalWithTheTitleAndThePathsTried) {
+  const std::string dir = door.dir().string();
+  struct Case {
+    std::string name;
+    std::string tried;
+  };
+  const Case cases[] = {
+      {"MISSING.CFG", dir + "/MISSING.CFG"},
+      {"/nowhere/MISSING.CFG", "/nowhere/MISSING.CFG and " + dir + "/MISSING.CFG"},
+      {"C:\\BBS\\GAME.CFG", dir + "/C:\\BBS\\GAME.CFG and " + dir + "/GAME.CFG"},
+      {"doors/GAME.CFG", dir + "/doors/GAME.CFG and " + dir + "/GAME.CFG"},
+  };
+  for (const Case& c : cases) {
+    door_kit_reset();
+    door.console.clear();
+    SetUp();
+    name_config(c.name.c_str());
+    EXPECT_EQ(door.run([] { door_init(); }), 0) << c.name;
+    EXPECT_EQ(door.console,
+              "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n"
+              "Looked for " + c.tried + " (the names in any case).\n")
+        << c.name;
+  }
 }
 
 // The kit's own default name is the only one that may be missing: a sysop
@@ -66,7 +86,8 @@ TEST_F(DoorInit, MissingConfigurationIsFatalWithTheTitle) {
 TEST_F(DoorInit, OnlyTheKitsUnnamedDefaultMayBeMissing) {
   name_config("door.cfg");
   EXPECT_EQ(door.run([] { door_init(); }), 0);
-  EXPECT_EQ(door.console, "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n");
+  EXPECT_EQ(door.console.substr(0, door.console.find('\n') + 1),
+            "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n");
 
   door_kit_reset();
   door.console.clear();
@@ -88,6 +109,41 @@ TEST_F(DoorInit, ADosPathFallsBackToTheBareName) {
   name_config("C:\\BBS\\GAME.CFG");
   door_init();
   EXPECT_EQ(seen, (std::vector<std::string>{"GAMESPERDAY=3"}));
+}
+
+// Hosts start a door in their own folder: a configuration file named with
+// its folder brings the door there, unless DoorDir says otherwise.
+TEST_F(DoorInit, TheDoorWorksWhereItsConfigurationLies) {
+  std::filesystem::create_directories(door.dir() / "doors" / "morvante");
+  std::filesystem::create_directory(door.dir() / "elsewhere");
+  const std::string folder = (door.dir() / "doors" / "morvante").string();
+  struct Case {
+    std::string config_name;  // as given on the command line
+    std::string config_text;
+    std::string door_dir;     // where MORVANTE.DAT then lies
+  };
+  const Case cases[] = {
+      {folder + "/MORVANTE.CFG", "\r\n", folder},
+      {"doors/morvante/MORVANTE.CFG", "\r\n", folder},
+      {folder + "/morvante.cfg", "\r\n", folder},  // found in another case
+      {folder + "/MORVANTE.CFG", "DoorDir " + door.dir().string() + "/elsewhere\r\n",
+       (door.dir() / "elsewhere").string()},
+      {folder + "/MORVANTE.CFG", "DoorDir elsewhere\r\n",  // counted from the start
+       (door.dir() / "elsewhere").string()},
+      {"MORVANTE.CFG", "\r\n", door.dir().string()},
+      {"C:\\DOORS\\MORVANTE.CFG", "\r\n", door.dir().string()},  // read by its bare name here
+  };
+  for (const Case& c : cases) {
+    door_kit_reset();
+    SetUp();
+    door.write_file("MORVANTE.CFG", c.config_text);
+    door.write_file("doors/morvante/MORVANTE.CFG", c.config_text);
+    name_config(c.config_name.c_str());
+    door_init();
+    EXPECT_EQ(std::filesystem::path(door_file_path("MORVANTE.DAT")).lexically_normal().string(),
+              (std::filesystem::path(c.door_dir) / "MORVANTE.DAT").lexically_normal().string())
+        << c.config_name << " with " << c.config_text;
+  }
 }
 
 TEST_F(DoorInit, DoorDirMovesTheDoorsFiles) {
@@ -176,6 +232,48 @@ TEST(DoorConsole, NeverWritesOnTheCallersOwnLine) {
     EXPECT_NE(to_caller.find("CALLER LINE"), std::string::npos) << stderr_is_caller;
     EXPECT_EQ(to_caller.find("CONSOLE LINE"), std::string::npos) << stderr_is_caller;
     EXPECT_EQ(to_console, stderr_is_caller ? "" : "CONSOLE LINE\n");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The goodbye and return lines name the BBS: SystemName, else what the drop
+// file calls it, else plainly "the BBS", never an empty name.
+TEST(DoorSystemName, FromTheConfigurationTheDropFileOrPlainly) {
+  struct Case {
+    const char* drop_name;
+    const char* drop_text;
+    const char* config;
+    const char* system_name;
+  };
+  const char* door32 =
+      "0\r\n-1\r\n38400\r\nWWIV 5.9.0\r\n7\r\nSam Caller\r\nSam\r\n50\r\n45\r\n1\r\n2\r\n";
+  const Case cases[] = {
+      {"DOOR32.SYS", door32, "", "WWIV 5.9.0"},
+      {"DOOR32.SYS", door32, "SystemName The Far Side\r\n", "The Far Side"},
+      {"DORINFO1.DEF",
+       "Dusty Bits BBS\r\nSam\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nSam\r\nCaller\r\n"
+       "Town\r\n1\r\n50\r\n45\r\n",
+       "", "Dusty Bits BBS"},
+      {"DOOR.SYS", "COM1:\r\n38400\r\n8\r\n1\r\nN\r\nY\r\nY\r\nY\r\nY\r\nSam Caller\r\n", "",
+       "the BBS"},
+  };
+  for (const Case& c : cases) {
+    DoorHarness door;
+    door.write_file(c.drop_name, c.drop_text);
+    door.write_file("MORVANTE.CFG", c.config);
+    DoorPlatform platform = door.platform();
+    platform.session = nullptr;
+    platform.command_line.drop_path = (door.dir() / c.drop_name).string();
+    door_set_platform(platform);
+    copy_text_field(door_settings().config_file_name, sizeof door_settings().config_file_name,
+                    "MORVANTE.CFG");
+    door_settings().config_reader = true;
+    EXPECT_EQ(door.run([] { door_init(); }), -1) << c.drop_name << ": " << door.console;
+    EXPECT_STREQ(door_info().system_name, c.system_name) << c.drop_name << " " << c.config;
+    door_kit_reset();
   }
 }
 

@@ -173,7 +173,9 @@ TEST(FdLineSocket, DrainWaitsUntilThePeerHasTheBytes) {
   reader.join();
 }
 
-TEST(FdLineSocket, HangUpLeavesAnInheritedSocketToTheBbs) {
+// A hang-up ends the call on a socket the BBS handed over too: the caller's
+// side sees the end even while the BBS still holds its own descriptor.
+TEST(FdLineSocket, HangUpEndsTheCallOnAnInheritedSocket) {
   Fds pair;
   make_socket_pair(pair);
   const int door_copy = dup(pair.a);
@@ -181,11 +183,9 @@ TEST(FdLineSocket, HangUpLeavesAnInheritedSocketToTheBbs) {
   auto line = line_on(door_copy, door_copy, true);
   line->hang_up();
   EXPECT_EQ(fcntl(door_copy, F_GETFD), -1) << "the door's copy is closed";
-  // The BBS's own descriptor still talks to the caller both ways.
-  send_text(pair.a, "back at the BBS");
-  EXPECT_EQ(read_available(pair.b, 15), "back at the BBS");
-  send_text(pair.b, "k");
-  EXPECT_EQ(read_available(pair.a, 1), "k");
+  EXPECT_NE(fcntl(pair.a, F_GETFD), -1) << "the BBS's copy stays open";
+  char c;
+  EXPECT_EQ(read(pair.b, &c, 1), 0) << "the caller sees the end of the call";
   uint8_t buffer[16];
   EXPECT_EQ(line->read_some(buffer, sizeof buffer).status, ReadStatus::Hangup);
   line->hang_up();
@@ -282,6 +282,26 @@ TEST(FdLinePipe, FullPipeGivesUpAndLeavesTheDescriptorBlocking) {
   auto line = line_on(in.a, out.b);
   EXPECT_FALSE(write_line_text(*line, std::string(1 << 20, 'p'), 30));
   EXPECT_EQ(fcntl(out.b, F_GETFL), flags_before) << "the BBS's file description is untouched";
+}
+
+// The door's last text must be read by the host before the door ends: on a
+// pipe, drain waits until the bytes have left the pipe.
+TEST(FdLinePipe, DrainWaitsUntilTheHostHasReadTheLastText) {
+  Fds in, out;
+  make_pipe(in);
+  make_pipe(out);
+  auto line = line_on(in.a, out.b);
+  ASSERT_TRUE(write_line_text(*line, "Error Opening Opening Screen...Aborting\r\n"));
+  std::atomic<bool> read_all{false};
+  std::thread host([&] {
+    poll(nullptr, 0, 100);  // the host comes round to reading a little later
+    EXPECT_EQ(read_available(out.a, 41), "Error Opening Opening Screen...Aborting\r\n");
+    read_all = true;
+  });
+  line->drain(10000);
+  const bool read_before_drain_returned = read_all;
+  host.join();
+  EXPECT_TRUE(read_before_drain_returned);
 }
 
 TEST(FdLinePipe, ClosedReaderIsAHangupNotADeath) {

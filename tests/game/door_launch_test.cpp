@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/door_process.h"
 #include "tests/support/scratch_dir.h"
@@ -102,6 +103,39 @@ TEST_F(DoorLaunch, InheritedSocketOnDoor32LineTwo) {
   expect_logged_exit();
 }
 
+// The exits with a hang-up end the caller's connection themselves, even
+// though the BBS that handed the socket over still holds its copy.
+TEST_F(DoorLaunch, HangUpExitsEndTheCallOnAnInheritedSocket) {
+  struct Case {
+    const char* name;
+    const char* config;
+    const char* key;  // typed at the menu; empty: the caller types nothing
+    int errorlevel;
+  } cases[] = {
+      {"G with log-offs allowed", "ALLOWLOGOFF YES\r\n", "G", 11},
+      {"inactivity", "InactivityTimeout 2\r\n", "", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write("MORVANTE.CFG", std::string("SystemName Launch Test BBS\r\n") + c.config);
+    door32(2, 5);
+    DoorProcess door;
+    ASSERT_TRUE(door.start_with_socket(program, {"-d", drop()}, dir_.path(), 5, true));
+    reach_menu(door);
+    door.send(c.key);
+    EXPECT_TRUE(door.wait_end_of_line(8000)) << "the caller is still connected";
+    EXPECT_EQ(door.wait_exit(8000), c.errorlevel);
+  }
+  // Q hangs nothing up: the BBS keeps its caller.
+  dir_.write("MORVANTE.CFG", "SystemName Launch Test BBS\r\nALLOWLOGOFF YES\r\n");
+  DoorProcess quit;
+  ASSERT_TRUE(quit.start_with_socket(program, {"-d", drop()}, dir_.path(), 5, true));
+  reach_menu(quit);
+  quit.send("Q");
+  EXPECT_EQ(quit.wait_exit(8000), 10);
+  EXPECT_FALSE(quit.wait_end_of_line(300));
+}
+
 TEST_F(DoorLaunch, WwivSocketCarriesRawTelnet) {
   // WWIV says "local" on line 1 but hands over the caller's telnet socket.
   door32(0, 4, "WWIV 5.9.0");
@@ -136,6 +170,39 @@ TEST_F(DoorLaunch, ConnectsOutToTheBbsPort) {
   door.send("q");
   EXPECT_EQ(door.wait_exit(8000), 10);
   expect_logged_exit();
+}
+
+// Hosts start doors in their own folder. Given its configuration file by
+// its full path, the door works in that file's folder; without its screens
+// it stops before creating any data file, and the caller reads why.
+TEST_F(DoorLaunch, TheDoorWorksInTheFolderOfItsConfigurationFile) {
+  ScratchDir bbs("morvante-bbs-root");
+  bbs.write("door32.sys", "0\r\n-1\r\n38400\r\nWWIV 5.9.0\r\n7\r\nLaunch Caller\r\n"
+                          "Launcher\r\n50\r\n45\r\n1\r\n2\r\n");
+  DoorProcess door;
+  ASSERT_TRUE(door.start_on_pty(program, {"-d", bbs.file("door32.sys"), dir_.file("MORVANTE.CFG")},
+                                bbs.path()));
+  reach_menu(door);
+  door.send("q");
+  EXPECT_EQ(door.wait_exit(8000), 10);
+  expect_logged_exit();
+  EXPECT_TRUE(fs::exists(dir_.file("MORVANTE.DAT")));
+  std::vector<std::string> in_root;
+  for (const auto& e : fs::directory_iterator(bbs.path())) in_root.push_back(e.path().filename());
+  EXPECT_EQ(in_root, std::vector<std::string>{"door32.sys"});
+
+  // Started in the BBS's folder with a configuration there and no screens.
+  bbs.write("MORVANTE.CFG", "SystemName Launch Test BBS\r\n");
+  DoorProcess lost;
+  ASSERT_TRUE(lost.start_on_pty(program, {"-d", bbs.file("door32.sys")}, bbs.path()));
+  EXPECT_EQ(lost.wait_exit(8000), 12);
+  EXPECT_TRUE(lost.wait_for("Error Opening Opening Screen...Aborting", 1000)) << lost.seen();
+  // Standard error is the caller's pty here, so the reason is in the log.
+  EXPECT_NE(bbs.read("DOOR.LOG").find("Looked for " + bbs.file("OPENING.RIP")), std::string::npos);
+  for (const char* data : {"MORVANTE.DAT", "MALLTIME.DAT", "MORVANTE.SCR", "GAMEHIGH.DAT",
+                           "MORVANTE.MB4"}) {
+    EXPECT_FALSE(fs::exists(bbs.file(data))) << data;
+  }
 }
 
 TEST_F(DoorLaunch, BrokenDropFileEndsWithZeroAndTellsWhy) {

@@ -129,28 +129,64 @@ TEST_F(game_main_menu, KeyEndsThePauseAtOnce) {
   EXPECT_EQ(menu->at_ms, 1500);
 }
 
-TEST_F(game_main_menu, MissingMainScreenEndsTheDoorAfterTheOpeningScreens) {
-  std::filesystem::remove(door.dir() / "MAIN.ASC");
+// A screen that goes missing while the door runs: the caller's text, the log
+// line and where the screen was looked for, with its full path.
+TEST_F(game_main_menu, MainScreenMissingAfterTheOpeningScreensEndsTheDoor) {
+  screen.on_moment = [&](const ScreenMoment&) { std::filesystem::remove(door.dir() / "MAIN.ASC"); };
   keys(1000, " ");
   EXPECT_EQ(run_session(), 12);
   EXPECT_EQ(times_sent("OPENING SCREEN"), 1);
   // On a cleared screen, after a line feed and a carriage return.
   EXPECT_EQ(screen.terminal().row_text(2).substr(0, 41), "Error Opening Main Menu Screen...Aborting");
   const auto log = lines_of("DOOR.LOG");
-  ASSERT_EQ(log.size(), 3u);
+  ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[1], "Error Opening MAIN.ANS or MAIN.ASC.");
+  EXPECT_EQ(log[2], "Looked for " + (door.dir() / "MAIN.RIP").string() +
+                        ", .AVT, .ANS and .ASC (the names in any case).");
   EXPECT_FALSE(door.line.was_hung_up());
 }
 
-TEST_F(game_main_menu, MissingOpeningScreenEndsTheDoor) {
-  std::filesystem::remove(door.dir() / "OPENING.ASC");
-  EXPECT_EQ(run_session(), 12);
-  // On a cleared screen, after a line feed and a carriage return.
-  EXPECT_EQ(screen.terminal().row_text(2).substr(0, 39), "Error Opening Opening Screen...Aborting");
-  EXPECT_EQ(times_sent("MAIN MENU SCREEN"), 0);
-  const auto log = lines_of("DOOR.LOG");
-  ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[1], "Error Opening OPENING.ANS or OPENING.ASC.");
+// A door started where its screens are not (a host's own folder) stops
+// before it creates any data file, tells the caller, and says why and where
+// in the log and on the sysop's console.
+TEST(game_main_menu_start, MissingScreenAtTheStartEndsTheDoorBeforeAnyDataFile) {
+  struct Case {
+    const char* file;
+    const char* caller_text;
+    const char* log_line;
+    const char* base;
+  };
+  const Case cases[] = {
+      {"OPENING.ASC", "Error Opening Opening Screen...Aborting",
+       "Error Opening OPENING.ANS or OPENING.ASC", "OPENING"},
+      {"MAIN.ASC", "Error Opening Main Menu Screen...Aborting", "Error Opening MAIN.ANS or MAIN.ASC",
+       "MAIN"},
+      {"HELP.ASC", "Error Opening Help Screen...Aborting", "Error Opening HELP.ANS or HELP.ASC",
+       "HELP"},
+  };
+  for (const Case& c : cases) {
+    struct Run : DoorSessionTest {
+      void TestBody() override {}
+    } run;
+    std::filesystem::remove(run.door.dir() / c.file);
+    EXPECT_EQ(run.run_session(), 12) << c.file;
+    const std::string text = c.caller_text;
+    EXPECT_EQ(run.screen.terminal().row_text(2).substr(0, text.size()), text) << c.file;
+    EXPECT_EQ(run.times_sent("OPENING SCREEN"), 0) << c.file;
+    const std::string where = "Looked for " + (run.door.dir() / c.base).string() +
+                              ".RIP, .AVT, .ANS and .ASC (the names in any case)";
+    const auto log = run.lines_of("DOOR.LOG");
+    ASSERT_EQ(log.size(), 4u) << c.file;
+    EXPECT_EQ(log[1], std::string(c.log_line) + ".") << c.file;
+    EXPECT_EQ(log[2], where + ".") << c.file;
+    EXPECT_EQ(run.door.console,
+              std::string("Morvante Solitaire Card Game v1.00: ") + c.log_line + "\n" + where + "\n")
+        << c.file;
+    for (const char* data : {"MORVANTE.DAT", "MALLTIME.DAT", "MORVANTE.SCR", "GAMEHIGH.DAT",
+                             "MORVANTE.MB4"}) {
+      EXPECT_FALSE(run.door.file_exists(data)) << c.file << ": " << data;
+    }
+  }
 }
 
 TEST_F(game_main_menu, HelpScreenWaitsForAKeyAndTheMenuIsDrawnAgain) {
@@ -166,14 +202,16 @@ TEST_F(game_main_menu, HelpScreenWaitsForAKeyAndTheMenuIsDrawnAgain) {
   EXPECT_EQ(help->sleep_ms, 0);  // the door waits on the help screen for the key
 }
 
-TEST_F(game_main_menu, MissingHelpScreenEndsTheDoor) {
-  std::filesystem::remove(door.dir() / "HELP.ASC");
+TEST_F(game_main_menu, HelpScreenMissingWhenAskedForEndsTheDoor) {
+  screen.on_moment = [&](const ScreenMoment&) { std::filesystem::remove(door.dir() / "HELP.ASC"); };
   keys(1000, " ");
   keys(1000, "D");
   EXPECT_EQ(run_session(), 12);
   // On a cleared screen, after a line feed and a carriage return.
   EXPECT_EQ(screen.terminal().row_text(2).substr(0, 36), "Error Opening Help Screen...Aborting");
   EXPECT_EQ(lines_of("DOOR.LOG").at(1), "Error Opening HELP.ANS or HELP.ASC.");
+  EXPECT_EQ(lines_of("DOOR.LOG").at(2), "Looked for " + (door.dir() / "HELP.RIP").string() +
+                                            ", .AVT, .ANS and .ASC (the names in any case).");
 }
 
 // The first wait for a key after the given moment.

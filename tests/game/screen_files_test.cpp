@@ -276,6 +276,24 @@ TEST(game_screen_files, CalendarLeavesEveryMarkCellBlankOnWhiteBesideItsNumber) 
   }
 }
 
+// Every day of a month, 29, 30 and 31 included, is drawn alike: which days a
+// month has is told by the marks the door prints, never by the screen.
+TEST(game_screen_files, CalendarDrawsEveryDayNumberInOneColour) {
+  for (const char* form : {"CALENDAR.ANS", "CALENDAR.AVT"}) {
+    SCOPED_TRACE(form);
+    const Rendered r = render_file(form, std::string(form) == "CALENDAR.AVT");
+    const uint8_t day_colour = 0x71;  // blue on white
+    for (int day = 1; day <= 31; ++day) {
+      const Cell at = mark_cell(day);
+      for (int column = at.column - 3; column <= at.column - 2; ++column) {
+        const ScreenCell& c = r.screen.cells[at.row - 1][column - 1];
+        if (c.character == ' ') continue;
+        EXPECT_EQ(c.attribute, day_colour) << "day " << day;
+      }
+    }
+  }
+}
+
 TEST(game_screen_files, CalendarLeavesTheTitleAndQuestionWhite) {
   // The longest question: "Do you want to play September 30, 2100 [y/n]?" and the cursor after it.
   const int question_end = 15 + int(std::string("Do you want to play September 30, 2100 [y/n]?").size());

@@ -334,8 +334,7 @@ void script_way_out(DoorSessionTest& run, WayOut way) {
       run.keys(1000, " ");
       run.keys(1000, "G");
       break;
-    case WayOut::MissingMain:
-      std::filesystem::remove(run.door.dir() / "MAIN.ASC");
+    case WayOut::MissingMain:  // MAIN.ASC goes once the session runs (below)
       run.keys(1000, " ");
       break;
     case WayOut::CarrierLost: run.keys(1000, " "); break;
@@ -360,6 +359,7 @@ TEST(game_session_log_ways_out, EveryWayOutSavesTheRecordAndAppendsTheLog) {
       if (marked || !playerRecordLoaded) return;
       marked = true;
       playerRecord.totalPoints = 4321;
+      if (c.way == WayOut::MissingMain) std::filesystem::remove(run.door.dir() / "MAIN.ASC");
       if (c.way == WayOut::Signal) std::raise(SIGTERM);
     };
     EXPECT_EQ(run.run_session(), c.errorlevel) << c.name;
@@ -375,7 +375,8 @@ TEST(game_session_log_ways_out, EveryWayOutSavesTheRecordAndAppendsTheLog) {
     EXPECT_EQ(log.front(), "MORVANTE - Test Caller Entered At 09:05:07 on 03-15-1997.") << c.name;
     EXPECT_EQ(log.back(), visit_line("  Exited ", run.door.clock.local_time())) << c.name;
     if (c.last_log_line) {
-      ASSERT_EQ(log.size(), 3u) << c.name;
+      // A missing screen's line is followed by where it was looked for.
+      ASSERT_EQ(log.size(), c.way == WayOut::MissingMain ? 4u : 3u) << c.name;
       EXPECT_EQ(log[1], c.last_log_line) << c.name;
     } else {
       EXPECT_EQ(log.size(), 2u) << c.name;

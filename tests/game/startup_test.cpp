@@ -69,7 +69,8 @@ TEST_F(game_startup, MissingConfigurationFileEndsWithTheKitsMessageBeforeAnyLog)
   write_config = false;
   EXPECT_EQ(run_session(), 0);
   EXPECT_EQ(door.console,
-            "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n");
+            "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n"
+            "Looked for " + (door.dir() / "MORVANTE.CFG").string() + " (the names in any case).\n");
   EXPECT_FALSE(door.file_exists("MORVANTE.1"));
   EXPECT_FALSE(door.file_exists("DOOR.LOG"));
   EXPECT_TRUE(door.sent().empty());

@@ -26,6 +26,7 @@ DoorProcess::~DoorProcess() {
     waitpid(pid_, nullptr, 0);
   }
   if (fd_ >= 0) close(fd_);
+  if (host_copy_ >= 0) close(host_copy_);
 }
 
 bool DoorProcess::spawn(const std::string& program, const std::vector<std::string>& args,
@@ -71,11 +72,15 @@ bool DoorProcess::start_on_pty(const std::string& program, const std::vector<std
 
 bool DoorProcess::start_with_socket(const std::string& program,
                                     const std::vector<std::string>& args, const std::string& dir,
-                                    int child_fd) {
+                                    int child_fd, bool host_keeps_copy) {
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return false;
   const bool ok = spawn(program, args, dir, -1, pair[1], child_fd);
-  close(pair[1]);
+  if (host_keeps_copy) {
+    host_copy_ = pair[1];
+  } else {
+    close(pair[1]);
+  }
   fd_ = pair[0];
   return ok;
 }
@@ -98,6 +103,21 @@ bool DoorProcess::wait_for(const std::string& text, int timeout_ms) {
     if (n <= 0) return seen_.find(text) != std::string::npos;
     seen_.append(buffer, size_t(n));
   }
+}
+
+bool DoorProcess::wait_end_of_line(int timeout_ms) {
+  const int64_t until = now_ms() + timeout_ms;
+  while (fd_ >= 0) {
+    const int64_t left = until - now_ms();
+    if (left <= 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, int(left)) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n <= 0) return true;
+    seen_.append(buffer, size_t(n));
+  }
+  return false;
 }
 
 void DoorProcess::send(const std::string& bytes) {

@@ -17,8 +17,10 @@ class DoorProcess {
   bool start_on_pty(const std::string& program, const std::vector<std::string>& args,
                     const std::string& dir);
   // One end of a socketpair becomes descriptor child_fd in the program; stdio is /dev/null.
+  // With host_keeps_copy this process holds a copy of the program's end as
+  // well, as a BBS that hands its socket to a door still does.
   bool start_with_socket(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& dir, int child_fd);
+                         const std::string& dir, int child_fd, bool host_keeps_copy = false);
   // Started with nothing of the caller's; the program connects out itself.
   bool start_detached(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir);
@@ -33,6 +35,9 @@ class DoorProcess {
   void signal(int sig);
   // Waits for the program to end; its exit code, or -1 on timeout (then killed).
   int wait_exit(int timeout_ms);
+  // Reads until the caller's side sees the end of the connection; false when
+  // it is still open after timeout_ms.
+  bool wait_end_of_line(int timeout_ms);
   const std::string& seen() const { return seen_; }
   pid_t pid() const { return pid_; }
 
@@ -41,5 +46,6 @@ class DoorProcess {
              const std::string& dir, int stdio_fd, int extra_fd, int extra_target);
   pid_t pid_ = -1;
   int fd_ = -1;
+  int host_copy_ = -1;
   std::string seen_;
 };
