@@ -7,7 +7,6 @@ constexpr uint8_t CAN = 0x18;
 constexpr uint8_t SUB = 0x1A;
 constexpr uint8_t DEL = 0x7F;
 constexpr uint8_t EIGHT_BIT_ST = 0x9C;
-constexpr uint8_t AVATAR_COMMAND = 0x16;  // ^V
 constexpr uint8_t AVATAR_REPEAT = 0x19;   // ^Y
 constexpr int LENGTH_BOUND = 1 << 20;
 
@@ -25,6 +24,7 @@ int EscapeSequence::param(int index, int fallback) const {
 void EscapeLexer::reset() {
   state_ = State::Ground;
   length_ = 0;
+  string_ended_ = false;
 }
 
 void EscapeLexer::start(State state) {
@@ -32,23 +32,23 @@ void EscapeLexer::start(State state) {
   sequence_ = EscapeSequence{};
   length_ = 1;
   params_full_ = false;
+  string_ended_ = false;
 }
 
-LexEvent EscapeLexer::feed(uint8_t byte) {
+// Everything but text outside a sequence, which feed() decides itself.
+LexEvent EscapeLexer::feed_sequence(uint8_t byte) {
   if (state_ == State::Avatar) return avatar(byte);  // arguments are raw bytes
   if (state_ == State::Ground) {
     if (byte == ESCAPE_BYTE) {
       start(State::Escape);
       return LexEvent::None;
     }
-    if (avatar_ && (byte == AVATAR_COMMAND || byte == AVATAR_REPEAT)) {
-      start(State::Avatar);
-      sequence_.final_byte = byte;
-      avatar_have_ = 0;
-      avatar_need_ = byte == AVATAR_REPEAT ? 2 : -1;  // ^V: the command decides
-      return LexEvent::None;
-    }
-    return byte < 0x20 ? LexEvent::Control : LexEvent::Print;
+    // ^V or ^Y with AVATAR on.
+    start(State::Avatar);
+    sequence_.final_byte = byte;
+    avatar_have_ = 0;
+    avatar_need_ = byte == AVATAR_REPEAT ? 2 : -1;  // ^V: the command decides
+    return LexEvent::None;
   }
   if (length_ < LENGTH_BOUND) ++length_;
   if (byte == CAN || byte == SUB) {
@@ -62,6 +62,7 @@ LexEvent EscapeLexer::feed(uint8_t byte) {
       sequence_.terminator = ESCAPE_BYTE;
       state_ = State::Escape;
       length_ = 1;
+      string_ended_ = true;
       return LexEvent::String;
     }
     start(State::Escape);
@@ -76,9 +77,11 @@ LexEvent EscapeLexer::feed(uint8_t byte) {
 }
 
 LexEvent EscapeLexer::escape(uint8_t byte) {
-  if (sequence_.intermediate_count == 0) {
-    sequence_ = EscapeSequence{};
-    params_full_ = false;
+  if (string_ended_) {
+    // The ended string's details were readable until now.
+    string_ended_ = false;
+    start(State::Escape);
+    length_ = 2;
   }
   if (byte < 0x20) return LexEvent::Control;
   if (byte == DEL) return LexEvent::None;

@@ -68,7 +68,13 @@ class EscapeLexer {
  public:
   enum class State : uint8_t { Ground, Escape, Csi, String, Avatar };
 
-  LexEvent feed(uint8_t byte);
+  LexEvent feed(uint8_t byte) {
+    // Text outside sequences is most of what passes: decided here, inline.
+    if (state_ == State::Ground && byte != ESCAPE_BYTE && !(avatar_ && (byte == 0x16 || byte == 0x19))) {
+      return byte < 0x20 ? LexEvent::Control : LexEvent::Print;
+    }
+    return feed_sequence(byte);
+  }
   // The sequence that the last Csi, Escape, String or Avatar event ended.
   const EscapeSequence& sequence() const { return sequence_; }
   State state() const { return state_; }
@@ -82,6 +88,7 @@ class EscapeLexer {
   void set_eight_bit_terminator(bool enabled) { eight_bit_st_ = enabled; }
 
  private:
+  LexEvent feed_sequence(uint8_t byte);
   void start(State state);
   LexEvent escape(uint8_t byte);
   LexEvent csi(uint8_t byte);
@@ -94,6 +101,7 @@ class EscapeLexer {
   EscapeSequence sequence_;
   int length_ = 0;
   bool params_full_ = false;
+  bool string_ended_ = false;  // an ESC ended a string: the next byte starts afresh
   int avatar_need_ = 0;
   int avatar_have_ = 0;
   bool avatar_ = false;
