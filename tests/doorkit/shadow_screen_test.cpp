@@ -37,6 +37,14 @@ struct CursorCase {
   int attribute;
 };
 
+ShadowScreen expect_cursor(const CursorCase& c) {
+  ShadowScreen s = interpret(c.bytes);
+  EXPECT_EQ(s.row + 1, c.row) << c.name;
+  EXPECT_EQ(s.column + 1, c.column) << c.name;
+  EXPECT_EQ(int(s.attribute), c.attribute) << c.name;
+  return s;
+}
+
 TEST(ScreenInterpreter, CursorAndColourRules) {
   const CursorCase cases[] = {
       {"home default", "", 1, 1, 7},
@@ -81,12 +89,7 @@ TEST(ScreenInterpreter, CursorAndColourRules) {
       {"ESC other skipped", "\x1b" "cA\x1b(BB", 1, 3, 7},
       {"AVATAR codes are glyphs without AVATAR", "\x16\x01\x1f\x19", 1, 5, 7},
   };
-  for (const CursorCase& c : cases) {
-    ShadowScreen s = interpret(c.bytes);
-    EXPECT_EQ(s.row + 1, c.row) << c.name;
-    EXPECT_EQ(s.column + 1, c.column) << c.name;
-    EXPECT_EQ(int(s.attribute), c.attribute) << c.name;
-  }
+  for (const CursorCase& c : cases) expect_cursor(c);
 }
 
 TEST(ScreenInterpreter, ControlRangeBytesAreGlyphs) {
@@ -433,10 +436,7 @@ TEST(ScreenInterpreter, SequencesLibvtermReadsOtherwise) {
       {"8-bit byte cuts a sequence and is drawn", "\x1b[3\xc4Q", 1, 3, 7},
   };
   for (const CursorCase& c : cases) {
-    ShadowScreen s = interpret(c.bytes);
-    EXPECT_EQ(s.row + 1, c.row) << c.name;
-    EXPECT_EQ(s.column + 1, c.column) << c.name;
-    EXPECT_EQ(int(s.attribute), c.attribute) << c.name;
+    const ShadowScreen s = expect_cursor(c);
     EXPECT_EQ(s.cells[c.row - 1][c.column - 2].character, 'Q') << c.name;
   }
   EXPECT_EQ(interpret("xyz\x1b[3\f;4HQ").cells[0][0].character, ' ');
