@@ -7,7 +7,7 @@ constexpr uint8_t CAN = 0x18;
 constexpr uint8_t SUB = 0x1A;
 constexpr uint8_t DEL = 0x7F;
 constexpr uint8_t EIGHT_BIT_ST = 0x9C;
-constexpr uint8_t AVATAR_REPEAT = 0x19;   // ^Y
+constexpr uint8_t AVATAR_REPEAT = 0x19;  // ^Y
 constexpr int LENGTH_BOUND = 1 << 20;
 
 bool opens_string(uint8_t byte) {
