@@ -2,17 +2,25 @@
 // Turns the bytes a caller types into keys. Cursor and function-key sequences
 // of the caller's terminal (ESC [ A, ESC [ 1 1 ~, ESC O P and the like) are
 // swallowed whole, never delivered as the letters they contain; a lone ESC is
-// the ESC key once nothing has followed it for LONE_ESCAPE_MS.
+// the ESC key once nothing has followed it for LONE_ESCAPE_MS. So are the
+// strings a terminal sends unasked (DCS ESC P 1 $ r 0 m ESC \, OSC ESC ] 1 1 ;
+// rgb:... BEL, APC, PM, SOS), up to ST, BEL for OSC, 0x9C, CAN or SUB.
 //
 // Feed what was read before polling: bytes that waited in the kernel while the
 // door was busy then still complete the sequence they belong to.
 #include <cstddef>
 #include <cstdint>
 
+#include "doorkit/escape_lexer.h"
+
 constexpr int LONE_ESCAPE_MS = 50;
 constexpr int KEY_QUEUE_SIZE = 256;
 // A sequence that runs longer is no key: the rest of it is swallowed unread.
 constexpr int MAX_ESCAPE_SEQUENCE = 32;
+// A string longer than this is no terminal's reply: it is given up, and the
+// bytes after it are keys again, so a string that never ends cannot eat the
+// caller's typing. A string that stops for LONE_ESCAPE_MS is given up too.
+constexpr int MAX_STRING_SEQUENCE = 512;
 
 struct KeyQueue {
   uint8_t keys[KEY_QUEUE_SIZE];
@@ -26,6 +34,7 @@ struct KeyQueue {
 
 class KeyDecoder {
  public:
+  KeyDecoder();
   void feed(const uint8_t* data, size_t size, int64_t now_ms, KeyQueue& out);
   // Delivers a pending lone ESC whose wait is over, and gives up a sequence
   // that stopped half-way for as long.
@@ -42,11 +51,14 @@ class KeyDecoder {
  private:
   void take(uint8_t byte, int64_t now_ms, KeyQueue& out);
   void after_escape(uint8_t byte, int64_t now_ms, KeyQueue& out);
-  void in_sequence(uint8_t byte, int64_t now_ms, KeyQueue& out);
+  void single_shift(uint8_t byte, int64_t now_ms, KeyQueue& out);
+  void in_lexer(uint8_t byte, int64_t now_ms, KeyQueue& out);
   void start_escape(int64_t now_ms);
 
   int state_ = 0;
   int64_t escape_time_ = -1;  // when the last byte of the pending sequence came
   int length_ = 0;
   bool escape_forgotten_ = false;  // the pending ESC was typed ahead of a clear
+  bool string_ended_ = false;      // the pending ESC ended a string: ESC \ is its ST
+  EscapeLexer lexer_;              // CSI sequences and strings
 };

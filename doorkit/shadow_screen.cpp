@@ -5,11 +5,8 @@
 
 namespace {
 
-constexpr int MAX_PARAM_VALUE = 9999;
-constexpr uint8_t AVATAR_COMMAND = 0x16;  // ^V
 constexpr uint8_t AVATAR_REPEAT = 0x19;   // ^Y
 constexpr uint8_t FORM_FEED = 0x0C;
-constexpr uint8_t ESCAPE = 0x1B;
 // AVT/0: a form feed also sets the colour to cyan on black.
 constexpr uint8_t AVATAR_CLEAR_ATTRIBUTE = 3;
 
@@ -35,47 +32,44 @@ void ShadowScreen::clear(uint8_t attr) {
 }
 
 void ScreenInterpreter::feed(const uint8_t* data, size_t size) {
-  for (size_t i = 0; i < size; ++i) {
-    uint8_t byte = data[i];
-    switch (state_) {
-      case State::Ground: ground(byte); break;
-      case State::Escape:
-      case State::EscapeIntermediate: escape(byte); break;
-      case State::Csi: csi(byte); break;
-      case State::AvatarCommand: avatar_command(byte); break;
-      case State::AvatarArguments:
-      case State::RepeatArguments:
-        avatar_bytes_[1 + avatar_count_++] = byte;
-        if (avatar_count_ == avatar_need_) avatar_dispatch();
-        break;
-    }
+  for (size_t i = 0; i < size; ++i) take(data[i]);
+}
+
+void ScreenInterpreter::reset() { lexer_.reset(); }
+
+bool ScreenInterpreter::in_sequence() const { return lexer_.in_sequence(); }
+
+void ScreenInterpreter::take(uint8_t byte) {
+  const bool inside = lexer_.in_sequence();
+  const LexEvent event = lexer_.feed(byte);
+  const EscapeSequence& sequence = lexer_.sequence();
+  switch (event) {
+    case LexEvent::Print: put_glyph(byte); break;
+    case LexEvent::Control: control(byte, inside); break;
+    case LexEvent::Csi:
+      if (sequence.plain()) csi_dispatch(sequence);
+      break;
+    case LexEvent::Escape:
+      if (sequence.intermediate_count != 0) break;
+      if (sequence.final_byte == '7') {
+        screen_->saved_row = screen_->row;
+        screen_->saved_column = screen_->column;
+      } else if (sequence.final_byte == '8') {
+        move_to(screen_->saved_row, screen_->saved_column);
+      }
+      break;
+    case LexEvent::Avatar: avatar_dispatch(sequence); break;
+    case LexEvent::None:
+    case LexEvent::String:
+    case LexEvent::Cancelled: break;
   }
 }
 
-void ScreenInterpreter::reset() {
-  state_ = State::Ground;
-  param_count_ = 0;
-  param_started_ = false;
-  private_marker_ = false;
-  avatar_count_ = 0;
-  avatar_need_ = 0;
-}
-
-bool ScreenInterpreter::in_sequence() const { return state_ != State::Ground; }
-
-void ScreenInterpreter::ground(uint8_t byte) {
+// Outside a sequence a BBS terminal draws every C0 byte it does not act on as
+// its CP437 glyph; inside one those bytes are controls that do nothing, and
+// the sequence goes on.
+void ScreenInterpreter::control(uint8_t byte, bool inside_sequence) {
   ShadowScreen& s = *screen_;
-  if (avatar_ && byte == AVATAR_COMMAND) {
-    state_ = State::AvatarCommand;
-    return;
-  }
-  if (avatar_ && byte == AVATAR_REPEAT) {
-    state_ = State::RepeatArguments;
-    avatar_bytes_[0] = AVATAR_REPEAT;
-    avatar_count_ = 0;
-    avatar_need_ = 2;
-    return;
-  }
   switch (byte) {
     case 0x00:
     case 0x07: break;
@@ -89,86 +83,28 @@ void ScreenInterpreter::ground(uint8_t byte) {
       form_feed(s.attribute);
       break;
     case 0x0D: s.column = 0; break;
-    case ESCAPE: state_ = State::Escape; break;
-    default: put_glyph(byte); break;
+    default:
+      if (!inside_sequence) put_glyph(byte);
+      break;
   }
 }
 
-void ScreenInterpreter::escape(uint8_t byte) {
-  if (byte == ESCAPE) {
-    state_ = State::Escape;
-  } else if (byte < 0x20 || byte >= 0x7F) {
-    // Not part of an escape sequence: drop the escape, act on the byte.
-    state_ = State::Ground;
-    ground(byte);
-  } else if (byte <= 0x2F) {
-    state_ = State::EscapeIntermediate;
-  } else if (state_ == State::EscapeIntermediate) {
-    state_ = State::Ground;
-  } else if (byte == '[') {
-    state_ = State::Csi;
-    param_count_ = 0;
-    param_started_ = false;
-    private_marker_ = false;
-    params_[0] = 0;
-  } else {
-    state_ = State::Ground;
-    if (byte == '7') {
-      screen_->saved_row = screen_->row;
-      screen_->saved_column = screen_->column;
-    } else if (byte == '8') {
-      move_to(screen_->saved_row, screen_->saved_column);
-    }
-  }
-}
-
-void ScreenInterpreter::csi(uint8_t byte) {
-  if (byte >= '0' && byte <= '9') {
-    param_started_ = true;
-    if (param_count_ < MAX_PARAMS) {
-      params_[param_count_] = std::min(MAX_PARAM_VALUE, params_[param_count_] * 10 + (byte - '0'));
-    }
-  } else if (byte == ';' || byte == ':') {
-    param_started_ = true;
-    if (param_count_ < MAX_PARAMS) ++param_count_;
-    if (param_count_ < MAX_PARAMS) params_[param_count_] = 0;
-  } else if (byte >= 0x3C && byte <= 0x3F) {
-    private_marker_ = true;
-  } else if (byte >= 0x20 && byte <= 0x2F) {
-    private_marker_ = true;
-  } else if (byte >= 0x40 && byte <= 0x7E) {
-    state_ = State::Ground;
-    if (!private_marker_) csi_dispatch(byte);
-  } else if (byte == ESCAPE) {
-    state_ = State::Escape;
-  } else {
-    state_ = State::Ground;
-    ground(byte);
-  }
-}
-
-int ScreenInterpreter::param(int index, int fallback) const {
-  int count = param_started_ ? std::min(param_count_ + 1, MAX_PARAMS) : 0;
-  if (index >= count || params_[index] == 0) return fallback;
-  return params_[index];
-}
-
-void ScreenInterpreter::csi_dispatch(uint8_t final_byte) {
+void ScreenInterpreter::csi_dispatch(const EscapeSequence& q) {
   ShadowScreen& s = *screen_;
-  switch (final_byte) {
+  switch (q.final_byte) {
     case 'H':
-    case 'f': move_to(param(0, 1) - 1, param(1, 1) - 1); break;
-    case 'A': move_to(s.row - param(0, 1), s.column); break;
-    case 'B': move_to(s.row + param(0, 1), s.column); break;
-    case 'C': move_to(s.row, s.column + param(0, 1)); break;
-    case 'D': move_to(s.row, s.column - param(0, 1)); break;
+    case 'f': move_to(q.param(0, 1) - 1, q.param(1, 1) - 1); break;
+    case 'A': move_to(s.row - q.param(0, 1), s.column); break;
+    case 'B': move_to(s.row + q.param(0, 1), s.column); break;
+    case 'C': move_to(s.row, s.column + q.param(0, 1)); break;
+    case 'D': move_to(s.row, s.column - q.param(0, 1)); break;
     case 's':
       s.saved_row = s.row;
       s.saved_column = s.column;
       break;
     case 'u': move_to(s.saved_row, s.saved_column); break;
     case 'J':
-      switch (param(0, 0)) {
+      switch (q.param(0, 0)) {
         case 0:
           erase(s.row, s.column, SCREEN_COLUMNS - 1);
           for (int r = s.row + 1; r < SCREEN_ROWS; ++r) erase(r, 0, SCREEN_COLUMNS - 1);
@@ -182,23 +118,26 @@ void ScreenInterpreter::csi_dispatch(uint8_t final_byte) {
       }
       break;
     case 'K':
-      switch (param(0, 0)) {
+      switch (q.param(0, 0)) {
         case 0: erase(s.row, s.column, SCREEN_COLUMNS - 1); break;
         case 1: erase(s.row, 0, s.column); break;
         case 2: erase(s.row, 0, SCREEN_COLUMNS - 1); break;
         default: break;
       }
       break;
-    case 'm': select_graphic_rendition(); break;
+    case 'm': select_graphic_rendition(q); break;
     default: break;
   }
 }
 
-void ScreenInterpreter::select_graphic_rendition() {
+// A value after ':' belongs to the parameter before it (38:5:196, 4:3) and is
+// no rendition of its own.
+void ScreenInterpreter::select_graphic_rendition(const EscapeSequence& q) {
   uint8_t& a = screen_->attribute;
-  int count = param_started_ ? std::min(param_count_ + 1, MAX_PARAMS) : 1;
+  const int count = std::max(1, q.param_count);
   for (int i = 0; i < count; ++i) {
-    int p = param_started_ ? params_[i] : 0;
+    if (q.sub_param[i]) continue;
+    int p = q.param_count == 0 || q.params[i] < 0 ? 0 : q.params[i];
     if (p == 0) {
       a = 7;
       reverse_ = false;
@@ -226,34 +165,20 @@ void ScreenInterpreter::select_graphic_rendition() {
   }
 }
 
-void ScreenInterpreter::avatar_command(uint8_t byte) {
+void ScreenInterpreter::avatar_dispatch(const EscapeSequence& q) {
   ShadowScreen& s = *screen_;
-  state_ = State::Ground;
-  switch (byte) {
-    case 0x01:
-    case 0x08:
-      state_ = State::AvatarArguments;
-      avatar_bytes_[0] = byte;
-      avatar_count_ = 0;
-      avatar_need_ = byte == 0x01 ? 1 : 2;
-      break;
+  const uint8_t* args = q.avatar_args;
+  switch (q.final_byte) {
+    case 0x01: s.attribute = args[0]; break;
     case 0x02: s.attribute |= 0x80; break;
     case 0x03: move_to(s.row - 1, s.column); break;
     case 0x04: move_to(s.row + 1, s.column); break;
     case 0x05: move_to(s.row, s.column - 1); break;
     case 0x06: move_to(s.row, s.column + 1); break;
     case 0x07: erase(s.row, s.column, SCREEN_COLUMNS - 1); break;
-    default: break;
-  }
-}
-
-void ScreenInterpreter::avatar_dispatch() {
-  state_ = State::Ground;
-  switch (avatar_bytes_[0]) {
-    case 0x01: screen_->attribute = avatar_bytes_[1]; break;
-    case 0x08: move_to(avatar_bytes_[1] - 1, avatar_bytes_[2] - 1); break;
+    case 0x08: move_to(args[0] - 1, args[1] - 1); break;
     case AVATAR_REPEAT:
-      for (int i = 0; i < avatar_bytes_[2]; ++i) put_glyph(avatar_bytes_[1]);
+      for (int i = 0; i < args[1]; ++i) put_glyph(args[0]);
       break;
     default: break;
   }

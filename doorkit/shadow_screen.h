@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "doorkit/escape_lexer.h"
+
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLUMNS = 80;
 
@@ -31,7 +33,10 @@ struct ShadowScreen {
 class ScreenInterpreter {
  public:
   explicit ScreenInterpreter(ShadowScreen& screen) : screen_(&screen) {}
-  void set_avatar(bool enabled) { avatar_ = enabled; }
+  void set_avatar(bool enabled) {
+    avatar_ = enabled;
+    lexer_.set_avatar(enabled);
+  }
   bool avatar() const { return avatar_; }
   // Applies bytes; a sequence split across calls is carried over.
   void feed(const uint8_t* data, size_t size);
@@ -45,18 +50,11 @@ class ScreenInterpreter {
   uint32_t full_clears() const { return full_clears_; }
 
  private:
-  enum class State : uint8_t { Ground, Escape, EscapeIntermediate, Csi, AvatarCommand,
-                               AvatarArguments, RepeatArguments };
-  static constexpr int MAX_PARAMS = 16;
-
-  void ground(uint8_t byte);
-  void escape(uint8_t byte);
-  void csi(uint8_t byte);
-  void csi_dispatch(uint8_t final_byte);
-  void select_graphic_rendition();
-  void avatar_command(uint8_t byte);
-  void avatar_dispatch();
-  int param(int index, int fallback) const;
+  void take(uint8_t byte);
+  void control(uint8_t byte, bool inside_sequence);
+  void csi_dispatch(const EscapeSequence& sequence);
+  void select_graphic_rendition(const EscapeSequence& sequence);
+  void avatar_dispatch(const EscapeSequence& sequence);
 
   void put_glyph(uint8_t byte);
   void line_feed();
@@ -67,14 +65,7 @@ class ScreenInterpreter {
 
   ShadowScreen* screen_;
   bool avatar_ = false;
-  State state_ = State::Ground;
-  int params_[MAX_PARAMS] = {};
-  int param_count_ = 0;
-  bool param_started_ = false;
-  bool private_marker_ = false;  // also set by intermediates: the sequence is skipped
-  bool reverse_ = false;         // SGR 7 in force (colours swapped)
-  uint8_t avatar_bytes_[4] = {};
-  int avatar_count_ = 0;
-  int avatar_need_ = 0;
+  EscapeLexer lexer_;
+  bool reverse_ = false;  // SGR 7 in force (colours swapped)
   uint32_t full_clears_ = 0;
 };

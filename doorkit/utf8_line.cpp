@@ -9,6 +9,7 @@
 
 #include "doorkit/connections.h"
 #include "doorkit/cp437.h"
+#include "doorkit/escape_lexer.h"
 #include "doorkit/wrapping_line.h"
 
 namespace {
@@ -19,80 +20,39 @@ constexpr size_t CHUNK_MARGIN = 8;
 constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";
 constexpr std::string_view kHome = "\x1b[H";
 
-enum OutputMode { TEXT, ESCAPE, ESCAPE_INTERMEDIATE, CONTROL_SEQUENCE };
-
+// Sequences pass as they are, read by the kit's escape lexer so that the
+// translator always knows whether a byte is text or part of a sequence.
 struct Translator {
-  OutputMode mode = TEXT;
-  int parameter = 0;         // the first parameter of a control sequence
-  bool plain_number = true;  // the parameters are one number, nothing else
+  EscapeLexer lexer;
 
   // Appends the translation of byte at out[length], returns the new length.
   size_t put(uint8_t byte, uint8_t* out, size_t length) {
-    switch (mode) {
-      case ESCAPE: return after_escape(byte, out, length);
-      case ESCAPE_INTERMEDIATE: return in_escape(byte, out, length);
-      case CONTROL_SEQUENCE: return in_sequence(byte, out, length);
-      default: return text(byte, out, length);
+    const bool inside = lexer.in_sequence();
+    switch (lexer.feed(byte)) {
+      case LexEvent::Print: return append(cp437_to_utf8(byte), out, length);
+      case LexEvent::Control:
+        // The kit never sends a form feed inside a sequence; should one come,
+        // it still clears (cutting the terminal's sequence short).
+        if (byte == 12) return append(kClearAndHome, out, length);
+        // Inside a sequence the terminal acts on the control itself.
+        if (inside) break;
+        return append(cp437_to_utf8(byte), out, length);
+      case LexEvent::Csi:
+        out[length++] = byte;
+        if (is_clear(lexer.sequence())) return append(kHome, out, length);
+        return length;
+      default: break;
     }
+    out[length++] = byte;
+    return length;
+  }
+
+  static bool is_clear(const EscapeSequence& s) {
+    return s.final_byte == 'J' && s.plain() && s.param_count == 1 && s.params[0] == 2;
   }
 
   static size_t append(std::string_view bytes, uint8_t* out, size_t length) {
     for (char c : bytes) out[length++] = uint8_t(c);
-    return length;
-  }
-
-  size_t text(uint8_t byte, uint8_t* out, size_t length) {
-    if (byte == 27) {
-      mode = ESCAPE;
-      out[length++] = byte;
-      return length;
-    }
-    if (byte == 12) return append(kClearAndHome, out, length);
-    return append(cp437_to_utf8(byte), out, length);
-  }
-
-  size_t after_escape(uint8_t byte, uint8_t* out, size_t length) {
-    if (byte == '[') {
-      mode = CONTROL_SEQUENCE;
-      parameter = 0;
-      plain_number = true;
-    } else if (byte >= 0x20 && byte <= 0x2F) {
-      mode = ESCAPE_INTERMEDIATE;
-    } else if (byte >= 0x30 && byte <= 0x7E) {
-      mode = TEXT;
-    } else {
-      // Not an escape sequence after all: the byte is text.
-      mode = TEXT;
-      return text(byte, out, length);
-    }
-    out[length++] = byte;
-    return length;
-  }
-
-  size_t in_escape(uint8_t byte, uint8_t* out, size_t length) {
-    if (byte < 0x20 || byte > 0x7E) {
-      mode = TEXT;
-      return text(byte, out, length);
-    }
-    if (byte >= 0x30) mode = TEXT;
-    out[length++] = byte;
-    return length;
-  }
-
-  size_t in_sequence(uint8_t byte, uint8_t* out, size_t length) {
-    if (byte < 0x20 || byte > 0x7E) {
-      mode = TEXT;
-      return text(byte, out, length);
-    }
-    out[length++] = byte;
-    if (byte >= '0' && byte <= '9') {
-      if (parameter < 1000) parameter = parameter * 10 + (byte - '0');
-    } else if (byte < 0x40) {
-      plain_number = false;
-    } else {
-      mode = TEXT;
-      if (byte == 'J' && plain_number && parameter == 2) return append(kHome, out, length);
-    }
     return length;
   }
 };

@@ -1,6 +1,7 @@
 // Arbitrary bytes through the screen interpreter, with and without AVATAR, fed
 // whole and in pieces: nothing may crash, hang or leave the screen's bounds,
-// and the split feed must give the same screen.
+// and the split feed must give the same screen, for pieces of a fixed size
+// and for pieces whose sizes come from a generator seeded by the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,7 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t step = size ? 1 + data[0] % 7 : 1;
     for (size_t i = 0; i < size; i += step) many.feed(data + i, size - i < step ? size - i : step);
 
-    if (!in_bounds(whole) || !(whole == pieces)) std::abort();
+    ShadowScreen cuts;
+    ScreenInterpreter cut(cuts);
+    cut.set_avatar(avatar);
+    uint32_t seed = uint32_t(size) * 2654435761u;
+    for (size_t i = 0; i < size && i < 4; ++i) seed = seed << 8 | data[i];
+    for (size_t done = 0; done < size;) {
+      seed = seed * 1103515245u + 12345u;
+      size_t piece = 1 + (seed >> 16) % 13;
+      if (piece > size - done) piece = size - done;
+      cut.feed(data + done, piece);
+      done += piece;
+    }
+
+    if (!in_bounds(whole) || !(whole == pieces) || !(whole == cuts)) std::abort();
+    if (one.in_sequence() != many.in_sequence() || one.in_sequence() != cut.in_sequence()) std::abort();
   }
   return 0;
 }

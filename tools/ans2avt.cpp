@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/escape_lexer.h"
+
 namespace {
 
 constexpr int ROWS = 25;
 constexpr int COLUMNS = 80;
-constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t END_OF_FILE = 0x1A;
 constexpr uint8_t AVT_COMMAND = 0x16;  // ^V
 constexpr uint8_t AVT_REPEAT = 0x19;   // ^Y
@@ -49,49 +50,56 @@ class AvatarWriter {
     return out_;
   }
 
+  // Escapes are read as the kit's shadow screen reads them: a control inside
+  // a sequence acts and the sequence goes on, CAN and SUB abort one, strings
+  // are dropped. ^Z ends the screen wherever it comes.
   void convert(const std::vector<uint8_t>& in) {
-    size_t i = 0;
-    while (i < in.size() && in[i] != END_OF_FILE) {
-      if (in[i] == ESC) {
-        i = escape(in, i);
-      } else {
+    EscapeLexer lexer;
+    for (size_t i = 0; i < in.size() && in[i] != END_OF_FILE; ++i) {
+      const bool inside = lexer.in_sequence();
+      const LexEvent event = lexer.feed(in[i]);
+      const EscapeSequence& s = lexer.sequence();
+      if (event == LexEvent::Print) {
         byte(in[i]);
-        ++i;
+      } else if (event == LexEvent::Control) {
+        // Inside a sequence only the controls that act are kept; the other
+        // C0 bytes are glyphs outside a sequence and nothing inside one.
+        if (!inside || acts(in[i])) byte(in[i]);
+      } else if (event == LexEvent::Csi && s.plain()) {
+        csi(s);
+      } else if (event == LexEvent::Escape && s.intermediate_count == 0) {
+        if (s.final_byte == '7') save_position();
+        if (s.final_byte == '8') restore_position();
       }
     }
   }
 
  private:
   // --- input -------------------------------------------------------------
-  size_t escape(const std::vector<uint8_t>& in, size_t i) {
-    if (i + 1 >= in.size()) return in.size();
-    const uint8_t next = in[i + 1];
-    if (next == '7') save_position();
-    if (next == '8') restore_position();
-    if (next != '[') return i + 2;
-    size_t j = i + 2;
-    bool private_sequence = false;
+  static bool acts(uint8_t b) { return b == 0x07 || (b >= 0x08 && b <= 0x0A) || b == 0x0C || b == 0x0D; }
+
+  void csi(const EscapeSequence& s) {
+    // Parameters as given, -1 where one was left out; at least one.
     std::vector<int> params;
-    int value = -1;
-    for (; j < in.size(); ++j) {
-      const uint8_t b = in[j];
-      if (b >= '0' && b <= '9') {
-        value = (value < 0 ? 0 : value) * 10 + (b - '0');
-        if (value > 9999) value = 9999;
-      } else if (b == ';') {
-        params.push_back(value);
-        value = -1;
-      } else if (b >= 0x3C && b <= 0x3F) {
-        private_sequence = true;
-      } else if (b >= 0x40 && b <= 0x7E) {
-        params.push_back(value);
-        if (!private_sequence) csi(b, params);
-        return j + 1;
-      } else if (b < 0x20 || b > 0x7E) {
-        return j;  // a broken sequence: the byte is ordinary text again
-      }
+    std::vector<bool> sub;
+    for (int k = 0; k < s.param_count; ++k) {
+      params.push_back(s.params[k]);
+      sub.push_back(s.sub_param[k]);
     }
-    return j;
+    if (params.empty()) {
+      params.push_back(-1);
+      sub.push_back(false);
+    }
+    if (s.final_byte == 'm') {
+      // A value after ':' belongs to the rendition before it.
+      std::vector<int> renditions;
+      for (size_t k = 0; k < params.size(); ++k) {
+        if (!sub[k]) renditions.push_back(params[k]);
+      }
+      select_graphic_rendition(renditions);
+      return;
+    }
+    csi(s.final_byte, params);
   }
 
   static int param(const std::vector<int>& params, size_t index, int fallback) {
@@ -102,7 +110,6 @@ class AvatarWriter {
   void csi(uint8_t final_byte, const std::vector<int>& p) {
     const int n = std::max(1, param(p, 0, 1));
     switch (final_byte) {
-      case 'm': select_graphic_rendition(p); break;
       case 'H':
       case 'f': move_to(param(p, 0, 1), param(p, 1, 1)); break;
       case 'A': move_to(row_ - n, column_); break;

@@ -93,6 +93,30 @@ TEST_F(DoorKeys, AClearBetweenTheBytesOfAKeySequenceDoesNotLetItsTailThrough) {
   EXPECT_EQ(door_get_key(true), 'z');
 }
 
+TEST_F(DoorKeys, AClearInsideATerminalReplyDoesNotLetItsRestThrough) {
+  // A reply the caller's terminal sends unasked can be half in when the game
+  // clears typed-ahead keys: its rest must not arrive as keys (P pages the sysop).
+  struct Reply {
+    const char* head;
+    const char* rest;
+  };
+  const Reply replies[] = {
+      {"\x1bP1$", "r0m\x1b\\"},
+      {"\x1b]11;rgb:0000", "/0000/0000\a"},
+      {"\x1b_G", "i=1;OK\x1b\\"},
+  };
+  door.line.set_hangup_when_done(false);
+  for (const Reply& r : replies) {
+    const int64_t at = door.clock.now_ms();
+    door.line.arrive_at(at, r.head);
+    door_service();
+    door_clear_input();
+    door.line.arrive_at(at + 10, r.rest);
+    door.line.arrive_at(at + 20, "q");
+    EXPECT_EQ(door_get_key(true), 'q') << r.head;
+  }
+}
+
 TEST_F(DoorKeys, InactivityWarnsThenEndsTheDoorWithHangUp) {
   door.line.set_hangup_when_done(false);
   door_settings().inactivity_warning_lead = 30;

@@ -70,6 +70,30 @@ const DecodeCase kDecodeCases[] = {
     {"stalled sequence given up, later keys kept",
      {{0, "\x1b[1"}, {LONE_ESCAPE_MS + 1, ""}, {200, "2"}}, 1000, "2"},
     {"stalled single shift given up", {{0, "\x1bO"}, {LONE_ESCAPE_MS, ""}, {300, "7"}}, 1000, "7"},
+    // A control typed inside a half-received sequence is a key, and the
+    // sequence goes on, as a terminal reads it.
+    {"control inside a sequence, which goes on", {{0, "\x1b[12\r;5Hx"}}, 1000, "\rx"},
+    {"CAN cancels a sequence", {{0, "\x1b[12\x18;5"}}, 1000, ";5"},
+    // Strings a terminal sends unasked are swallowed whole.
+    {"DCS reply with ST", {{0, "\x1bP1$r0m\x1b\\5"}}, 1000, "5"},
+    {"OSC colour reply with BEL", {{0, "\x1b]11;rgb:0000/0000/0000\a11"}}, 1000, "11"},
+    {"OSC with ST", {{0, "\x1b]10;rgb:ffff/ffff/ffff\x1b\\Q"}}, 1000, "Q"},
+    {"APC PM and SOS", {{0, "\x1b_x\x1b\\1\x1b^y\x1b\\2\x1bXz\x1b\\3"}}, 1000, "123"},
+    {"8-bit ST", {{0, "\x1bP>|term 1.0\x9c" "7"}}, 1000, "7"},
+    {"BEL inside DCS is part of it", {{0, "\x1bPa\ab\x1b\\7"}}, 1000, "7"},
+    {"keys inside a string are the string's", {{0, "\x1b]0;a\rQ\x7f\x03\a" "8"}}, 1000, "8"},
+    {"CAN ends a string", {{0, "\x1b]0;ab\x18" "9"}}, 1000, "9"},
+    {"SUB ends a string", {{0, "\x1bPab\x1a" "9"}}, 1000, "9"},
+    {"string split across reads",
+     {{0, "\x1bP"}, {10, "1$"}, {20, "r0m\x1b"}, {30, "\\"}, {40, "5"}}, 1000, "5"},
+    {"OSC split inside BEL-terminated reply",
+     {{0, "\x1b]11;rgb:00"}, {20, "00/0000/0000"}, {40, "\a"}, {50, "1"}}, 1000, "1"},
+    {"ESC ending a string then an arrow", {{0, "\x1b]0;a\x1b[Az"}}, 1000, "z"},
+    {"ESC ending a string then a key", {{0, "\x1b]0;a\x1bq"}}, 1000, "q"},
+    {"ESC ending a string is no key", {{0, "\x1b]0;a\x1b"}}, 1000, ""},
+    {"stalled string given up, later keys kept",
+     {{0, "\x1bP1$r"}, {LONE_ESCAPE_MS, ""}, {300, "12"}}, 1000, "12"},
+    {"ESC then P typed slowly", {{0, "\x1b"}, {LONE_ESCAPE_MS, ""}, {300, "P"}}, 1000, "\x1bP"},
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
@@ -86,6 +110,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeTest, testing::ValuesIn(kDecodeCases));
 TEST(KeyDecoder, OverlongSequenceIsSwallowedAndDecodingGoesOn) {
   std::string junk = "\x1b[" + std::string(100, '1') + "mx\x1b[Ay";
   EXPECT_EQ(decode({{0, junk}}, 1000), "xy");
+}
+
+// A string that never ends gives up after MAX_STRING_SEQUENCE bytes: what
+// comes after is typed by the caller and must arrive.
+TEST(KeyDecoder, AStringThatNeverEndsLetsLaterKeysThrough) {
+  const std::string endless = "\x1bP" + std::string(MAX_STRING_SEQUENCE, 'x');
+  const std::string keys = decode({{0, endless + "12\r"}}, 1000);
+  ASSERT_GE(keys.size(), 3u);
+  EXPECT_EQ(keys.substr(keys.size() - 3), "12\r");
+  EXPECT_EQ(keys.find_first_not_of('x'), keys.size() - 3);
+  EXPECT_LT(keys.size(), 8u);  // the string itself was swallowed
+  // Just under the cap it is still a string, whatever it holds.
+  const std::string long_reply = "\x1b]" + std::string(MAX_STRING_SEQUENCE - 4, 'y') + "\a";
+  EXPECT_EQ(decode({{0, long_reply + "z"}}, 1000), "z");
+}
+
+// Every split of a reply between reads gives the keys of the whole.
+TEST(KeyDecoder, AnySplitOfRepliesGivesTheSameKeys) {
+  const std::string stream =
+      "a\x1bP1$r0m\x1b\\b\x1b]11;rgb:0000/0000/0000\ac\x1b[12;40Rd\x1b[?1;2ce\x1bOPf"
+      "\x1b_app\x9cg\x1b]0;x\x18h";
+  const std::string whole = decode({{0, stream}}, 1000);
+  EXPECT_EQ(whole, "abcdefgh");
+  for (size_t cut = 1; cut < stream.size(); ++cut) {
+    for (size_t second = cut; second < stream.size(); second += 7) {
+      const std::vector<Arrival> arrivals = {{0, stream.substr(0, cut)},
+                                             {10, stream.substr(cut, second - cut)},
+                                             {20, stream.substr(second)}};
+      ASSERT_EQ(decode(arrivals, 1000), whole) << "cuts at " << cut << " and " << second;
+    }
+  }
+}
+
+TEST(KeyDecoder, ForgettingTypedAheadKeepsSwallowingAString) {
+  KeyDecoder decoder;
+  KeyQueue queue;
+  const std::string head = "\x1b]11;rgb:00";
+  decoder.feed(reinterpret_cast<const uint8_t*>(head.data()), head.size(), 0, queue);
+  decoder.forget_typed_ahead();
+  const std::string tail = "00/0000/0000\a5";
+  decoder.feed(reinterpret_cast<const uint8_t*>(tail.data()), tail.size(), 10, queue);
+  decoder.poll(1000, queue);
+  uint8_t key = 0;
+  ASSERT_TRUE(queue.pop(key));
+  EXPECT_EQ(key, '5');
+  EXPECT_TRUE(queue.empty());
 }
 
 TEST(KeyDecoder, DeadlineFollowsThePendingSequence) {

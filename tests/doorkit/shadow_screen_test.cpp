@@ -1,6 +1,7 @@
 #include "doorkit/shadow_screen.h"
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 
 #include <cstdint>
 #include <random>
@@ -35,6 +36,14 @@ struct CursorCase {
   int column;
   int attribute;
 };
+
+ShadowScreen expect_cursor(const CursorCase& c) {
+  ShadowScreen s = interpret(c.bytes);
+  EXPECT_EQ(s.row + 1, c.row) << c.name;
+  EXPECT_EQ(s.column + 1, c.column) << c.name;
+  EXPECT_EQ(int(s.attribute), c.attribute) << c.name;
+  return s;
+}
 
 TEST(ScreenInterpreter, CursorAndColourRules) {
   const CursorCase cases[] = {
@@ -80,12 +89,7 @@ TEST(ScreenInterpreter, CursorAndColourRules) {
       {"ESC other skipped", "\x1b" "cA\x1b(BB", 1, 3, 7},
       {"AVATAR codes are glyphs without AVATAR", "\x16\x01\x1f\x19", 1, 5, 7},
   };
-  for (const CursorCase& c : cases) {
-    ShadowScreen s = interpret(c.bytes);
-    EXPECT_EQ(s.row + 1, c.row) << c.name;
-    EXPECT_EQ(s.column + 1, c.column) << c.name;
-    EXPECT_EQ(int(s.attribute), c.attribute) << c.name;
-  }
+  for (const CursorCase& c : cases) expect_cursor(c);
 }
 
 TEST(ScreenInterpreter, ControlRangeBytesAreGlyphs) {
@@ -299,6 +303,144 @@ TEST(ShadowScreenAgainstLibvterm, RandomStreams) {
     expect_same("seed " + std::to_string(seed), bytes);
     if (HasFailure()) break;
   }
+}
+
+// --- Interrupted and unusual sequences, against libvterm itself ---
+
+// libvterm with nothing in front of it, for byte streams of ASCII and C0
+// controls where a BBS terminal and a VT terminal must agree.
+class RawVterm {
+ public:
+  RawVterm() : vt_(vterm_new(SCREEN_ROWS, SCREEN_COLUMNS)) {
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, [](const char*, size_t, void*) {}, nullptr);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~RawVterm() { vterm_free(vt_); }
+  RawVterm(const RawVterm&) = delete;
+  RawVterm& operator=(const RawVterm&) = delete;
+
+  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  char character(int row, int column) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return cell.chars[0] == 0 ? ' ' : char(cell.chars[0]);
+  }
+  // The PC attribute of a written cell, for the eight colours, bold and blink.
+  int attribute(int row, int column) const {
+    static constexpr uint8_t pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    int fg = VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx < 8 ? pc[cell.fg.indexed.idx] : 7;
+    int bg = VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx < 8 ? pc[cell.bg.indexed.idx] : 0;
+    return fg | (cell.attrs.bold ? 0x08 : 0) | (bg << 4) | (cell.attrs.blink ? 0x80 : 0);
+  }
+  VTermPos cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+struct AgreeCase {
+  const char* name;
+  std::string bytes;
+};
+
+// Each stream starts away from home and prints a marker after the sequence,
+// so a sequence that acted, or leaked as text, shows.
+const AgreeCase kInterruptedCases[] = {
+    {"CR inside CSI acts, the sequence goes on", "\x1b[5;10HX\x1b[12\r;20HY"},
+    {"BS inside CSI", "\x1b[5;10H\x1b[2\bCQ"},
+    {"LF inside CSI", "\x1b[5;10H\x1b[2\nCQ"},
+    {"TAB inside CSI", "\x1b[5;10H\x1b[3\tBQ"},
+    {"BEL inside CSI", "\x1b[5;10H\x1b[3\a;7HQ"},
+    {"glyph-range C0 inside CSI draws nothing", "\x1b[5;10H\x1b[3\x03\x18;4HQ"},
+    {"ESC inside CSI starts anew", "\x1b[5;10H\x1b[12\x1b[3;3HZ"},
+    {"CAN aborts CSI, the rest is text", "\x1b[5;10H\x1b[12\x18;20HY"},
+    {"SUB aborts CSI, the rest is text", "\x1b[5;10H\x1b[12\x1a;20HY"},
+    {"CAN aborts ESC", "\x1b[5;10H\x1b\x18" "AB"},
+    {"CR inside ESC, the escape then completes", "\x1b[5;10H\x1b\rAB"},
+    {"CR inside a charset escape", "\x1b[5;10H\x1b(\rBQ"},
+    {"ESC ESC", "\x1b[5;10H\x1b\x1b[3;3HQ"},
+    {"DEL inside CSI ignored", "\x1b[5\x7f;7HQ"},
+    {"overlong parameter capped", "\x1b[5;10H\x1b[99999999999999999999;3HQ"},
+    {"empty parameter", "\x1b[;5HQ"},
+    {"sub-parameters of a move", "\x1b[3:4HQ"},
+    {"private sequences skipped", "\x1b[5;10H\x1b[>3;4HQ\x1b[?31mR\x1b[??HS"},
+    {"intermediate sequences skipped", "\x1b[5;10H\x1b[3 HQ"},
+    {"DCS reply swallowed", "\x1b[5;10H\x1bP1$r0m\x1b\\Q"},
+    {"OSC ended by BEL", "\x1b[5;10H\x1b]11;rgb:0000/0000/0000\aQ"},
+    {"OSC ended by ST", "\x1b[5;10H\x1b]0;a title\x1b\\Q"},
+    {"OSC cut by CAN", "\x1b[5;10H\x1b]0;ab\x18Q"},
+    {"OSC cut by ESC", "\x1b[5;10H\x1b]0;ab\x1b[3;3HQ"},
+};
+
+TEST(ShadowScreenAgainstLibvterm, InterruptedSequences) {
+  for (const AgreeCase& c : kInterruptedCases) {
+    RawVterm vterm;
+    vterm.feed(c.bytes);
+    ShadowScreen screen = interpret(c.bytes);
+    const VTermPos cursor = vterm.cursor();
+    EXPECT_EQ(screen.row, cursor.row) << c.name;
+    EXPECT_EQ(screen.column, cursor.col) << c.name;
+    std::string shadow_text;
+    std::string vterm_text;
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+      for (int col = 0; col < SCREEN_COLUMNS; ++col) {
+        shadow_text += char(screen.cells[r][col].character);
+        vterm_text += vterm.character(r, col);
+      }
+    }
+    EXPECT_TRUE(shadow_text == vterm_text) << c.name << "\n" << screen_dump(screen);
+  }
+}
+
+TEST(ShadowScreenAgainstLibvterm, SubParametersBelongToTheirRendition) {
+  const AgreeCase cases[] = {
+      {"indexed colour then green", "\x1b[38:5:1;32mX"},
+      {"underline style then bold red", "\x1b[4:3;1;31mX"},
+      {"background sub-parameters then blink", "\x1b[48:5:4;5;44mX"},
+      {"empty parameter in the middle", "\x1b[1;;34mX"},
+  };
+  for (const AgreeCase& c : cases) {
+    RawVterm vterm;
+    vterm.feed(c.bytes);
+    ShadowScreen screen = interpret(c.bytes);
+    EXPECT_EQ(screen.cells[0][0].character, 'X') << c.name;
+    EXPECT_EQ(int(screen.cells[0][0].attribute), vterm.attribute(0, 0)) << c.name;
+  }
+}
+
+// Where the BBS terminal and libvterm part, the shadow screen keeps to the
+// VT500 rules that xterm follows too.
+TEST(ScreenInterpreter, SequencesLibvtermReadsOtherwise) {
+  const CursorCase cases[] = {
+      // libvterm ends the sequence at a misplaced ? and prints what follows.
+      {"private marker after a parameter: the sequence is skipped", "\x1b[3?4HQ", 1, 2, 7},
+      {"parameter after an intermediate: skipped to its end", "\x1b[3 4HQ", 1, 2, 7},
+      // libvterm executes a control inside a string and ends DCS at BEL too.
+      {"CR inside OSC is part of it", "\x1b[5;10H\x1b]0;ab\rcd\aQ", 5, 11, 7},
+      {"BEL does not end DCS", "\x1b[5;10H\x1bPab\acd\x1b\\Q", 5, 11, 7},
+      // libvterm prints APC, PM and SOS strings as text.
+      {"APC PM and SOS swallowed", "\x1b_abc\x1b\\\x1b^d\x1b\\\x1bXe\x1b\\Q", 1, 2, 7},
+      // libvterm crashes on these, so only the rule is checked here.
+      {"parameters past sixteen dropped",
+       "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;31mQ", 1, 2, 0x0F},
+      {"form feed inside CSI clears, the sequence goes on", "xyz\x1b[5;10H\x1b[3\f;4HQ", 3, 5, 7},
+      {"8-bit byte cuts a sequence and is drawn", "\x1b[3\xc4Q", 1, 3, 7},
+  };
+  for (const CursorCase& c : cases) {
+    const ShadowScreen s = expect_cursor(c);
+    EXPECT_EQ(s.cells[c.row - 1][c.column - 2].character, 'Q') << c.name;
+  }
+  EXPECT_EQ(interpret("xyz\x1b[3\f;4HQ").cells[0][0].character, ' ');
+  EXPECT_EQ(interpret("\x1b[3\xc4Q").cells[0][0].character, 0xC4);
 }
 
 }  // namespace

@@ -57,7 +57,15 @@ const TranslateCase kCases[] = {
     {"text right after a sequence", "\x1b[1m\xc4", "\x1b[1m\u2500"},
     {"two-byte escapes", "\x1b" "7\xb3\x1b" "8", "\x1b" "7\u2502\x1b" "8"},
     {"charset escape with intermediate", "\x1b(B\xc4", "\x1b(B\u2500"},
-    {"a broken sequence ends at a control", "\x1b[1\r\xc4", "\x1b[1\r\u2500"},
+    {"a control inside a sequence passes, a CP437 byte ends it", "\x1b[1\r\xc4",
+     "\x1b[1\r\u2500"},
+    // A glyph-range byte inside a sequence is a control there, not a suit.
+    {"glyph-range control inside a sequence passes as it is", "\x1b[1\x03;2H\x03",
+     "\x1b[1\x03;2H\u2665"},
+    {"CAN cuts a sequence", "\x1b[1\x18\xc4", "\x1b[1\x18\u2500"},
+    {"strings pass untouched", "\x1b]0;\xc4\x03\a\xc4\x1bPq\x1b\\\xc4",
+     "\x1b]0;\xc4\x03\a\u2500\x1bPq\x1b\\\u2500"},
+    {"a clear with sub-parameters is no clear", "\x1b[2:1J", "\x1b[2:1J"},
     {"a broken escape ends at a CP437 byte", "\x1b\xc4", "\x1b\u2500"},
     {"form feed cuts a sequence", "\x1b[2\x0c", "\x1b[2\x1b[2J\x1b[H"},
 };

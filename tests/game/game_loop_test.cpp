@@ -490,6 +490,37 @@ TEST_F(game_game_loop, TwoDigitsMakeAPositionAndBackspaceTakesOneBack) {
   EXPECT_EQ(moment_at(screen, 3500)->text_at(22, 56, 1), " ");
 }
 
+// Strings a caller's terminal sends unasked are no commands: the DCS reply
+// must not open the sysop page (P) with its rest as the reason, nor the OSC
+// reply redraw the screen (R) and pick card 11, even when split across reads.
+TEST_F(game_game_loop, TerminalRepliesAtTheCardPromptAreNoCommands) {
+  door.line.arrive_at(1000, "\x1bP1$r0m\x1b\\");
+  door.line.arrive_at(1500, "\x1b]11;rgb:00");
+  door.line.arrive_at(1510, "00/0000/0000\a");
+  door.line.arrive_at(2000, "\x1b_G1\x1b\\\x1b^r\x1b\\\x1bXq\x1b\\\x1b[12;40R");
+  door.line.arrive_at(3000, "0");
+  door.line.arrive_at(3200, "7");
+  door.line.arrive_at(4000, "Q");
+  door.line.arrive_at(5000, "N");
+  EXPECT_EQ(play(), -1);
+
+  const ScreenMoment* before = moment_at(screen, 900);
+  const ScreenMoment* after = moment_at(screen, 2900);
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->text_at(22, 18, 17), "Enter Card Number");
+  EXPECT_EQ(after->cursor, before->cursor);
+  for (int r = 1; r <= 25; ++r) {
+    if (r == 21) continue;  // the timer runs on
+    EXPECT_EQ(after->rows[size_t(r - 1)], before->rows[size_t(r - 1)]) << "row " << r;
+  }
+  // The keys typed after the replies still select position 07 (its number in
+  // the box's lower border gives way to the selection mark).
+  EXPECT_EQ(after->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4" "07\xD9");
+  EXPECT_EQ(moment_at(screen, 3900)->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4\xC4\xC4\xD9");
+  EXPECT_EQ(game.pausedSeconds, 0);
+}
+
 struct PausingCommand {
   const char* name;
   const char* key;

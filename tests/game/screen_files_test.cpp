@@ -385,6 +385,12 @@ TEST_F(game_screen_files_ans2avt, ConvertedScreensMatchTheirAnsiOriginals) {
       {"line ends and wrapping", "line one\r\nline two\r\n\x1b[3;75H0123456789wrapped\r\n\ttab\bx"},
       {"a SAUCE record after the end", "\x1b[2;2Hshown\x1a" "SAUCE00 not shown"},
       {"private sequences are skipped", "\x1b[?7h\x1b[=5h\x1b[2;2Hok\x1b[1;2;3;4;5;6q"},
+      {"a control inside a sequence acts and the sequence goes on",
+       "\x1b[5;10Hab\x1b[12\r;20Hcd\x1b[3\x03;4He\x1b[1\b;33mf"},
+      {"CAN aborts a sequence, the rest is text", "\x1b[5;5H\x1b[12\x18;20Hx"},
+      {"strings are dropped", "\x1b[2;2H\x1bP1$r0m\x1b\\one\x1b]0;title\atwo\x1b_x\x1b\\three"},
+      {"sub-parameters stay with their rendition", "\x1b[38:5:1;1;32mgreen\x1b[4:3;44mblue"},
+      {"malformed sequences are skipped to their end", "\x1b[3?4Hx\x1b[3 4Hy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
