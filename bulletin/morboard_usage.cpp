@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shared/version.h"
+
 const char* const MORBOARD_USAGE_TEXT =
     "Usage: morboard [CONFIG]\n"
     "  CONFIG         the configuration file (MORBOARD.CFG in the current directory\n"
@@ -20,7 +22,7 @@ bool answer_morboard_option(int argc, char** argv, FILE* out) {
     return true;
   }
   if (std::strcmp(first, "--version") == 0) {
-    std::fprintf(out, "%s\n", MORBOARD_VERSION_TEXT);
+    std::fprintf(out, "%s\n", program_version_line("morboard"));
     return true;
   }
   return false;

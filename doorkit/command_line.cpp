@@ -16,7 +16,8 @@ enum class Option {
   Cp437,
   Stdio,
   Help,
-  Version
+  Version,
+  Setup
 };
 
 struct OptionSpec {
@@ -34,6 +35,7 @@ constexpr OptionSpec OPTIONS[] = {
     {0, "cp437", false, Option::Cp437},        {0, "stdio", false, Option::Stdio},
     {'h', "help", false, Option::Help},
     {0, "version", false, Option::Version},
+    {0, "setup", true, Option::Setup},
 };
 
 // A whole argument that is a decimal number from low to high.
@@ -79,6 +81,10 @@ const char* apply_value(Option option, const std::string& value, CommandLine& ou
     case Option::Connect:
       if (!valid_connect(value)) return "HOST:PORT";
       out.connect = value;
+      break;
+    case Option::Setup:
+      if (value.empty()) return "a directory";
+      out.setup_dir = value;
       break;
     default:
       break;
@@ -248,5 +254,7 @@ std::string command_line_usage(const char* program) {
          "                        (without either, a caller on a socket, telnet or\n"
          "                        serial line is asked what the terminal takes)\n"
          "  -h, --help            show this text\n"
-         "      --version         show the version\n";
+         "      --version         show the version\n"
+         "      --setup DIR       make DIR a door directory (screens, sample MORVANTE.CFG\n"
+         "                        and MORBOARD.CFG); files already there are kept\n";
 }

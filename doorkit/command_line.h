@@ -18,6 +18,7 @@ struct CommandLine {
   Charset charset = Charset::Auto;  // --utf8 / --cp437
   bool help = false;         // -h/--help
   bool version = false;      // --version
+  std::string setup_dir;     // --setup DIR: lay out a door directory there, then exit
 };
 
 // Parses argv. On an unknown or malformed option returns false and puts a

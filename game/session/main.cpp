@@ -5,8 +5,10 @@
 #include "doorkit/clock.h"
 #include "doorkit/command_line.h"
 #include "doorkit/door.h"
+#include "game/session/door_directory_setup.h"
 #include "game/session/door_session.h"
 #include "game/session/start_up.h"
+#include "shared/version.h"
 
 int main(int argc, char** argv) {
   CommandLine command_line;
@@ -22,8 +24,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command_line.version) {
-    std::printf("%s\n", PROGRAM_TITLE);
+    std::printf("%s\n", program_version_line("morvante"));
     return 0;
+  }
+  if (!command_line.setup_dir.empty()) {
+    return setup_door_directory(running_program_dir(program), command_line.setup_dir, stdout,
+                                stderr);
   }
   SystemClock clock;
   DoorPlatform platform;

@@ -14,6 +14,7 @@
 
 #include "bulletin_test_support.h"
 #include "bulletin/morboard_usage.h"
+#include "shared/version.h"
 #include "shared/file_sharing.h"
 #include "shared/score_files.h"
 
@@ -380,7 +381,7 @@ TEST(BulletinRun, HelpAndVersionAreAnsweredNotOpened) {
       {{"--help"}, MORBOARD_USAGE_TEXT},
       {{"-h"}, MORBOARD_USAGE_TEXT},
       {{"--help", "MORBOARD.CFG"}, MORBOARD_USAGE_TEXT},
-      {{"--version"}, "MORBOARD, Morvante's Solitaire External Bulletin Creator v1.00\n"},
+      {{"--version"}, std::string(program_version_line("morboard")) + "\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

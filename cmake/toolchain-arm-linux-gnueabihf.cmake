@@ -1,0 +1,5 @@
+# Release build for armhf (ARMv7, hard float) Linux with Debian's arm-linux-gnueabihf toolchain.
+set(MORVANTE_TRIPLET arm-linux-gnueabihf)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+set(MORVANTE_DEB_ARCH armhf)
+include(${CMAKE_CURRENT_LIST_DIR}/cross_toolchain.cmake)
