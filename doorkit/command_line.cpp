@@ -16,7 +16,8 @@ enum class Option {
   Cp437,
   Stdio,
   Help,
-  Version
+  Version,
+  Sysop
 };
 
 struct OptionSpec {
@@ -34,6 +35,7 @@ constexpr OptionSpec OPTIONS[] = {
     {0, "cp437", false, Option::Cp437},        {0, "stdio", false, Option::Stdio},
     {'h', "help", false, Option::Help},
     {0, "version", false, Option::Version},
+    {0, "sysop", false, Option::Sysop},
 };
 
 // A whole argument that is a decimal number from low to high.
@@ -114,6 +116,9 @@ void apply_switch(Option option, CommandLine& out) {
     case Option::Version:
       out.version = true;
       break;
+    case Option::Sysop:
+      out.sysop = true;
+      break;
     default:
       break;
   }
@@ -185,6 +190,7 @@ class Parser {
     if (!spec.takes_value) {
       if (attached) return fail("option " + name + " takes no value");
       apply_switch(spec.option, out_);
+      if (spec.option == Option::Sysop) take_sysop_node();
       return true;
     }
     std::string value;
@@ -192,6 +198,15 @@ class Parser {
     const char* wanted = apply_value(spec.option, value, out_);
     if (!wanted) return true;
     return fail("option " + name + " needs " + wanted + ", not \"" + value + "\"");
+  }
+
+  // --sysop's NODE is optional: a following whole number is taken as it.
+  void take_sysop_node() {
+    long node = 0;
+    if (i_ + 1 < argc_ && argv_[i_ + 1] && whole_number(argv_[i_ + 1], 1, 65535, node)) {
+      out_.sysop_node = int(node);
+      ++i_;
+    }
   }
 
   bool long_option(const std::string& arg) {
@@ -246,5 +261,7 @@ std::string command_line_usage(const char* program) {
          "      --utf8            send UTF-8 to the caller instead of CP437\n"
          "      --cp437           send CP437 bytes to the caller\n"
          "  -h, --help            show this text\n"
-         "      --version         show the version\n";
+         "      --version         show the version\n"
+         "      --sysop [NODE]    watch the door running on NODE (from its directory):\n"
+         "                        the sysop's console, see docs/sysop-console.md\n";
 }

@@ -18,6 +18,8 @@ struct CommandLine {
   Charset charset = Charset::Auto;  // --utf8 / --cp437
   bool help = false;         // -h/--help
   bool version = false;      // --version
+  bool sysop = false;        // --sysop [NODE]: the sysop's console for a running door
+  int sysop_node = 0;        // its NODE, 0 = not given
 };
 
 // Parses argv. On an unknown or malformed option returns false and puts a

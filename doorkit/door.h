@@ -68,6 +68,8 @@ struct DoorSettings {
   char time_warning_text[80];   // printf format with one %d
   char time_up_text[80];
   bool clear_local_on_exit;
+  MessageHook log_hook;           // lines for the session log (a sysop locked the caller out)
+  char console_name[16];          // the node endpoint is CONSOLE_NAME.<node>.SOCK
 };
 
 // Where the text of the kit's fatal messages goes (the sysop's console).

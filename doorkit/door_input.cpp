@@ -4,6 +4,7 @@
 
 #include "doorkit/connections.h"
 #include "doorkit/kit_state.h"
+#include "doorkit/sysop_console.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ void door_service() {
   }
   receive();
   if (kit.exiting) return;
+  kit_service_console();
   check_time_limit();
   check_inactivity();
 }

@@ -4,6 +4,7 @@
 
 #include "doorkit/clock.h"
 #include "doorkit/command_line.h"
+#include "doorkit/console_client.h"
 #include "doorkit/door.h"
 #include "game/session/door_session.h"
 #include "game/session/start_up.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", PROGRAM_TITLE);
     return 0;
   }
+  if (command_line.sysop) return run_sysop_console(command_line, CONSOLE_NAME);
   SystemClock clock;
   DoorPlatform platform;
   platform.clock = &clock;

@@ -15,7 +15,7 @@ class DoorProcess {
 
   // stdin, stdout and stderr on a new pty (cooked, echo on, as hosts leave it).
   bool start_on_pty(const std::string& program, const std::vector<std::string>& args,
-                    const std::string& dir);
+                    const std::string& dir, int rows = 25);
   // One end of a socketpair becomes descriptor child_fd in the program; stdio is /dev/null.
   bool start_with_socket(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir, int child_fd);

@@ -1,0 +1,418 @@
+// The sysop console against the real door: the door runs as a process with
+// the caller on a socket pair, the console (morvante --sysop) on a pty of its
+// own, as a sysop would start it from the door directory. What each side's
+// terminal shows is read back through an independent terminal emulator.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/bbs_terminal.h"
+#include "tests/support/child_process.h"
+#include "tests/support/door_process.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string program = std::string(MORVANTE_BINARY_DIR) + "/bin/morvante";
+constexpr int START_MS = 10000;
+constexpr int CONSOLE_ROWS = 26;
+constexpr char UP[] = "\x1b[A";
+constexpr char ALT_C[] = "\x1b" "c";
+constexpr char NEVER[] = "\x01-never-sent-\x01";
+constexpr uint8_t USER_COLOUR = 0x0E;   // ChatUserColour yellow in the test configuration
+constexpr uint8_t SYSOP_COLOUR = 0x0B;  // ChatSysopColour bright cyan
+
+// An erased cell's bright and blink bits are unknown to libvterm.
+bool same_cell(const TerminalCell& a, const TerminalCell& b) {
+  if (a.character != b.character) return false;
+  const uint8_t mask = a.erased || b.erased ? 0x77 : 0xFF;
+  return (a.attribute & mask) == (b.attribute & mask);
+}
+
+// The first cell of rows 1-25 where the two screens differ, or "" when none.
+std::string first_difference(const BbsTerminal& a, const BbsTerminal& b) {
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      if (!same_cell(a.cell(r, c), b.cell(r, c))) {
+        return "row " + std::to_string(r) + " column " + std::to_string(c) + ":\n  " +
+               a.row_text(r) + "\n  " + b.row_text(r);
+      }
+    }
+  }
+  return "";
+}
+
+// Where text starts on the screen's row, 0 when not there.
+int column_of(const BbsTerminal& term, int row, const std::string& text) {
+  const size_t at = term.row_text(row).find(text);
+  return at == std::string::npos ? 0 : int(at) + 1;
+}
+
+class SysopConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& e : fs::directory_iterator(fs::path(MORVANTE_SOURCE_DIR) / "screens")) {
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir_.file(e.path().filename()));
+    }
+    std::string config = "SystemName Console Test BBS\r\nInactivityTimeout 120\r\n"
+                         "ChatUserColour yellow bright\r\nChatSysopColour bright cyan\r\n"
+                         "PageDuration 3\r\n";
+    for (const char* day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                            "Saturday"})
+      config += std::string(day) + "PagingHours 00:00 23:59\r\n";
+    dir_.write("MORVANTE.CFG", config);
+    dir_.write("door32.sys",
+               "2\r\n5\r\n38400\r\nConsole Test BBS\r\n7\r\nWatched Caller\r\nWatched\r\n"
+               "50\r\n45\r\n1\r\n2\r\n");
+  }
+
+  void start_door() { start_door(door_); }
+  void start_door(DoorProcess& door) {
+    ASSERT_TRUE(door.start_with_socket(program, {"-d", dir_.file("door32.sys")}, dir_.path(), 5));
+    ASSERT_TRUE(door.wait_for("Press any key", START_MS)) << door.seen();
+    door.send(" ");
+    ASSERT_TRUE(door.wait_for("Main Menu", 5000)) << door.seen();
+    settle(door);
+  }
+
+  void attach() { attach(console_); }
+  void attach(DoorProcess& console) {
+    ASSERT_TRUE(fs::exists(socket_path()));
+    ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "2", "--utf8"}, dir_.path(),
+                                     CONSOLE_ROWS));
+    ASSERT_TRUE(console.wait_for("Node 2", 5000)) << console.seen();
+    settle(console);
+  }
+
+  // Reads what is still coming until the side has been quiet for a while.
+  static void settle(DoorProcess& side, int ms = 400) { side.wait_for(NEVER, ms); }
+
+  void press(const std::string& keys) {
+    console_.send(keys);
+    settle(console_);
+    settle(door_, 100);
+  }
+
+  // Waits for text that comes after the first from bytes the side has shown.
+  static bool wait_after(DoorProcess& side, const std::string& text, size_t from, int ms) {
+    for (int waited = 0; waited < ms; waited += 100) {
+      if (side.seen().find(text, from) != std::string::npos) return true;
+      side.wait_for(NEVER, 100);
+    }
+    return side.seen().find(text, from) != std::string::npos;
+  }
+
+  // The caller's and the console's rows 1-25 compared once both sides have
+  // settled; the game's timer may tick between the two reads, so a
+  // difference is looked at again a few times before it counts.
+  std::string screens_differ() {
+    std::string difference;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      settle(door_, 150);
+      settle(console_, 150);
+      BbsTerminal caller, sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+      caller_screen(caller);
+      console_screen(sysop);
+      difference = first_difference(caller, sysop);
+      if (difference.empty()) break;
+    }
+    return difference;
+  }
+
+  void caller_screen(BbsTerminal& term) const { term.feed(door_.seen()); }
+  void console_screen(BbsTerminal& term) const { term.feed(console_.seen()); }
+  std::string socket_path() const { return dir_.file("MORVANTE.2.SOCK"); }
+
+  ScratchDir dir_{"morvante-console"};
+  DoorProcess door_;
+  DoorProcess console_;
+};
+
+TEST_F(SysopConsole, AttachShowsTheCallersScreenCellForCellWithTheStatusBelow) {
+  start_door();
+  struct stat info {};
+  ASSERT_EQ(lstat(socket_path().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  attach();
+  BbsTerminal caller, sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  caller_screen(caller);
+  console_screen(sysop);
+  EXPECT_EQ(first_difference(caller, sysop), "");
+  const std::string status = sysop.row_text(26);
+  EXPECT_NE(status.find("Watched Caller"), std::string::npos) << status;
+  EXPECT_NE(status.find("Node 2"), std::string::npos) << status;
+  EXPECT_NE(status.find("Time 45"), std::string::npos) << status;
+  EXPECT_NE(status.find("38400 bps"), std::string::npos) << status;
+
+  // F10 hides the status line, F1 brings it back; the caller's screen never changes.
+  const size_t caller_bytes = door_.seen().size();
+  press("\x1b[21~");
+  BbsTerminal hidden(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  console_screen(hidden);
+  EXPECT_EQ(hidden.row_text(26), std::string(80, ' '));
+  press("\x1bOP");
+  BbsTerminal shown(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  console_screen(shown);
+  EXPECT_NE(shown.row_text(26).find("Watched Caller"), std::string::npos);
+  // F2 shows the game's help line for the status line.
+  press("\x1bOQ");
+  BbsTerminal help(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  console_screen(help);
+  EXPECT_NE(help.row_text(26).find("+/- Minutes, [F1] Status ON"), std::string::npos)
+      << help.row_text(26);
+  EXPECT_EQ(door_.seen().size(), caller_bytes);
+
+  // The console follows what the caller sees next.
+  door_.send("A");
+  ASSERT_TRUE(door_.wait_for("Enter Card Number", 5000));
+  EXPECT_EQ(screens_differ(), "");
+  door_.send("Q");
+  settle(door_);
+}
+
+TEST_F(SysopConsole, TimeAddedAtTheConsoleShowsOnTheCallersPrompt) {
+  start_door();
+  attach();
+  press(std::string(UP) + UP + UP);
+  BbsTerminal sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  console_screen(sysop);
+  EXPECT_NE(sysop.row_text(26).find("Time 48"), std::string::npos) << sysop.row_text(26);
+  press("\x1b[B");
+  door_.send("A");
+  EXPECT_TRUE(door_.wait_for("(47 minutes left)", 5000)) << door_.seen();
+}
+
+TEST_F(SysopConsole, ChatBothWaysInEachSidesColourThenTheScreenComesBack) {
+  start_door();
+  attach();
+  BbsTerminal before;
+  caller_screen(before);
+  press(ALT_C);
+  ASSERT_TRUE(door_.wait_for("Chat mode", 5000)) << door_.seen();
+  door_.send("hi");
+  settle(door_, 300);
+  press("yo");
+  door_.send("\r");
+  settle(door_, 300);
+  press("ok");
+
+  BbsTerminal caller, sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  caller_screen(caller);
+  console_screen(sysop);
+  EXPECT_EQ(first_difference(caller, sysop), "");
+  int row = 0;
+  for (int r = 1; r <= 25 && row == 0; ++r)
+    if (column_of(caller, r, "hiyo")) row = r;
+  ASSERT_NE(row, 0) << door_.seen();
+  const int at = column_of(caller, row, "hiyo");
+  EXPECT_EQ(caller.cell(row, at).attribute, USER_COLOUR | 0x08);
+  EXPECT_EQ(caller.cell(row, at + 1).attribute, USER_COLOUR | 0x08);
+  EXPECT_EQ(caller.cell(row, at + 2).attribute, SYSOP_COLOUR);
+  EXPECT_EQ(caller.cell(row, at + 3).attribute, SYSOP_COLOUR);
+  EXPECT_EQ(column_of(caller, row + 1, "ok"), 1);
+  EXPECT_EQ(caller.cell(row + 1, 1).attribute, SYSOP_COLOUR);
+
+  // Backspace on either side takes back the last character typed.
+  door_.send("\b");
+  settle(door_, 300);
+  BbsTerminal erased;
+  caller_screen(erased);
+  EXPECT_EQ(erased.row_text(row + 1).substr(0, 3), "o  ");
+
+  press("\x1b");  // ESC alone ends the chat
+  settle(door_);
+  BbsTerminal after;
+  caller_screen(after);
+  EXPECT_EQ(first_difference(before, after), "");
+  EXPECT_EQ(after.cursor().row, before.cursor().row);
+  EXPECT_EQ(after.cursor().column, before.cursor().column);
+  // The menu goes on where it stood.
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
+}
+
+TEST_F(SysopConsole, APageLeftUnansweredIsLoggedAndOneAnsweredIsNot) {
+  start_door();
+  attach();
+  door_.send("P");
+  ASSERT_TRUE(door_.wait_for("reason for paging", 5000)) << door_.seen();
+  door_.send("first reason\r");
+  ASSERT_TRUE(door_.wait_for("did not answer", 8000)) << door_.seen();
+  const size_t after_first = door_.seen().find("did not answer");
+  ASSERT_TRUE(wait_after(door_, "Enter your choice", after_first, 5000));
+  settle(door_);
+
+  door_.send("P");
+  ASSERT_TRUE(wait_after(door_, "reason for paging", after_first, 5000));
+  door_.send("second reason\r");
+  ASSERT_TRUE(console_.wait_for("second reason", 5000)) << console_.seen();
+  ASSERT_TRUE(console_.wait_for("\a", 3000));
+  BbsTerminal sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  console_screen(sysop);
+  EXPECT_NE(sysop.row_text(26).find("PAGING"), std::string::npos) << sysop.row_text(26);
+  press("\r");
+  ASSERT_TRUE(door_.wait_for("Chat mode", 5000)) << door_.seen();
+  press("\x1b");
+  settle(door_, 1000);
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
+
+  const std::string log = dir_.read("DOOR.LOG");
+  const size_t first = log.find("SysOp Page Unanswered.");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_NE(log.find("***** Start of Reason for Page *****.\n"), std::string::npos);
+  EXPECT_NE(log.find("first reason.\n"), std::string::npos);
+  EXPECT_NE(log.find("****** End of Reason for Page ******.\n"), std::string::npos);
+  EXPECT_EQ(log.find("SysOp Page Unanswered", first + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("second reason"), std::string::npos) << log;
+}
+
+TEST_F(SysopConsole, TheSysopsExitsEndTheDoorWithTheirErrorlevels) {
+  struct Case {
+    const char* name;
+    const char* key;
+    int errorlevel;
+    const char* logged;  // nullptr: nothing of its own
+  } cases[] = {
+      {"hang up", "\x1bh", 2, nullptr},
+      {"lock out", "\x1bl", 2, "User was locked out by the SysOp."},
+      {"back to the BBS", "\x1b" "b", 5, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_.file("DOOR.LOG"));
+    fs::remove(dir_.file("MORVANTE.DAT"));
+    DoorProcess door, console;
+    start_door(door);
+    attach(console);
+    console.send(c.key);
+    EXPECT_EQ(door.wait_exit(8000), c.errorlevel);
+    EXPECT_TRUE(console.wait_for("errorlevel " + std::to_string(c.errorlevel), 3000))
+        << console.seen();
+    EXPECT_EQ(console.wait_exit(3000), 0);
+    // The record was saved and the session log appended, as on every exit.
+    EXPECT_NE(dir_.read("MORVANTE.DAT").find("Watched Caller"), std::string::npos);
+    const std::string log = dir_.read("DOOR.LOG");
+    EXPECT_NE(log.find("Watched Caller  Exited At"), std::string::npos) << log;
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    EXPECT_FALSE(fs::exists(socket_path()));
+  }
+}
+
+TEST_F(SysopConsole, ASecondConsoleIsRefusedAndTheFirstWatchesOn) {
+  start_door();
+  attach();
+  DoorProcess second;
+  ASSERT_TRUE(second.start_on_pty(program, {"--sysop", "2"}, dir_.path()));
+  EXPECT_TRUE(second.wait_for("another sysop console is already attached to node 2", 5000))
+      << second.seen();
+  EXPECT_EQ(second.wait_exit(3000), 1);
+  door_.send("A");
+  EXPECT_TRUE(console_.wait_for("Enter Card Number", 5000));
+}
+
+TEST_F(SysopConsole, AnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  start_door();
+  attach();
+  console_.send("\x1bx");  // Alt-X: this console leaves, the door goes on
+  EXPECT_EQ(console_.wait_exit(3000), 0);
+  // Loosen what the door made so another user can reach the socket at all:
+  // the door must still refuse by the peer's credentials.
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
+  ASSERT_EQ(chmod(socket_path().c_str(), 0666), 0);
+  const std::string path = socket_path();
+  ChildProcess child([&](ChildLink& link) {
+    const auto tell = [&link](const std::string& text) {
+      for (char ch : text) link.send(ch);
+      link.send('\0');
+    };
+    if (setgid(65534) != 0 || setuid(65534) != 0) {
+      tell("no setuid");
+      return 0;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      tell("no connect");
+      return 0;
+    }
+    std::string got;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, size_t(n));
+    tell(got.size() > 3 ? got.substr(3) : got);  // the text after the frame's header
+    return 0;
+  });
+  std::string answer;
+  for (int ch = child.receive(); ch > 0; ch = child.receive()) answer += char(ch);
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_NE(answer.find("Refused: user id 65534 may not watch node 2"), std::string::npos)
+      << answer;
+  // The door's own user still may.
+  DoorProcess console;
+  attach(console);
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
+}
+
+TEST_F(SysopConsole, AStaleSocketIsReplacedAndALiveOneLeftAlone) {
+  // A killed door's socket: the file is there, nobody listens.
+  {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path().c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+  }
+  start_door();
+  attach();
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
+  EXPECT_FALSE(fs::exists(socket_path()));
+
+  // Another door of this node still answers on it: this one runs without.
+  const int other = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path().c_str());
+  ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(other, 4), 0);
+  DoorProcess second;
+  ASSERT_TRUE(second.start_with_socket(program, {"-d", dir_.file("door32.sys")}, dir_.path(), 5));
+  ASSERT_TRUE(second.wait_for("Press any key", START_MS));
+  second.send(" ");
+  ASSERT_TRUE(second.wait_for("Main Menu", 5000));
+  settle(second);
+  second.send("Q");
+  EXPECT_EQ(second.wait_exit(8000), 10);
+  EXPECT_TRUE(fs::exists(socket_path()));
+  close(other);
+  const std::string log = dir_.read("DOOR.LOG");
+  EXPECT_NE(log.find("belongs to another running door of this node"), std::string::npos) << log;
+}
+
+TEST_F(SysopConsole, SysopConsoleNoLeavesNoEndpoint) {
+  dir_.write("MORVANTE.CFG", "SysopConsole No\r\n");
+  start_door();
+  EXPECT_FALSE(fs::exists(socket_path()));
+  DoorProcess console;
+  ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "2"}, dir_.path()));
+  EXPECT_TRUE(console.wait_for("no door is running with MORVANTE.2.SOCK", 5000)) << console.seen();
+  EXPECT_EQ(console.wait_exit(3000), 1);
+}
+
+}  // namespace
