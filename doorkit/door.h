@@ -86,6 +86,9 @@ struct DoorPlatform {
   // When set, the session as a drop file would give it: door_init reads no
   // drop file (tests, and the sysop's local logon).
   const SessionInfo* session = nullptr;
+  // The node endpoint for the sysop's console is offered on the lines the
+  // kit opens itself; on a line handed in (tests) only when this is set.
+  bool console_endpoint = false;
 };
 
 // door_exit unwinds to the program's entry with this; main() returns the errorlevel.

@@ -43,6 +43,7 @@ void open_endpoint() {
   KitState& kit = kit_state();
   c.endpoint_tried = true;
   if (kit.config.sysop_console_off || !kit.line) return;
+  if (kit.platform.connection && !kit.platform.console_endpoint) return;
   const std::string name = node_endpoint_name(kit.settings.console_name, kit.info.node_number);
   const std::string path = door_file_path(name.c_str());
   std::string reason;

@@ -227,6 +227,16 @@ TEST_F(SysopConsole, ChatBothWaysInEachSidesColourThenTheScreenComesBack) {
   caller_screen(erased);
   EXPECT_EQ(erased.row_text(row + 1).substr(0, 3), "o  ");
 
+  // Word wrap at the right margin: the word that reaches it goes down whole.
+  door_.send("\r" + std::string(74, 'a') + " ");
+  settle(door_, 300);
+  press("abcdefgh");
+  BbsTerminal wrapped;
+  caller_screen(wrapped);
+  EXPECT_EQ(wrapped.row_text(row + 2), std::string(74, 'a') + std::string(6, ' '));
+  EXPECT_EQ(wrapped.row_text(row + 3).substr(0, 9), "abcdefgh ");
+  EXPECT_EQ(wrapped.cell(row + 3, 1).attribute, SYSOP_COLOUR);
+
   press("\x1b");  // ESC alone ends the chat
   settle(door_);
   BbsTerminal after;
@@ -413,6 +423,33 @@ TEST_F(SysopConsole, SysopConsoleNoLeavesNoEndpoint) {
   ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "2"}, dir_.path()));
   EXPECT_TRUE(console.wait_for("no door is running with MORVANTE.2.SOCK", 5000)) << console.seen();
   EXPECT_EQ(console.wait_exit(3000), 1);
+}
+
+TEST_F(SysopConsole, TheShellRunsOnTheConsolesTerminalWhileTheCallerWaits) {
+  const std::string marker = dir_.file("shell-ran");
+  const std::string shell =
+      dir_.write("fake-shell", "#!/bin/sh\necho \"$PWD\" > " + marker + "\nsleep 1\n");
+  fs::permissions(shell, fs::perms::owner_all);
+  setenv("SHELL", shell.c_str(), 1);
+  start_door();
+  attach();
+  BbsTerminal before;
+  caller_screen(before);
+  const size_t start = door_.seen().size();
+  console_.send("\x1bs");
+  EXPECT_TRUE(wait_after(door_, "please wait", start, 5000)) << door_.seen();
+  EXPECT_TRUE(wait_after(console_, "leave the shell", 0, 5000)) << console_.seen();
+  for (int i = 0; i < 50 && !fs::exists(marker); ++i) settle(console_, 100);
+  EXPECT_TRUE(fs::exists(marker));
+  settle(console_, 1500);
+  settle(door_);
+  BbsTerminal after;
+  caller_screen(after);
+  EXPECT_EQ(first_difference(before, after), "");
+  // The console paints the caller's screen again, and the door goes on.
+  EXPECT_EQ(screens_differ(), "");
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
 }
 
 }  // namespace
