@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/config_reader.h"
 #include "doorkit/console_frames.h"
+#include "doorkit/kit_config.h"
 #include "doorkit/node_endpoint.h"
 #include "doorkit/sysop_key_codes.h"
 #include "doorkit/terminal_mode.h"
@@ -45,23 +47,47 @@ bool locale_is_utf8() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// The node asked for, or the only door running in this directory; empty
-// when there is none to choose.
-std::string choose_endpoint(const CommandLine& command_line, const char* prefix) {
+void take_config_line(const char* keyword, const char* value, void* context) {
+  apply_kit_keyword(*static_cast<KitConfig*>(context), keyword, value);
+}
+
+// Where the doors keep their files: DoorDir of the configuration file (the
+// one named, else MORVANTE.CFG here when there is one), else this directory.
+std::string door_directory(const CommandLine& command_line) {
+  KitConfig config;
+  kit_config_defaults(config);
+  const std::string file =
+      command_line.config_file.empty() ? "MORVANTE.CFG" : command_line.config_file;
+  if (!read_config_file(file.c_str(), ".", take_config_line, &config)) {
+    if (!command_line.config_file.empty()) say("Cannot read " + file + "; looking here.\n");
+    return ".";
+  }
+  std::string dir = config.door_dir;
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  return dir.empty() ? "." : dir;
+}
+
+// The node asked for, or the only door running in dir; empty when there is
+// none to choose.
+std::string choose_endpoint(const CommandLine& command_line, const char* prefix,
+                            const std::string& dir) {
   const int node = command_line.sysop_node ? command_line.sysop_node : command_line.node;
-  if (node > 0) return node_endpoint_name(prefix, node);
+  if (node > 0) {
+    const std::string name = node_endpoint_name(prefix, node);
+    return dir == "." ? name : (std::filesystem::path(dir) / name).string();
+  }
   const std::string head = std::string(prefix) + ".";
   std::vector<std::string> found;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(head, 0) == 0 && name.size() > head.size() + 5 &&
         name.compare(name.size() - 5, 5, ".SOCK") == 0)
-      found.push_back(name);
+      found.push_back(entry.path().string());
   }
   if (found.size() == 1) return found[0];
   if (found.empty()) {
-    say("No door is running in this directory (no " + head + "<node>.SOCK here).\n");
+    say("No door is running in " + dir + " (no " + head + "<node>.SOCK there).\n");
   } else {
     say("Doors are running on several nodes here; name one (--sysop NODE):");
     for (const std::string& name : found) say(" " + name);
@@ -202,7 +228,8 @@ class Console {
 }  // namespace
 
 int run_sysop_console(const CommandLine& command_line, const char* endpoint_prefix) {
-  const std::string path = choose_endpoint(command_line, endpoint_prefix);
+  const std::string path =
+      choose_endpoint(command_line, endpoint_prefix, door_directory(command_line));
   if (path.empty()) return 1;
   std::string reason;
   const int fd = connect_node_endpoint(path, reason);

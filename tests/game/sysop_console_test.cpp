@@ -63,7 +63,7 @@ class SysopConsole : public ::testing::Test {
     }
     std::string config = "SystemName Console Test BBS\r\nInactivityTimeout 120\r\n"
                          "ChatUserColour yellow bright\r\nChatSysopColour bright cyan\r\n"
-                         "PageDuration 3\r\n";
+                         "PageDuration 3\r\nDoorDir " + dir_.path() + "\r\n";
     for (const char* day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
                             "Saturday"})
       config += std::string(day) + "PagingHours 00:00 23:59\r\n";
@@ -413,6 +413,19 @@ TEST_F(SysopConsole, AStaleSocketIsReplacedAndALiveOneLeftAlone) {
   close(other);
   const std::string log = dir_.read("DOOR.LOG");
   EXPECT_NE(log.find("belongs to another running door of this node"), std::string::npos) << log;
+}
+
+TEST_F(SysopConsole, FromAnotherDirectoryTheConfigurationsDoorDirLeadsToTheDoor) {
+  start_door();
+  const std::string elsewhere = dir_.write("elsewhere/.keep", "");
+  DoorProcess console;
+  ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "--utf8", dir_.file("MORVANTE.CFG")},
+                                   fs::path(elsewhere).parent_path().string(), CONSOLE_ROWS));
+  EXPECT_TRUE(console.wait_for("Node 2", 5000)) << console.seen();
+  DoorProcess lost;
+  ASSERT_TRUE(lost.start_on_pty(program, {"--sysop"}, fs::path(elsewhere).parent_path().string()));
+  EXPECT_TRUE(lost.wait_for("No door is running in .", 5000)) << lost.seen();
+  EXPECT_EQ(lost.wait_exit(3000), 1);
 }
 
 TEST_F(SysopConsole, SysopConsoleNoLeavesNoEndpoint) {
