@@ -54,10 +54,11 @@ void append_move(int row, int column, std::string& out) {
   out += move;
 }
 
-void paint_row(const ConsolePicture& wanted, int row, bool utf8, std::string& out) {
-  append_move(row, 0, out);
+}  // namespace
+
+void append_console_cells(const ScreenCell (&cells)[SCREEN_COLUMNS], bool utf8, std::string& out) {
   int attribute = -1;
-  for (const ScreenCell& cell : wanted.cells[row]) {
+  for (const ScreenCell& cell : cells) {
     if (cell.attribute != attribute) {
       attribute = cell.attribute;
       append_sgr(cell.attribute, out);
@@ -65,8 +66,6 @@ void paint_row(const ConsolePicture& wanted, int row, bool utf8, std::string& ou
     append_glyph(cell.character, utf8, out);
   }
 }
-
-}  // namespace
 
 void console_repaint(ConsolePicture& last, const ConsolePicture& wanted, bool utf8,
                      std::string& out) {
@@ -76,7 +75,8 @@ void console_repaint(ConsolePicture& last, const ConsolePicture& wanted, bool ut
   for (int row = 0; row < wanted.rows; ++row) {
     if (!full && std::memcmp(last.cells[row], wanted.cells[row], sizeof wanted.cells[row]) == 0)
       continue;
-    paint_row(wanted, row, utf8, out);
+    append_move(row, 0, out);
+    append_console_cells(wanted.cells[row], utf8, out);
     painted = true;
   }
   if (painted || last.row != wanted.row || last.column != wanted.column) {

@@ -23,3 +23,5 @@ struct ConsolePicture {
 // last equals wanted.
 void console_repaint(ConsolePicture& last, const ConsolePicture& wanted, bool utf8,
                      std::string& out);
+// One row of cells as SGR and glyphs, from wherever the cursor stands.
+void append_console_cells(const ScreenCell (&cells)[SCREEN_COLUMNS], bool utf8, std::string& out);

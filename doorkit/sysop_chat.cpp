@@ -139,7 +139,7 @@ void run_sysop_chat() {
       if ((code & 0xFF) != 0) type(line, uint8_t(code & 0xFF), sysop);
     }
     // The console went away: nobody is left to end the chat.
-    if (c.client < 0) chatting = false;
+    if (c.client < 0 && !console_is_local()) chatting = false;
   }
   if (kit.settings.after_chat_hook) {
     kit.settings.after_chat_hook();

@@ -182,7 +182,13 @@ void kit_console_woke() { sysop_console().woke = true; }
 
 void kit_service_console() {
   SysopConsole& c = sysop_console();
-  if (!c.endpoint_tried) open_endpoint();
+  // Waits inside door_init (the local logon's name) come before the node and
+  // the door directory are settled.
+  if (kit_state().door_dir.empty()) return;
+  if (!c.endpoint_tried) {
+    open_endpoint();
+    console_is_local();
+  }
   if (c.action != ConsoleAction::None) console_freeze_time();
   if (c.woke) {
     c.woke = false;
@@ -193,6 +199,7 @@ void kit_service_console() {
     send_pending();
     console_paint();
   }
+  if (c.local) local_status_paint();
 }
 
 void console_send(FrameType type, const std::string& payload) {

@@ -35,6 +35,14 @@ struct SysopConsole {
   bool shell_done = false;
   uint16_t chat_keys[CHAT_KEY_QUEUE];
   int chat_key_count = 0;
+  // Local mode: the sysop's keys and the status line on the door's own terminal.
+  bool local_checked = false;
+  bool local = false;
+  bool local_status_shown = false;
+  int local_rows = 25;
+  ScreenCell local_status[SCREEN_COLUMNS];
+  bool local_status_painted = false;  // local_status is on the terminal
+  ShadowScreen local_seen;            // the door's screen when the status was painted
 };
 
 SysopConsole& sysop_console();
@@ -62,6 +70,14 @@ void console_paint();
 void console_detach(const char* why);
 // The status row's 80 cells as the console shows them.
 void console_status_cells(ScreenCell (&row)[80]);
+
+// Local mode (local_sysop.cpp): takes the bytes the local keyboard sent when
+// the door runs on the sysop's own terminal (false otherwise: the line's
+// decoder gets them), and keeps the status line there up to date.
+bool kit_console_local_keys(const uint8_t* data, size_t size);
+void local_status_paint();
+bool console_is_local();
+void run_local_shell();
 
 // The sysop's keys (sysop_keys.cpp).
 void dispatch_sysop_key(uint16_t code);

@@ -25,7 +25,8 @@ struct ShellScope {
 void run_sysop_shell() {
   KitState& kit = kit_state();
   SysopConsole& c = sysop_console();
-  if (c.action != ConsoleAction::None || c.client < 0) return;
+  const bool at_console = c.client >= 0;
+  if (c.action != ConsoleAction::None || (!at_console && !console_is_local())) return;
   ShellScope scope(kit);
   const uint8_t colour = kit.writer.attribute();
   uint8_t saved[DOOR_SAVED_SCREEN_SIZE];
@@ -37,14 +38,18 @@ void run_sysop_shell() {
   }
   door_print("`bright white`The sysop is busy for a moment; please wait...\r\n");
   door_flush();
-  c.shell_done = false;
-  console_send(FrameType::Shell, "");
-  while (!c.shell_done && c.client >= 0) {
-    // Keys the caller types meanwhile are not for the program.
-    const uint8_t key = door_wait_key(SHELL_POLL_MS);
-    (void)key;
+  if (at_console) {
+    c.shell_done = false;
+    console_send(FrameType::Shell, "");
+    while (!c.shell_done && c.client >= 0) {
+      // Keys the caller types meanwhile are not for the program.
+      const uint8_t key = door_wait_key(SHELL_POLL_MS);
+      (void)key;
+    }
+    c.shown.valid = false;
+  } else {
+    run_local_shell();
   }
-  c.shown.valid = false;
   if (kit.settings.after_shell_hook) {
     kit.settings.after_shell_hook();
   } else {

@@ -466,3 +466,48 @@ TEST_F(SysopConsole, TheShellRunsOnTheConsolesTerminalWhileTheCallerWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sysop plays locally (--local) on a terminal with a 26th row.
+TEST(SysopConsoleLocal, TheSysopsKeysAndTheStatusLineOnTheDoorsOwnTerminal) {
+  ScratchDir dir("morvante-console-local");
+  for (const auto& e : fs::directory_iterator(fs::path(MORVANTE_SOURCE_DIR) / "screens")) {
+    if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename()));
+  }
+  dir.write("MORVANTE.CFG", "Node 3\r\n");
+  DoorProcess door;
+  ASSERT_TRUE(door.start_on_pty(program, {"--local", "--utf8"}, dir.path(), CONSOLE_ROWS));
+  ASSERT_TRUE(door.wait_for("Your name", START_MS)) << door.seen();
+  door.send("Local Sysop\r");
+  ASSERT_TRUE(door.wait_for("Press any key", START_MS)) << door.seen();
+  door.send(" ");
+  ASSERT_TRUE(door.wait_for("Main Menu", 5000)) << door.seen();
+  door.wait_for(NEVER, 600);
+  BbsTerminal first(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  first.feed(door.seen());
+  const std::string before = first.row_text(26);
+  ASSERT_NE(before.find("Time "), std::string::npos) << before;
+  const int minutes = std::atoi(before.c_str() + before.find("Time ") + 5);
+  door.send("\x1b[A");
+  door.wait_for(NEVER, 600);
+  BbsTerminal term(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  term.feed(door.seen());
+  const std::string status = term.row_text(26);
+  EXPECT_NE(status.find("Local Sysop  Node 3  Time " + std::to_string(minutes + 1)),
+            std::string::npos)
+      << status;
+  EXPECT_NE(status.find("Local"), std::string::npos);
+  // The door's own 25 rows are untouched by it.
+  EXPECT_NE(term.row_text(24).find("Copyright"), std::string::npos) << term.row_text(24);
+  door.send("\x1b[21~");  // F10
+  door.wait_for(NEVER, 400);
+  BbsTerminal hidden(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  hidden.feed(door.seen());
+  EXPECT_EQ(hidden.row_text(26), std::string(80, ' '));
+  door.send("\x1bOP");  // F1
+  door.send("\x1b" "b");  // Alt-B: back to the BBS
+  EXPECT_EQ(door.wait_exit(8000), 5);
+}
+
+}  // namespace
