@@ -88,11 +88,19 @@ std::string choose_endpoint(const CommandLine& command_line, const char* prefix,
   if (found.size() == 1) return found[0];
   if (found.empty()) {
     say("No door is running in " + dir + " (no " + head + "<node>.SOCK there).\n");
-  } else {
-    say("Doors are running on several nodes here; name one (--sysop NODE):");
-    for (const std::string& name : found) say(" " + name);
-    say("\n");
+    return "";
   }
+  // Started from a BBS menu there is no command line to fix: ask.
+  say("Doors are running on several nodes here:");
+  for (const std::string& name : found) say(" " + std::filesystem::path(name).filename().string());
+  say("\nNode to watch (Enter leaves): ");
+  char answer[16] = {};
+  if (!std::fgets(answer, sizeof answer, stdin)) return "";
+  const int chosen = std::atoi(answer);
+  const std::string wanted = node_endpoint_name(prefix, chosen);
+  for (const std::string& name : found)
+    if (chosen > 0 && std::filesystem::path(name).filename() == wanted) return name;
+  if (chosen > 0) say("No door is running on node " + std::to_string(chosen) + ".\n");
   return "";
 }
 

@@ -428,6 +428,28 @@ TEST_F(SysopConsole, FromAnotherDirectoryTheConfigurationsDoorDirLeadsToTheDoor)
   EXPECT_EQ(lost.wait_exit(3000), 1);
 }
 
+TEST_F(SysopConsole, WithSeveralNodesPlayingTheConsoleAsksWhichToWatch) {
+  start_door();
+  dir_.write("node3/door32.sys",
+             "2\r\n5\r\n19200\r\nConsole Test BBS\r\n8\r\nOther Caller\r\nOther\r\n"
+             "50\r\n30\r\n1\r\n3\r\n");
+  DoorProcess third;
+  ASSERT_TRUE(third.start_with_socket(program, {"-d", dir_.file("node3/door32.sys")}, dir_.path(), 5));
+  ASSERT_TRUE(third.wait_for("Press any key", START_MS)) << third.seen();
+  third.send(" ");
+  ASSERT_TRUE(third.wait_for("Main Menu", 5000));
+  DoorProcess console;
+  ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "--utf8"}, dir_.path(), CONSOLE_ROWS));
+  ASSERT_TRUE(console.wait_for("Node to watch", 5000)) << console.seen();
+  EXPECT_NE(console.seen().find("MORVANTE.2.SOCK"), std::string::npos);
+  EXPECT_NE(console.seen().find("MORVANTE.3.SOCK"), std::string::npos);
+  console.send("3\r");
+  EXPECT_TRUE(console.wait_for("Other Caller  Node 3  Time 30  19200 bps", 5000)) << console.seen();
+  third.send("Q");
+  EXPECT_EQ(third.wait_exit(8000), 10);
+  EXPECT_EQ(console.wait_exit(3000), 0);
+}
+
 TEST_F(SysopConsole, SysopConsoleNoLeavesNoEndpoint) {
   dir_.write("MORVANTE.CFG", "SysopConsole No\r\n");
   start_door();
