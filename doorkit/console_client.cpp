@@ -21,6 +21,7 @@
 #include "doorkit/console_frames.h"
 #include "doorkit/kit_config.h"
 #include "doorkit/node_endpoint.h"
+#include "doorkit/shell_process.h"
 #include "doorkit/sysop_key_codes.h"
 #include "doorkit/terminal_mode.h"
 
@@ -110,27 +111,6 @@ int terminal_rows() {
   return 25;
 }
 
-void run_shell() {
-  terminal_restore(STDIN_FILENO);
-  write_all(STDOUT_FILENO, "\x1b[0m\x1b[2J\x1b[H", 11);
-  say("The caller waits; leave the shell to go back (exit).\n");
-  const char* shell = std::getenv("SHELL");
-  if (!shell || !*shell) shell = "/bin/sh";
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGQUIT, SIG_DFL);
-    execl(shell, shell, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (child > 0) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  terminal_make_raw(STDIN_FILENO);
-}
-
 class Console {
  public:
   Console(int socket, bool utf8) : socket_(socket), utf8_(utf8) {}
@@ -175,7 +155,7 @@ class Console {
           write_all(STDOUT_FILENO, payload.data(), payload.size());
           break;
         case FrameType::Shell:
-          run_shell();
+          run_shell_on_this_terminal("The caller waits; leave the shell to go back (exit).\r\n");
           send(FrameType::ShellDone, "");
           break;
         case FrameType::Bye:

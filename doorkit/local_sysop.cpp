@@ -1,18 +1,14 @@
 // Local mode: the sysop at the door's own terminal has the console's keys,
 // and the status line on the row below the 25 (or over row 25, shown with F1).
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 
 #include "doorkit/kit_state.h"
 #include "doorkit/sysop_console.h"
 #include "doorkit/sysop_key_codes.h"
-#include "doorkit/terminal_mode.h"
+#include "doorkit/shell_process.h"
 
 namespace {
 
@@ -112,23 +108,7 @@ void local_status_paint() {
 void run_local_shell() {
   KitState& kit = kit_state();
   send_pending();
-  terminal_restore(STDIN_FILENO);
-  write_local("\x1b[0m\x1b[2J\x1b[H");
-  const char* shell = std::getenv("SHELL");
-  if (!shell || !*shell) shell = "/bin/sh";
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGQUIT, SIG_DFL);
-    execl(shell, shell, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (child > 0) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  terminal_make_raw(STDIN_FILENO);
+  run_shell_on_this_terminal("");
   // The shell drew on the terminal: everything is sent again.
   kit.writer.forget_caller_screen();
   sysop_console().local_status_painted = false;

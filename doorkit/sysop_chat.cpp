@@ -19,22 +19,6 @@ struct ChatLine {
   int length = 0;
 };
 
-// Leaving through an exception (a hang-up in the middle of chat) puts the
-// service flag and the action back as well.
-struct ChatScope {
-  KitState& kit;
-  bool was_in_service;
-  explicit ChatScope(KitState& k) : kit(k), was_in_service(k.in_service) {
-    console_begin_action(ConsoleAction::Chat);
-    // The chat's own key waits must service the line while it runs.
-    kit.in_service = false;
-  }
-  ~ChatScope() {
-    kit.in_service = was_in_service;
-    console_end_action();
-  }
-};
-
 void put(uint8_t character, uint8_t colour) {
   KitState& kit = kit_state();
   kit.writer.set_attribute(colour);
@@ -109,17 +93,10 @@ void run_sysop_chat() {
   KitState& kit = kit_state();
   SysopConsole& c = sysop_console();
   if (c.action != ConsoleAction::None) return;
-  ChatScope scope(kit);
   kit.info.wants_chat = 0;
   c.chat_key_count = 0;
-  const uint8_t colour = kit.writer.attribute();
-  uint8_t saved[DOOR_SAVED_SCREEN_SIZE];
-  if (kit.settings.before_chat_hook) {
-    kit.settings.before_chat_hook();
-  } else {
-    door_save_screen(saved);
-    door_clear_screen();
-  }
+  ConsoleActionScope scope(ConsoleAction::Chat, kit.settings.before_chat_hook,
+                           kit.settings.after_chat_hook);
   const uint8_t user = kit.config.chat_user_colour ? kit.config.chat_user_colour
                                                    : DEFAULT_USER_COLOUR;
   const uint8_t sysop = kit.config.chat_sysop_colour ? kit.config.chat_sysop_colour
@@ -141,10 +118,5 @@ void run_sysop_chat() {
     // The console went away: nobody is left to end the chat.
     if (c.client < 0 && !console_is_local()) chatting = false;
   }
-  if (kit.settings.after_chat_hook) {
-    kit.settings.after_chat_hook();
-  } else {
-    door_restore_screen(saved);
-  }
-  kit.writer.set_attribute(colour);
+  scope.finish();
 }

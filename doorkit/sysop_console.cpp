@@ -319,3 +319,32 @@ void console_end_action() {
   console_freeze_time();
   sysop_console().action = ConsoleAction::None;
 }
+
+ConsoleActionScope::ConsoleActionScope(ConsoleAction action, DoorHook before, DoorHook after)
+    : was_in_service_(kit_state().in_service),
+      after_(after),
+      colour_(kit_state().writer.attribute()),
+      saved_{} {
+  console_begin_action(action);
+  kit_state().in_service = false;
+  if (before) {
+    before();
+  } else {
+    door_save_screen(saved_);
+    door_clear_screen();
+  }
+}
+
+void ConsoleActionScope::finish() {
+  if (after_) {
+    after_();
+  } else {
+    door_restore_screen(saved_);
+  }
+  kit_state().writer.set_attribute(colour_);
+}
+
+ConsoleActionScope::~ConsoleActionScope() {
+  kit_state().in_service = was_in_service_;
+  console_end_action();
+}

@@ -8,6 +8,7 @@
 
 #include "doorkit/console_frames.h"
 #include "doorkit/console_picture.h"
+#include "doorkit/door.h"
 #include "doorkit/key_decoder.h"
 
 enum class ConsoleAction : uint8_t { None, Chat, Shell };
@@ -89,3 +90,24 @@ void run_sysop_shell();
 void console_begin_action(ConsoleAction action);
 void console_end_action();
 void console_freeze_time();
+
+// A chat or shell from start to end. It begins with the program's before
+// hook (without one the kit saves the caller's screen and clears it) and
+// finish() runs the after hook (or restores the screen) and the colour. The
+// action's own key waits must service the line, so the kit's service flag is
+// lowered meanwhile; leaving through an exception (a hang-up in the middle)
+// puts the flag and the time back, and the exit needs no screen restored.
+class ConsoleActionScope {
+ public:
+  ConsoleActionScope(ConsoleAction action, DoorHook before, DoorHook after);
+  ~ConsoleActionScope();
+  ConsoleActionScope(const ConsoleActionScope&) = delete;
+  ConsoleActionScope& operator=(const ConsoleActionScope&) = delete;
+  void finish();
+
+ private:
+  bool was_in_service_;
+  DoorHook after_;
+  uint8_t colour_;
+  uint8_t saved_[DOOR_SAVED_SCREEN_SIZE];
+};

@@ -7,19 +7,6 @@ namespace {
 
 constexpr uint32_t SHELL_POLL_MS = 200;
 
-struct ShellScope {
-  KitState& kit;
-  bool was_in_service;
-  explicit ShellScope(KitState& k) : kit(k), was_in_service(k.in_service) {
-    console_begin_action(ConsoleAction::Shell);
-    kit.in_service = false;
-  }
-  ~ShellScope() {
-    kit.in_service = was_in_service;
-    console_end_action();
-  }
-};
-
 }  // namespace
 
 void run_sysop_shell() {
@@ -27,15 +14,8 @@ void run_sysop_shell() {
   SysopConsole& c = sysop_console();
   const bool at_console = c.client >= 0;
   if (c.action != ConsoleAction::None || (!at_console && !console_is_local())) return;
-  ShellScope scope(kit);
-  const uint8_t colour = kit.writer.attribute();
-  uint8_t saved[DOOR_SAVED_SCREEN_SIZE];
-  if (kit.settings.before_shell_hook) {
-    kit.settings.before_shell_hook();
-  } else {
-    door_save_screen(saved);
-    door_clear_screen();
-  }
+  ConsoleActionScope scope(ConsoleAction::Shell, kit.settings.before_shell_hook,
+                           kit.settings.after_shell_hook);
   door_print("`bright white`The sysop is busy for a moment; please wait...\r\n");
   door_flush();
   if (at_console) {
@@ -50,10 +30,5 @@ void run_sysop_shell() {
   } else {
     run_local_shell();
   }
-  if (kit.settings.after_shell_hook) {
-    kit.settings.after_shell_hook();
-  } else {
-    door_restore_screen(saved);
-  }
-  kit.writer.set_attribute(colour);
+  scope.finish();
 }

@@ -14,25 +14,11 @@
 #include <string>
 
 #include "tests/support/scratch_dir.h"
+#include "tests/support/unix_socket.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A socket bound at path; listening when live, else closed at once (the file stays).
-int bound_socket(const std::string& path, bool live) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-  if (live) {
-    listen(fd, 1);
-    return fd;
-  }
-  close(fd);
-  return -2;
-}
 
 TEST(NodeEndpoint, NamedAfterTheProgramAndTheNode) {
   EXPECT_EQ(node_endpoint_name("MORVANTE", 3), "MORVANTE.3.SOCK");
@@ -58,10 +44,10 @@ TEST(NodeEndpoint, WhatIsAlreadyAtThePath) {
     const std::string path = dir.file("MORVANTE.1.SOCK");
     int other = -1;
     if (c.before == Before::Stale) {
-      ASSERT_EQ(bound_socket(path, false), -2);
+      ASSERT_EQ(bound_unix_socket(path, false), 0);
     }
     if (c.before == Before::Live) {
-      other = bound_socket(path, true);
+      other = bound_unix_socket(path, true);
       ASSERT_GE(other, 0);
     }
     if (c.before == Before::PlainFile) dir.write("MORVANTE.1.SOCK", "not a socket");
@@ -116,7 +102,7 @@ TEST(NodeEndpoint, ConnectingTellsWhyNot) {
   std::string reason;
   EXPECT_EQ(connect_node_endpoint(path, reason), -1);
   EXPECT_NE(reason.find("no door is running"), std::string::npos) << reason;
-  ASSERT_EQ(bound_socket(path, false), -2);
+  ASSERT_EQ(bound_unix_socket(path, false), 0);
   EXPECT_EQ(connect_node_endpoint(path, reason), -1);
   EXPECT_NE(reason.find("left over from a door that has ended"), std::string::npos) << reason;
 }

@@ -15,6 +15,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/door_process.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/unix_socket.h"
 
 namespace {
 
@@ -351,11 +352,8 @@ TEST_F(SysopConsole, AnotherUserIsRefused) {
       tell("no setuid");
       return 0;
     }
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const int fd = connected_unix_socket(path);
+    if (fd < 0) {
       tell("no connect");
       return 0;
     }
@@ -380,14 +378,7 @@ TEST_F(SysopConsole, AnotherUserIsRefused) {
 
 TEST_F(SysopConsole, AStaleSocketIsReplacedAndALiveOneLeftAlone) {
   // A killed door's socket: the file is there, nobody listens.
-  {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path().c_str());
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    close(fd);
-  }
+  ASSERT_EQ(bound_unix_socket(socket_path(), false), 0);
   start_door();
   attach();
   door_.send("Q");
@@ -395,12 +386,8 @@ TEST_F(SysopConsole, AStaleSocketIsReplacedAndALiveOneLeftAlone) {
   EXPECT_FALSE(fs::exists(socket_path()));
 
   // Another door of this node still answers on it: this one runs without.
-  const int other = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path().c_str());
-  ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(other, 4), 0);
+  const int other = bound_unix_socket(socket_path(), true);
+  ASSERT_GE(other, 0);
   DoorProcess second;
   ASSERT_TRUE(second.start_with_socket(program, {"-d", dir_.file("door32.sys")}, dir_.path(), 5));
   ASSERT_TRUE(second.wait_for("Press any key", START_MS));
