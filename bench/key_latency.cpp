@@ -157,7 +157,13 @@ void measure_kit(bool endpoint) {
 
 }  // namespace
 
-int main() {
+// "off" or "on" measures the kit once with the endpoint so (for counting
+// system calls under strace -f -c); no argument gives every figure.
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    measure_kit(std::string(argv[1]) == "on");
+    return 0;
+  }
   std::printf("key-to-echo over a socket pair used as the standard input/output line\n");
   measure_bare_echo();
   measure_kit(false);

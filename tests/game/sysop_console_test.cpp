@@ -3,6 +3,7 @@
 // own, as a sysop would start it from the door directory. What each side's
 // terminal shows is read back through an independent terminal emulator.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -318,6 +319,47 @@ TEST_F(SysopConsole, TheSysopsExitsEndTheDoorWithTheirErrorlevels) {
     }
     EXPECT_FALSE(fs::exists(socket_path()));
   }
+}
+
+TEST_F(SysopConsole, TheEndpointGoesWithTheDoorOnSignalsToo) {
+  const struct {
+    const char* name;
+    int signal;
+    int exit_code;
+    const char* console_says;
+  } cases[] = {
+      {"SIGTERM", SIGTERM, 1, "errorlevel 1"},
+      {"SIGHUP", SIGHUP, 1, "errorlevel 1"},
+      {"a crash", SIGSEGV, 128 + SIGSEGV, "The door has gone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorProcess door, console;
+    start_door(door);
+    attach(console);
+    door.signal(c.signal);
+    EXPECT_EQ(door.wait_exit(8000), c.exit_code);
+    EXPECT_TRUE(console.wait_for(c.console_says, 3000)) << console.seen();
+    EXPECT_EQ(console.wait_exit(3000), 0);
+    EXPECT_FALSE(fs::exists(socket_path()));
+  }
+}
+
+TEST_F(SysopConsole, OnA25RowTerminalTheStatusLineLiesOverRow25) {
+  start_door();
+  DoorProcess console;
+  ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "2", "--utf8"}, dir_.path()));
+  ASSERT_TRUE(console.wait_for("Node 2", 5000)) << console.seen();
+  settle(console);
+  BbsTerminal with_status(BbsTerminal::Mode::Utf8Vt, 25);
+  with_status.feed(console.seen());
+  EXPECT_NE(with_status.row_text(25).find("Watched Caller  Node 2"), std::string::npos);
+  console.send("\x1b[21~");  // F10 gives row 25 back to the caller's screen
+  settle(console);
+  BbsTerminal caller, without(BbsTerminal::Mode::Utf8Vt, 25);
+  caller_screen(caller);
+  without.feed(console.seen());
+  EXPECT_EQ(first_difference(caller, without), "");
 }
 
 TEST_F(SysopConsole, ASecondConsoleIsRefusedAndTheFirstWatchesOn) {
