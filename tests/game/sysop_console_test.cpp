@@ -96,10 +96,21 @@ class SysopConsole : public ::testing::Test {
   // Reads what is still coming until the side has been quiet for a while.
   static void settle(DoorProcess& side, int ms = 400) { side.wait_for(NEVER, ms); }
 
-  void press(const std::string& keys) {
-    console_.send(keys);
-    settle(console_);
-    settle(door_, 100);
+  // Reads both sides until ok() holds, or ms pass.
+  template <class Check>
+  bool until(Check ok, int ms = 5000) {
+    for (int waited = 0; waited < ms; waited += 100) {
+      if (ok()) return true;
+      settle(door_, 50);
+      settle(console_, 50);
+    }
+    return ok();
+  }
+
+  std::string console_row(int row) const {
+    BbsTerminal sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+    console_screen(sysop);
+    return sysop.row_text(row);
   }
 
   // Waits for text that comes after the first from bytes the side has shown.
@@ -144,11 +155,8 @@ TEST_F(SysopConsole, AttachShowsTheCallersScreenCellForCellWithTheStatusBelow) {
   EXPECT_TRUE(S_ISSOCK(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   attach();
-  BbsTerminal caller, sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
-  caller_screen(caller);
-  console_screen(sysop);
-  EXPECT_EQ(first_difference(caller, sysop), "");
-  const std::string status = sysop.row_text(26);
+  EXPECT_EQ(screens_differ(), "");
+  const std::string status = console_row(26);
   EXPECT_NE(status.find("Watched Caller"), std::string::npos) << status;
   EXPECT_NE(status.find("Node 2"), std::string::npos) << status;
   EXPECT_NE(status.find("Time 45"), std::string::npos) << status;
@@ -156,20 +164,16 @@ TEST_F(SysopConsole, AttachShowsTheCallersScreenCellForCellWithTheStatusBelow) {
 
   // F10 hides the status line, F1 brings it back; the caller's screen never changes.
   const size_t caller_bytes = door_.seen().size();
-  press("\x1b[21~");
-  BbsTerminal hidden(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
-  console_screen(hidden);
-  EXPECT_EQ(hidden.row_text(26), std::string(80, ' '));
-  press("\x1bOP");
-  BbsTerminal shown(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
-  console_screen(shown);
-  EXPECT_NE(shown.row_text(26).find("Watched Caller"), std::string::npos);
+  console_.send("\x1b[21~");
+  EXPECT_TRUE(until([&] { return console_row(26) == std::string(80, ' '); })) << console_row(26);
+  console_.send("\x1bOP");
+  EXPECT_TRUE(until([&] { return console_row(26).find("Watched Caller") != std::string::npos; }));
   // F2 shows the game's help line for the status line.
-  press("\x1bOQ");
-  BbsTerminal help(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
-  console_screen(help);
-  EXPECT_NE(help.row_text(26).find("+/- Minutes, [F1] Status ON"), std::string::npos)
-      << help.row_text(26);
+  console_.send("\x1bOQ");
+  EXPECT_TRUE(until([&] {
+    return console_row(26).find("+/- Minutes, [F1] Status ON") != std::string::npos;
+  })) << console_row(26);
+  settle(door_);
   EXPECT_EQ(door_.seen().size(), caller_bytes);
 
   // The console follows what the caller sees next.
@@ -183,11 +187,12 @@ TEST_F(SysopConsole, AttachShowsTheCallersScreenCellForCellWithTheStatusBelow) {
 TEST_F(SysopConsole, TimeAddedAtTheConsoleShowsOnTheCallersPrompt) {
   start_door();
   attach();
-  press(std::string(UP) + UP + UP);
-  BbsTerminal sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
-  console_screen(sysop);
-  EXPECT_NE(sysop.row_text(26).find("Time 48"), std::string::npos) << sysop.row_text(26);
-  press("\x1b[B");
+  console_.send(std::string(UP) + UP + UP);
+  EXPECT_TRUE(until([&] { return console_row(26).find("Time 48") != std::string::npos; }))
+      << console_row(26);
+  console_.send("\x1b[B");
+  EXPECT_TRUE(until([&] { return console_row(26).find("Time 47") != std::string::npos; }))
+      << console_row(26);
   door_.send("A");
   EXPECT_TRUE(door_.wait_for("(47 minutes left)", 5000)) << door_.seen();
 }
@@ -197,50 +202,69 @@ TEST_F(SysopConsole, ChatBothWaysInEachSidesColourThenTheScreenComesBack) {
   attach();
   BbsTerminal before;
   caller_screen(before);
-  press(ALT_C);
+  console_.send(ALT_C);
   ASSERT_TRUE(door_.wait_for("Chat mode", 5000)) << door_.seen();
-  door_.send("hi");
-  settle(door_, 300);
-  press("yo");
-  door_.send("\r");
-  settle(door_, 300);
-  press("ok");
-
-  BbsTerminal caller, sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
-  caller_screen(caller);
-  console_screen(sysop);
-  EXPECT_EQ(first_difference(caller, sysop), "");
+  const size_t chat = door_.seen().find("Chat mode");
+  // Each side's text is waited for before the other types, so the order holds.
+  door_.send("QX");
+  ASSERT_TRUE(wait_after(door_, "QX", chat, 5000));
+  console_.send("ZJ");
+  ASSERT_TRUE(wait_after(door_, "ZJ", chat, 5000));
   int row = 0;
-  for (int r = 1; r <= 25 && row == 0; ++r)
-    if (column_of(caller, r, "hiyo")) row = r;
+  {
+    BbsTerminal typed;
+    caller_screen(typed);
+    for (int r = 1; r <= 25 && row == 0; ++r)
+      if (column_of(typed, r, "QXZJ")) row = r;
+  }
   ASSERT_NE(row, 0) << door_.seen();
-  const int at = column_of(caller, row, "hiyo");
+  door_.send("\r");
+  ASSERT_TRUE(until([&] {
+    BbsTerminal moved;
+    caller_screen(moved);
+    return moved.cursor().row == row + 1 && moved.cursor().column == 1;
+  }));
+  console_.send("KW");
+  ASSERT_TRUE(wait_after(door_, "KW", chat, 5000));
+
+  EXPECT_EQ(screens_differ(), "");
+  BbsTerminal caller;
+  caller_screen(caller);
+  const int at = column_of(caller, row, "QXZJ");
   EXPECT_EQ(caller.cell(row, at).attribute, USER_COLOUR | 0x08);
   EXPECT_EQ(caller.cell(row, at + 1).attribute, USER_COLOUR | 0x08);
   EXPECT_EQ(caller.cell(row, at + 2).attribute, SYSOP_COLOUR);
   EXPECT_EQ(caller.cell(row, at + 3).attribute, SYSOP_COLOUR);
-  EXPECT_EQ(column_of(caller, row + 1, "ok"), 1);
+  EXPECT_EQ(column_of(caller, row + 1, "KW"), 1);
   EXPECT_EQ(caller.cell(row + 1, 1).attribute, SYSOP_COLOUR);
 
   // Backspace on either side takes back the last character typed.
   door_.send("\b");
-  settle(door_, 300);
-  BbsTerminal erased;
-  caller_screen(erased);
-  EXPECT_EQ(erased.row_text(row + 1).substr(0, 3), "o  ");
+  EXPECT_TRUE(until([&] {
+    BbsTerminal erased;
+    caller_screen(erased);
+    return erased.row_text(row + 1).substr(0, 3) == "K  ";
+  }));
 
   // Word wrap at the right margin: the word that reaches it goes down whole.
+  size_t from = door_.seen().size();
   door_.send("\r" + std::string(74, 'a') + " ");
-  settle(door_, 300);
-  press("abcdefgh");
+  ASSERT_TRUE(wait_after(door_, std::string(74, 'a') + " ", from, 5000));
+  from = door_.seen().size();
+  console_.send("abcdefgh");
+  ASSERT_TRUE(wait_after(door_, "efgh", from, 5000));
   BbsTerminal wrapped;
   caller_screen(wrapped);
   EXPECT_EQ(wrapped.row_text(row + 2), std::string(74, 'a') + std::string(6, ' '));
   EXPECT_EQ(wrapped.row_text(row + 3).substr(0, 9), "abcdefgh ");
   EXPECT_EQ(wrapped.cell(row + 3, 1).attribute, SYSOP_COLOUR);
 
-  press("\x1b");  // ESC alone ends the chat
-  settle(door_);
+  console_.send("\x1b");  // ESC alone ends the chat
+  EXPECT_TRUE(until([&] {
+    BbsTerminal after;
+    caller_screen(after);
+    return first_difference(before, after).empty();
+  }));
   BbsTerminal after;
   caller_screen(after);
   EXPECT_EQ(first_difference(before, after), "");
@@ -265,15 +289,18 @@ TEST_F(SysopConsole, APageLeftUnansweredIsLoggedAndOneAnsweredIsNot) {
   door_.send("P");
   ASSERT_TRUE(wait_after(door_, "reason for paging", after_first, 5000));
   door_.send("second reason\r");
-  ASSERT_TRUE(console_.wait_for("second reason", 5000)) << console_.seen();
-  ASSERT_TRUE(console_.wait_for("\a", 3000));
-  BbsTerminal sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
-  console_screen(sysop);
-  EXPECT_NE(sysop.row_text(26).find("PAGING"), std::string::npos) << sysop.row_text(26);
-  press("\r");
+  // The console shows the page with its reason, and rings.
+  const size_t paged = console_.seen().size();
+  ASSERT_TRUE(until([&] {
+    return console_row(26).find("PAGING [Enter]: second reason") != std::string::npos;
+  })) << console_row(26);
+  EXPECT_TRUE(wait_after(console_, "\a", paged, 3000));
+  console_.send("\r");
   ASSERT_TRUE(door_.wait_for("Chat mode", 5000)) << door_.seen();
-  press("\x1b");
-  settle(door_, 1000);
+  const size_t chat = door_.seen().find("Chat mode");
+  console_.send("\x1b");
+  ASSERT_TRUE(wait_after(door_, "Enter your choice", chat, 8000)) << door_.seen();
+  settle(door_);
   door_.send("Q");
   EXPECT_EQ(door_.wait_exit(8000), 10);
 
