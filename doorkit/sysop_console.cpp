@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "doorkit/kit_state.h"
@@ -48,16 +49,10 @@ void open_endpoint() {
   const std::string path = door_file_path(name.c_str());
   std::string reason;
   int fd = -1;
-  switch (open_node_endpoint(path, fd, reason)) {
-    case EndpointOpen::Opened:
-      break;
-    case EndpointOpen::InUse:
-      note("Sysop console off: " + reason);
-      return;
-    case EndpointOpen::TooLong:
-    case EndpointOpen::Failed:
-      note("Sysop console off: " + reason);
-      return;
+  // Another door of this node keeps its endpoint; this one runs without.
+  if (open_node_endpoint(path, fd, reason) != EndpointOpen::Opened) {
+    note("Sysop console off: " + reason);
+    return;
   }
   c.epoll = epoll_create1(EPOLL_CLOEXEC);
   if (c.epoll < 0) {

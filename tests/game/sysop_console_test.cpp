@@ -184,6 +184,27 @@ TEST_F(SysopConsole, AttachShowsTheCallersScreenCellForCellWithTheStatusBelow) {
   settle(door_);
 }
 
+TEST_F(SysopConsole, TheSysopsOtherKeysAreTheCallersInputButTheThreeRegisteredDoNothing) {
+  start_door();
+  attach();
+  const size_t caller_bytes = door_.seen().size();
+  // Home, PgDn and F5 would reach the menu as 0 "G" (goodbye), 0 "Q" (quit)
+  // and 0 "?" were the game not to register them.
+  console_.send("\x1b[H");
+  console_.send("\x1b[6~");
+  console_.send("\x1b[15~");
+  settle(door_, 800);
+  EXPECT_EQ(door_.seen().size(), caller_bytes);
+  // Alt-N marks the status line and tells the caller nothing.
+  console_.send("\x1bn");
+  EXPECT_TRUE(until([&] { return console_row(26).find("Sysop Next") != std::string::npos; }))
+      << console_row(26);
+  EXPECT_EQ(door_.seen().size(), caller_bytes);
+  // A letter typed at the console is the caller's key.
+  console_.send("a");
+  EXPECT_TRUE(wait_after(door_, "Enter Card Number", caller_bytes, 5000)) << door_.seen();
+}
+
 TEST_F(SysopConsole, TimeAddedAtTheConsoleShowsOnTheCallersPrompt) {
   start_door();
   attach();
