@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "doorkit/config_reader.h"
+#include "doorkit/connections.h"
 #include "doorkit/console_frames.h"
 #include "doorkit/kit_config.h"
 #include "doorkit/node_endpoint.h"
@@ -120,12 +121,17 @@ class Console {
     // A door that refuses closes at once: its reason is still there to read.
     send(FrameType::Hello, hello);
     for (;;) {
-      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {socket_, POLLIN, 0}};
+      pollfd fds[2] = {{keyboard_open_ ? STDIN_FILENO : -1, POLLIN, 0}, {socket_, POLLIN, 0}};
       const int ready = poll(fds, 2, pending_.empty() ? -1 : ESCAPE_WAIT_MS);
       if (ready < 0 && errno != EINTR) return finish("poll failed\n");
       if (ready == 0) keys(true);
       if (fds[1].revents != 0 && !from_door()) return finish(bye_);
-      if (fds[0].revents != 0 && !from_keyboard()) return finish("");
+      if (fds[0].revents != 0 && !from_keyboard()) {
+        // The sysop's terminal is gone. Keys from a file or a pipe (a script)
+        // have simply run out: the console watches on until the door ends.
+        if (interactive_) return finish("");
+        keyboard_open_ = false;
+      }
       if (leaving_) return finish("");
     }
   }
@@ -206,6 +212,8 @@ class Console {
 
   int socket_;
   bool utf8_;
+  bool interactive_ = isatty(STDIN_FILENO) || fd_is_socket(STDIN_FILENO);
+  bool keyboard_open_ = true;
   FrameReader reader_;
   std::string pending_;
   std::string bye_;

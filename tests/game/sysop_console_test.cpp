@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 #include <string>
 
 #include "tests/support/bbs_terminal.h"
-#include "tests/support/child_process.h"
 #include "tests/support/door_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/unix_socket.h"
@@ -55,6 +56,44 @@ std::string first_difference(const BbsTerminal& a, const BbsTerminal& b) {
 int column_of(const BbsTerminal& term, int row, const std::string& text) {
   const size_t at = term.row_text(row).find(text);
   return at == std::string::npos ? 0 : int(at) + 1;
+}
+
+struct PipedConsole {
+  int exit_code;
+  std::string output;
+};
+
+// morvante --sysop 2 run in dir with its keys from a pipe (as a script
+// would), as user uid when uid is not -1; its output and exit code.
+PipedConsole run_piped_console(const std::string& dir, const std::string& keys, int uid) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return {-1, "no pipe"};
+  const pid_t pid = fork();
+  if (pid < 0) return {-1, "no fork"};
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(in[1]);
+    close(out[0]);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (uid != -1 && (setgid(gid_t(uid)) != 0 || setuid(uid_t(uid)) != 0)) _exit(126);
+    execl(program.c_str(), program.c_str(), "--sysop", "2", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  const ssize_t written = write(in[1], keys.data(), keys.size());
+  (void)written;  // a console that ended early took what it wanted
+  close(in[1]);
+  PipedConsole result{-1, ""};
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, size_t(n));
+  close(out[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  return result;
 }
 
 class SysopConsole : public ::testing::Test {
@@ -410,6 +449,15 @@ TEST_F(SysopConsole, OnA25RowTerminalTheStatusLineLiesOverRow25) {
   EXPECT_EQ(first_difference(caller, without), "");
 }
 
+TEST_F(SysopConsole, AScriptCanSendTheSysopsKeysThroughAPipe) {
+  start_door();
+  // Keys that run out leave the console watching until the door ends.
+  const PipedConsole script = run_piped_console(dir_.path(), "\x1b" "b", -1);
+  EXPECT_EQ(door_.wait_exit(8000), 5);
+  EXPECT_EQ(script.exit_code, 0) << script.output;
+  EXPECT_NE(script.output.find("errorlevel 5"), std::string::npos) << script.output;
+}
+
 TEST_F(SysopConsole, ASecondConsoleIsRefusedAndTheFirstWatchesOn) {
   start_door();
   attach();
@@ -432,33 +480,11 @@ TEST_F(SysopConsole, AnotherUserIsRefused) {
   // the door must still refuse by the peer's credentials.
   ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
   ASSERT_EQ(chmod(socket_path().c_str(), 0666), 0);
-  const std::string path = socket_path();
-  ChildProcess child([&](ChildLink& link) {
-    const auto tell = [&link](const std::string& text) {
-      for (char ch : text) link.send(ch);
-      link.send('\0');
-    };
-    if (setgid(65534) != 0 || setuid(65534) != 0) {
-      tell("no setuid");
-      return 0;
-    }
-    const int fd = connected_unix_socket(path);
-    if (fd < 0) {
-      tell("no connect");
-      return 0;
-    }
-    std::string got;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, size_t(n));
-    tell(got.size() > 3 ? got.substr(3) : got);  // the text after the frame's header
-    return 0;
-  });
-  std::string answer;
-  for (int ch = child.receive(); ch > 0; ch = child.receive()) answer += char(ch);
-  EXPECT_EQ(child.wait(), 0);
-  EXPECT_NE(answer.find("Refused: user id 65534 may not watch node 2"), std::string::npos)
-      << answer;
+  // The console itself, run as nobody from the door directory.
+  const PipedConsole refused = run_piped_console(dir_.path(), "", 65534);
+  EXPECT_EQ(refused.exit_code, 1) << refused.output;
+  EXPECT_NE(refused.output.find("Refused: user id 65534 may not watch node 2"), std::string::npos)
+      << refused.output;
   // The door's own user still may.
   DoorProcess console;
   attach(console);
