@@ -190,7 +190,7 @@ class Parser {
     if (!spec.takes_value) {
       if (attached) return fail("option " + name + " takes no value");
       apply_switch(spec.option, out_);
-      if (spec.option == Option::Sysop) take_sysop_node();
+      if (spec.option == Option::Sysop) return take_sysop_node();
       return true;
     }
     std::string value;
@@ -200,13 +200,17 @@ class Parser {
     return fail("option " + name + " needs " + wanted + ", not \"" + value + "\"");
   }
 
-  // --sysop's NODE is optional: a following whole number is taken as it.
-  void take_sysop_node() {
+  // --sysop's NODE is optional: a following number is taken as it.
+  bool take_sysop_node() {
+    if (i_ + 1 >= argc_ || !argv_[i_ + 1]) return true;
+    const std::string next = argv_[i_ + 1];
     long node = 0;
-    if (i_ + 1 < argc_ && argv_[i_ + 1] && whole_number(argv_[i_ + 1], 1, 65535, node)) {
-      out_.sysop_node = int(node);
-      ++i_;
-    }
+    if (!whole_number(next, -99999, 99999999, node)) return true;  // the configuration file
+    if (node < 1 || node > 65535)
+      return fail("option --sysop needs a node number from 1 to 65535, not \"" + next + "\"");
+    out_.sysop_node = int(node);
+    ++i_;
+    return true;
   }
 
   bool long_option(const std::string& arg) {

@@ -30,6 +30,18 @@ namespace {
 
 constexpr int ESCAPE_WAIT_MS = 50;
 
+volatile sig_atomic_t resized = 0;
+
+void on_resize(int) { resized = 1; }
+
+// Without SA_RESTART, so the wait returns and the door hears of it at once.
+void watch_resizes() {
+  struct sigaction action {};
+  action.sa_handler = on_resize;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
 void say(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 bool write_all(int fd, const char* data, size_t size) {
@@ -117,10 +129,14 @@ class Console {
   Console(int socket, bool utf8) : socket_(socket), utf8_(utf8) {}
 
   int run() {
-    std::string hello = std::string(utf8_ ? "utf8 " : "cp437 ") + std::to_string(terminal_rows());
     // A door that refuses closes at once: its reason is still there to read.
-    send(FrameType::Hello, hello);
+    hello();
     for (;;) {
+      // The status line moves with the terminal's height: the door repaints.
+      if (resized) {
+        resized = 0;
+        hello();
+      }
       pollfd fds[2] = {{keyboard_open_ ? STDIN_FILENO : -1, POLLIN, 0}, {socket_, POLLIN, 0}};
       const int ready = poll(fds, 2, pending_.empty() ? -1 : ESCAPE_WAIT_MS);
       if (ready < 0 && errno != EINTR) return finish("poll failed\n");
@@ -137,6 +153,10 @@ class Console {
   }
 
  private:
+  void hello() {
+    send(FrameType::Hello, std::string(utf8_ ? "utf8 " : "cp437 ") + std::to_string(terminal_rows()));
+  }
+
   bool send(FrameType type, const std::string& payload) {
     std::string bytes;
     append_frame(bytes, type, payload);
@@ -236,6 +256,7 @@ int run_sysop_console(const CommandLine& command_line, const char* endpoint_pref
   const bool utf8 = command_line.charset == Charset::Utf8 ||
                     (command_line.charset == Charset::Auto && locale_is_utf8());
   signal(SIGPIPE, SIG_IGN);
+  watch_resizes();
   terminal_make_raw(STDIN_FILENO);
   Console console(fd, utf8);
   const int code = console.run();

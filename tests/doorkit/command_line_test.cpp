@@ -97,6 +97,11 @@ TEST(CommandLine, SysopConsoleTakesAnOptionalNode) {
   }
   EXPECT_FALSE(parse({}).line.sysop);
   EXPECT_FALSE(parse({"--sysop=3"}).ok);
+  for (const char* bad : {"0", "65536", "-2"}) {
+    const Parsed p = parse({"--sysop", bad});
+    EXPECT_FALSE(p.ok) << bad;
+    EXPECT_NE(p.error.find("a node number from 1 to 65535"), std::string::npos) << p.error;
+  }
 }
 
 TEST(CommandLine, Switches) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/un.h>
@@ -447,6 +448,19 @@ TEST_F(SysopConsole, OnA25RowTerminalTheStatusLineLiesOverRow25) {
   caller_screen(caller);
   without.feed(console.seen());
   EXPECT_EQ(first_difference(caller, without), "");
+
+  // The sysop's window grows a row: F1's status line goes below the 25.
+  console.send("\x1bOP");
+  winsize taller{uint16_t(CONSOLE_ROWS), 80, 0, 0};
+  ASSERT_EQ(ioctl(console.line_fd(), TIOCSWINSZ, &taller), 0);
+  const size_t before_resize = console.seen().size();
+  ASSERT_TRUE(wait_after(console, "\x1b[26;1H", before_resize, 5000));
+  settle(console);
+  BbsTerminal grown(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  grown.feed(console.seen());
+  EXPECT_NE(grown.row_text(26).find("Watched Caller  Node 2"), std::string::npos)
+      << grown.row_text(26);
+  EXPECT_EQ(first_difference(caller, grown), "");
 }
 
 TEST_F(SysopConsole, AScriptCanSendTheSysopsKeysThroughAPipe) {

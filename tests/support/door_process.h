@@ -34,6 +34,8 @@ class DoorProcess {
   // Waits for the program to end; its exit code, or -1 on timeout (then killed).
   int wait_exit(int timeout_ms);
   const std::string& seen() const { return seen_; }
+  // The test's end of the line (a pty's master side, say).
+  int line_fd() const { return fd_; }
   pid_t pid() const { return pid_; }
 
  private:
