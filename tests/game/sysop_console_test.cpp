@@ -649,4 +649,38 @@ TEST(SysopConsoleLocal, TheSysopsKeysAndTheStatusLineOnTheDoorsOwnTerminal) {
   EXPECT_EQ(door.wait_exit(8000), 5);
 }
 
+// On a 25-row terminal the status line waits for F1 and lies over row 25.
+TEST(SysopConsoleLocal, OnA25RowTerminalF1ShowsTheStatusOverRow25AndF10GivesItBack) {
+  ScratchDir dir("morvante-console-local");
+  for (const auto& e : fs::directory_iterator(fs::path(MORVANTE_SOURCE_DIR) / "screens")) {
+    if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename()));
+  }
+  dir.write("MORVANTE.CFG", "Node 3\r\n");
+  DoorProcess door;
+  ASSERT_TRUE(door.start_on_pty(program, {"--local", "--utf8"}, dir.path()));
+  ASSERT_TRUE(door.wait_for("Your name", START_MS)) << door.seen();
+  door.send("Local Sysop\r");
+  ASSERT_TRUE(door.wait_for("Press any key", START_MS)) << door.seen();
+  door.send(" ");
+  ASSERT_TRUE(door.wait_for("Main Menu", 5000)) << door.seen();
+  door.wait_for(NEVER, 600);
+  BbsTerminal plain(BbsTerminal::Mode::Utf8Vt, 25);
+  plain.feed(door.seen());
+  const std::string row25 = plain.row_text(25);
+  EXPECT_EQ(row25.find("Local Sysop"), std::string::npos) << row25;
+  door.send("\x1bOP");  // F1
+  door.wait_for(NEVER, 600);
+  BbsTerminal shown(BbsTerminal::Mode::Utf8Vt, 25);
+  shown.feed(door.seen());
+  EXPECT_NE(shown.row_text(25).find("Local Sysop  Node 3"), std::string::npos) << shown.row_text(25);
+  EXPECT_EQ(shown.row_text(24), plain.row_text(24));
+  door.send("\x1b[21~");  // F10
+  door.wait_for(NEVER, 600);
+  BbsTerminal back(BbsTerminal::Mode::Utf8Vt, 25);
+  back.feed(door.seen());
+  EXPECT_EQ(back.row_text(25), row25);
+  door.send("\x1bh");  // Alt-H: hang up
+  EXPECT_EQ(door.wait_exit(8000), 2);
+}
+
 }  // namespace
