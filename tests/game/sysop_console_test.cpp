@@ -59,6 +59,12 @@ int column_of(const BbsTerminal& term, int row, const std::string& text) {
   return at == std::string::npos ? 0 : int(at) + 1;
 }
 
+void copy_screens(const ScratchDir& dir) {
+  for (const auto& e : fs::directory_iterator(fs::path(MORVANTE_SOURCE_DIR) / "screens")) {
+    if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename()));
+  }
+}
+
 struct PipedConsole {
   int exit_code;
   std::string output;
@@ -100,9 +106,7 @@ PipedConsole run_piped_console(const std::string& dir, const std::string& keys, 
 class SysopConsole : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& e : fs::directory_iterator(fs::path(MORVANTE_SOURCE_DIR) / "screens")) {
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir_.file(e.path().filename()));
-    }
+    copy_screens(dir_);
     std::string config = "SystemName Console Test BBS\r\nInactivityTimeout 120\r\n"
                          "ChatUserColour yellow bright\r\nChatSysopColour bright cyan\r\n"
                          "PageDuration 3\r\nDoorDir " + dir_.path() + "\r\n";
@@ -608,21 +612,30 @@ TEST_F(SysopConsole, TheShellRunsOnTheConsolesTerminalWhileTheCallerWaits) {
 
 namespace {
 
-// The sysop plays locally (--local) on a terminal with a 26th row.
-TEST(SysopConsoleLocal, TheSysopsKeysAndTheStatusLineOnTheDoorsOwnTerminal) {
-  ScratchDir dir("morvante-console-local");
-  for (const auto& e : fs::directory_iterator(fs::path(MORVANTE_SOURCE_DIR) / "screens")) {
-    if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename()));
+// The sysop plays locally (--local) on the door's own terminal.
+class SysopConsoleLocal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    copy_screens(dir_);
+    dir_.write("MORVANTE.CFG", "Node 3\r\n");
   }
-  dir.write("MORVANTE.CFG", "Node 3\r\n");
-  DoorProcess door;
-  ASSERT_TRUE(door.start_on_pty(program, {"--local", "--utf8"}, dir.path(), CONSOLE_ROWS));
-  ASSERT_TRUE(door.wait_for("Your name", START_MS)) << door.seen();
-  door.send("Local Sysop\r");
-  ASSERT_TRUE(door.wait_for("Press any key", START_MS)) << door.seen();
-  door.send(" ");
-  ASSERT_TRUE(door.wait_for("Main Menu", 5000)) << door.seen();
-  door.wait_for(NEVER, 600);
+  // Logs on as Local Sysop and waits in the main menu.
+  void start_local(int rows) {
+    ASSERT_TRUE(door_.start_on_pty(program, {"--local", "--utf8"}, dir_.path(), rows));
+    ASSERT_TRUE(door_.wait_for("Your name", START_MS)) << door_.seen();
+    door_.send("Local Sysop\r");
+    ASSERT_TRUE(door_.wait_for("Press any key", START_MS)) << door_.seen();
+    door_.send(" ");
+    ASSERT_TRUE(door_.wait_for("Main Menu", 5000)) << door_.seen();
+    door_.wait_for(NEVER, 600);
+  }
+  ScratchDir dir_{"morvante-console-local"};
+  DoorProcess door_;
+};
+
+TEST_F(SysopConsoleLocal, TheSysopsKeysAndTheStatusLineBelowThe25) {
+  start_local(CONSOLE_ROWS);
+  DoorProcess& door = door_;
   BbsTerminal first(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
   first.feed(door.seen());
   const std::string before = first.row_text(26);
@@ -650,20 +663,9 @@ TEST(SysopConsoleLocal, TheSysopsKeysAndTheStatusLineOnTheDoorsOwnTerminal) {
 }
 
 // On a 25-row terminal the status line waits for F1 and lies over row 25.
-TEST(SysopConsoleLocal, OnA25RowTerminalF1ShowsTheStatusOverRow25AndF10GivesItBack) {
-  ScratchDir dir("morvante-console-local");
-  for (const auto& e : fs::directory_iterator(fs::path(MORVANTE_SOURCE_DIR) / "screens")) {
-    if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename()));
-  }
-  dir.write("MORVANTE.CFG", "Node 3\r\n");
-  DoorProcess door;
-  ASSERT_TRUE(door.start_on_pty(program, {"--local", "--utf8"}, dir.path()));
-  ASSERT_TRUE(door.wait_for("Your name", START_MS)) << door.seen();
-  door.send("Local Sysop\r");
-  ASSERT_TRUE(door.wait_for("Press any key", START_MS)) << door.seen();
-  door.send(" ");
-  ASSERT_TRUE(door.wait_for("Main Menu", 5000)) << door.seen();
-  door.wait_for(NEVER, 600);
+TEST_F(SysopConsoleLocal, OnA25RowTerminalF1ShowsTheStatusOverRow25AndF10GivesItBack) {
+  start_local(25);
+  DoorProcess& door = door_;
   BbsTerminal plain(BbsTerminal::Mode::Utf8Vt, 25);
   plain.feed(door.seen());
   const std::string row25 = plain.row_text(25);
