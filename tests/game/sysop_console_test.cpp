@@ -417,12 +417,12 @@ TEST_F(SysopConsole, TheEndpointGoesWithTheDoorOnSignalsToo) {
   const struct {
     const char* name;
     int signal;
-    int exit_code;
+    int exit_code;  // -1: any (a sanitizer build reports a crash its own way)
     const char* console_says;
   } cases[] = {
       {"SIGTERM", SIGTERM, 1, "errorlevel 1"},
       {"SIGHUP", SIGHUP, 1, "errorlevel 1"},
-      {"a crash", SIGSEGV, 128 + SIGSEGV, "The door has gone"},
+      {"a crash", SIGSEGV, -1, "The door has gone"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -430,7 +430,11 @@ TEST_F(SysopConsole, TheEndpointGoesWithTheDoorOnSignalsToo) {
     start_door(door);
     attach(console);
     door.signal(c.signal);
-    EXPECT_EQ(door.wait_exit(8000), c.exit_code);
+    const int code = door.wait_exit(8000);
+    EXPECT_NE(code, -1);
+    if (c.exit_code != -1) {
+      EXPECT_EQ(code, c.exit_code);
+    }
     EXPECT_TRUE(console.wait_for(c.console_says, 3000)) << console.seen();
     EXPECT_EQ(console.wait_exit(3000), 0);
     EXPECT_FALSE(fs::exists(socket_path()));
