@@ -2,7 +2,9 @@
 // waits for a key. The caller's side is a thread on the far end of a socket
 // pair that the door uses as its standard input/output line: it sends one
 // key, waits for the echo, and sends the next. A bare poll/read/write echo
-// over the same kind of pair gives the floor the kit's figure sits on.
+// over the same kind of pair gives the floor the kit's figure sits on. The
+// kit is measured with the sysop console's node endpoint off and on (no
+// console attached): the endpoint must cost nothing a caller could notice.
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,7 +86,8 @@ void measure_bare_echo() {
   close(sv[1]);
 }
 
-void start_door(Connection& line, SystemClock& clock, SessionInfo& session) {
+void start_door(Connection& line, SystemClock& clock, SessionInfo& session, bool endpoint,
+                const std::string& dir) {
   door_kit_reset();
   std::snprintf(session.user_name, sizeof session.user_name, "Bench Caller");
   std::snprintf(session.system_name, sizeof session.system_name, "Bench BBS");
@@ -95,6 +99,8 @@ void start_door(Connection& line, SystemClock& clock, SessionInfo& session) {
   platform.clock = &clock;
   platform.connection = &line;
   platform.session = &session;
+  platform.console_endpoint = endpoint;
+  platform.start_dir = dir;
   door_set_platform(platform);
   door_settings().config_reader = false;
   door_init();
@@ -105,9 +111,11 @@ void door_echo_keys(int count) {
   for (int i = 0; i < count; ++i) door_print("%c", door_get_key(true));
 }
 
-void measure_kit() {
+void measure_kit(bool endpoint) {
   int sv[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return;
+  char dir[] = "/tmp/morvante-bench-XXXXXX";
+  if (!mkdtemp(dir)) return;
   FdLineOptions options;
   options.in_fd = options.out_fd = sv[0];
   options.make_raw = false;
@@ -123,7 +131,7 @@ void measure_kit() {
   });
   int64_t idle_wall = 0, idle_cpu = 0;
   try {
-    start_door(*line, clock, session);
+    start_door(*line, clock, session, endpoint, dir);
     door_echo_keys(KEYS);
     const int64_t wall_start = now_ns(), cpu_start = thread_cpu_ns();
     const uint8_t key = door_get_key(true);
@@ -135,6 +143,7 @@ void measure_kit() {
     std::printf("the door ended early with errorlevel %d\n", exit.errorlevel);
   }
   caller.join();
+  std::printf("the sysop console's endpoint %s\n", endpoint ? "on, no console attached" : "off");
   print_latencies("through the kit (door_get_key, door_print):", LABEL_WIDTH, latencies);
   if (idle_wall > 0) {
     std::printf("CPU while waiting %.2f s for a key: %.3f ms, %.4f%% of one core\n",
@@ -143,14 +152,24 @@ void measure_kit() {
   }
   door_kit_reset();
   close(sv[1]);
+  rmdir(dir);
 }
 
 }  // namespace
 
-int main() {
+// "off" or "on" measures the kit once with the endpoint so (for counting
+// system calls under strace -f -c); no argument gives every figure.
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    measure_kit(std::string(argv[1]) == "on");
+    return 0;
+  }
   std::printf("key-to-echo over a socket pair used as the standard input/output line\n");
   measure_bare_echo();
-  measure_kit();
+  measure_kit(false);
+  measure_kit(true);
+  measure_kit(false);
+  measure_kit(true);
   measure_bare_echo();
   return 0;
 }

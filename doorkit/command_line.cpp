@@ -17,7 +17,8 @@ enum class Option {
   Stdio,
   Help,
   Version,
-  Setup
+  Setup,
+  Sysop
 };
 
 struct OptionSpec {
@@ -36,6 +37,7 @@ constexpr OptionSpec OPTIONS[] = {
     {'h', "help", false, Option::Help},
     {0, "version", false, Option::Version},
     {0, "setup", true, Option::Setup},
+    {0, "sysop", false, Option::Sysop},
 };
 
 // A whole argument that is a decimal number from low to high.
@@ -120,6 +122,9 @@ void apply_switch(Option option, CommandLine& out) {
     case Option::Version:
       out.version = true;
       break;
+    case Option::Sysop:
+      out.sysop = true;
+      break;
     default:
       break;
   }
@@ -191,6 +196,7 @@ class Parser {
     if (!spec.takes_value) {
       if (attached) return fail("option " + name + " takes no value");
       apply_switch(spec.option, out_);
+      if (spec.option == Option::Sysop) return take_sysop_node();
       return true;
     }
     std::string value;
@@ -198,6 +204,19 @@ class Parser {
     const char* wanted = apply_value(spec.option, value, out_);
     if (!wanted) return true;
     return fail("option " + name + " needs " + wanted + ", not \"" + value + "\"");
+  }
+
+  // --sysop's NODE is optional: a following number is taken as it.
+  bool take_sysop_node() {
+    if (i_ + 1 >= argc_ || !argv_[i_ + 1]) return true;
+    const std::string next = argv_[i_ + 1];
+    long node = 0;
+    if (!whole_number(next, -99999, 99999999, node)) return true;  // the configuration file
+    if (node < 1 || node > 65535)
+      return fail("option --sysop needs a node number from 1 to 65535, not \"" + next + "\"");
+    out_.sysop_node = int(node);
+    ++i_;
+    return true;
   }
 
   bool long_option(const std::string& arg) {
@@ -256,5 +275,7 @@ std::string command_line_usage(const char* program) {
          "  -h, --help            show this text\n"
          "      --version         show the version\n"
          "      --setup DIR       make DIR a door directory (screens, sample MORVANTE.CFG\n"
-         "                        and MORBOARD.CFG); files already there are kept\n";
+         "                        and MORBOARD.CFG); files already there are kept\n"
+         "      --sysop [NODE]    watch the door running on NODE (from its directory):\n"
+         "                        the sysop's console, see docs/sysop-console.md\n";
 }

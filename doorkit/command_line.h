@@ -19,6 +19,8 @@ struct CommandLine {
   bool help = false;         // -h/--help
   bool version = false;      // --version
   std::string setup_dir;     // --setup DIR: lay out a door directory there, then exit
+  bool sysop = false;        // --sysop [NODE]: the sysop's console for a running door
+  int sysop_node = 0;        // its NODE, 0 = not given
 };
 
 // Parses argv. On an unknown or malformed option returns false and puts a

@@ -81,6 +81,8 @@ struct DoorSettings {
   char time_warning_text[80];   // printf format with one %d
   char time_up_text[80];
   bool clear_local_on_exit;
+  MessageHook log_hook;           // lines for the session log (a sysop locked the caller out)
+  char console_name[16];          // the node endpoint is CONSOLE_NAME.<node>.SOCK
 };
 
 // Where the text of the kit's fatal messages goes (the sysop's console).
@@ -100,6 +102,9 @@ struct DoorPlatform {
   // The connection reaches the caller's terminal with nothing converting on
   // the way, as a socket does: the kit may ask the terminal its character set.
   bool connection_is_direct = false;
+  // The node endpoint for the sysop's console is offered on the lines the
+  // kit opens itself; on a line handed in (tests) only when this is set.
+  bool console_endpoint = false;
 };
 
 // door_exit unwinds to the program's entry with this; main() returns the errorlevel.

@@ -1,4 +1,7 @@
+#include <string>
+
 #include "doorkit/kit_state.h"
+#include "doorkit/sysop_console.h"
 
 namespace {
 
@@ -26,9 +29,11 @@ void door_exit(int errorlevel, bool hang_up) {
   KitState& kit = kit_state();
   if (kit.exiting) return;
   kit.exiting = true;
+  kit_console_exit_begins();
   if (kit.line_dead) kit.hangup_deadline = kit.clock->now_seconds() + HANGUP_EXIT_SECONDS;
   if (kit.settings.before_exit_hook) kit.settings.before_exit_hook();
   send_pending();
+  kit_close_console("The door has ended with errorlevel " + std::to_string(errorlevel) + ".\r\n");
   if (kit.line && !kit.line_dead) {
     restore_local_screen(kit);
     kit.line->drain(hang_up ? DRAIN_MS : EXIT_DRAIN_MS);

@@ -4,6 +4,7 @@
 
 #include "doorkit/connections.h"
 #include "doorkit/kit_state.h"
+#include "doorkit/sysop_console.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void receive() {
     }
     if (r.status == ReadStatus::Nothing) break;
     const int64_t now = kit.clock->now_ms();
-    kit.decoder.feed(buffer, r.count, now, kit.keys);
+    if (!kit_console_local_keys(buffer, r.count)) kit.decoder.feed(buffer, r.count, now, kit.keys);
     // Any byte from the caller shows they are there, even a swallowed arrow key.
     kit.last_key_ms = now;
     kit.inactivity_warned = false;
@@ -119,6 +120,7 @@ void door_service() {
   }
   receive();
   if (kit.exiting) return;
+  kit_service_console();
   check_time_limit();
   check_inactivity();
 }

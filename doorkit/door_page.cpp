@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "doorkit/kit_state.h"
+#include "doorkit/sysop_console.h"
 #include "shared/player_record.h"
 
 namespace {
@@ -38,13 +39,22 @@ void door_page_sysop() {
     } else {
       door_print(" Paging the sysop");
       const int seconds = kit.config.page_duration > 0 ? kit.config.page_duration : 15;
-      for (int i = 0; i < seconds; ++i) {
+      kit_console_paging(true);
+      bool answered = false;
+      for (int i = 0; i < seconds && !answered; ++i) {
         door_print(".\a");
+        kit_console_ring();
         // The caller can stop waiting with any key; the reason stays noted.
-        if (door_wait_key(1000) != 0) break;
+        const uint8_t key = door_wait_key(1000);
+        // A chat the sysop started inside the wait has cleared the flag.
+        answered = kit.info.wants_chat == 0;
+        if (key != 0) break;
       }
-      door_print("\r\n The sysop did not answer; your reason has been noted.\r\n");
-      door_sleep(1500);
+      kit_console_paging(false);
+      if (!answered) {
+        door_print("\r\n The sysop did not answer; your reason has been noted.\r\n");
+        door_sleep(1500);
+      }
     }
   }
   kit.writer.set_attribute(colour);

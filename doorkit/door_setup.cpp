@@ -8,6 +8,7 @@
 #include "doorkit/file_lookup.h"
 #include "doorkit/kit_state.h"
 #include "doorkit/line_selection.h"
+#include "doorkit/sysop_console.h"
 #include "shared/player_record.h"
 
 namespace {
@@ -36,6 +37,7 @@ void settings_defaults(DoorSettings& s) {
   copy_field(s.time_warning_text, sizeof s.time_warning_text, "You have %d minute(s) left.");
   copy_field(s.time_up_text, sizeof s.time_up_text, "Your time is up: returning you to the BBS.");
   s.clear_local_on_exit = true;
+  copy_field(s.console_name, sizeof s.console_name, "DOOR");
 }
 
 struct ConfigContext {
@@ -137,6 +139,7 @@ KitState& kit_state() {
 void door_kit_reset() {
   KitState& kit = kit_state();
   if (kit.line) kit.line->restore();
+  kit_reset_console();
   kit.owned_line.reset();
   kit.line = nullptr;
   kit.info = SessionInfo{};

@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "doorkit/connections.h"
+#include "doorkit/node_endpoint.h"
 #include "doorkit/terminal_mode.h"
 
 namespace {
@@ -41,6 +42,7 @@ void on_ending_signal(int signal_number) {
 // instruction comes back by itself when the handler returns.
 void on_fatal_signal(int signal_number, siginfo_t* info, void*) {
   terminal_restore_all();
+  remove_node_endpoint_now();
   for (int i = 0; i < FATAL_COUNT; ++i) {
     if (kFatalSignals[i] == signal_number) sigaction(signal_number, &previous_fatal[i], nullptr);
   }

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "doorkit/sysop_console.h"
 #include "doorkit/terminal_mode.h"
 
 namespace {
@@ -125,8 +126,11 @@ ReadResult FdLine::read_some(uint8_t* buffer, size_t capacity) {
 bool FdLine::wait_readable(int timeout_ms) {
   if (closed_ || lost_) return true;
   if (pending_door_signal() != 0) return false;
-  pollfd fds[2] = {{options_.in_fd, POLLIN, 0}, {door_signal_wake_fd(), POLLIN, 0}};
-  const int ready = poll(fds, 2, timeout_ms < 0 ? -1 : timeout_ms);
+  pollfd fds[3] = {{options_.in_fd, POLLIN, 0},
+                   {door_signal_wake_fd(), POLLIN, 0},
+                   {kit_console_wait_fd(), POLLIN, 0}};
+  const int ready = poll(fds, 3, timeout_ms < 0 ? -1 : timeout_ms);
+  if (ready > 0 && fds[2].revents != 0) kit_console_woke();
   return ready > 0 && fds[0].revents != 0;
 }
 

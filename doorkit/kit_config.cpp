@@ -160,6 +160,7 @@ const KitKeyword KIT_KEYWORDS[] = {
      }},
     {"USEALIAS", [](KitConfig& c, const char* v) { c.use_alias = switch_value(v); }},
     {"SERIALDEVICE", [](KitConfig& c, const char* v) { text(c.serial_device, v); }},
+    {"SYSOPCONSOLE", [](KitConfig& c, const char* v) { c.sysop_console_off = !switch_value(v); }},
 };
 
 }  // namespace

@@ -68,6 +68,7 @@ struct KitConfig {
   bool utf8_given;             // UTF8 was there (Yes or No): the sysop chose
   bool use_alias;              // UseAlias: user_name is the caller's alias
   char serial_device[257];     // SerialDevice: e.g. /dev/ttyUSB0
+  bool sysop_console_off;      // SysopConsole No: no node endpoint for the sysop's console
 };
 
 // The kit's defaults (inactivity 200 s, paging 15 s, nothing else set).

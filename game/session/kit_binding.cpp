@@ -35,6 +35,7 @@ void register_hooks(DoorSettings& s) {
   s.after_shell_hook = on_after_chat;
   s.before_exit_hook = on_before_exit;
   s.message_hook = on_kit_message;
+  s.log_hook = log_line;
 }
 
 void set_more_prompt(DoorSettings& s) {
@@ -59,6 +60,7 @@ void set_kit_texts(DoorSettings& s) {
 void bind_kit_before_init(const char* config_file_name) {
   DoorSettings& s = door_settings();
   set_text(s.program_title, PROGRAM_TITLE);
+  set_text(s.console_name, CONSOLE_NAME);
   set_text(s.config_file_name, config_file_name);
   s.config_reader = true;
   s.keyword_handler = handle_config_keyword;

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "doorkit/door.h"
+#include "game/play/game_state.h"
+#include "game/play/game_timer.h"
 #include "game/records/player_state.h"
 #include "game/records/records.h"
 #include "game/session/session_log.h"
@@ -17,16 +19,26 @@ constexpr int EXIT_CURSOR_ROW = 21;
 
 // One screen at a time: each before-chat or before-shell call overwrites it.
 uint8_t screenSave[DOOR_SAVED_SCREEN_SIZE];
+// Whether this chat or shell paused a running game timer: one the game had
+// already paused (a page from the game) is left to the game to resume.
+bool chatPausedTimer = false;
 
 }  // namespace
 
 void on_before_chat() {
+  // The caller loses no seconds of the game to the sysop.
+  chatPausedTimer = game.timerRunning != 0;
+  pause_game_timer();
   door_print("`bright white black`");
   door_save_screen(screenSave);
   door_clear_screen();
 }
 
-void on_after_chat() { door_restore_screen(screenSave); }
+void on_after_chat() {
+  door_restore_screen(screenSave);
+  if (chatPausedTimer) resume_game_timer();
+  chatPausedTimer = false;
+}
 
 void on_kit_message(const char* text) {
   door_goto(MESSAGE_ROW, 1);

@@ -4,6 +4,7 @@
 
 #include "doorkit/clock.h"
 #include "doorkit/command_line.h"
+#include "doorkit/console_client.h"
 #include "doorkit/door.h"
 #include "game/session/door_directory_setup.h"
 #include "game/session/door_session.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     return setup_door_directory(running_program_dir(program), command_line.setup_dir, stdout,
                                 stderr);
   }
+  if (command_line.sysop) return run_sysop_console(command_line, CONSOLE_NAME);
   SystemClock clock;
   DoorPlatform platform;
   platform.clock = &clock;

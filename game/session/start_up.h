@@ -3,6 +3,8 @@
 
 constexpr const char* PROGRAM_TITLE = "Morvante Solitaire Card Game v1.00";
 constexpr const char* DEFAULT_CONFIG_FILE = "MORVANTE.CFG";
+// The sysop console's endpoint is MORVANTE.<node>.SOCK in the door directory.
+constexpr const char* CONSOLE_NAME = "MORVANTE";
 
 // Before door_init: the title, the configuration file and the game's keyword handler.
 void bind_kit_before_init(const char* config_file_name);

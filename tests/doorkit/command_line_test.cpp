@@ -79,6 +79,34 @@ TEST(CommandLine, OptionsInEveryForm) {
   }
 }
 
+TEST(CommandLine, SysopConsoleTakesAnOptionalNode) {
+  const struct {
+    std::vector<std::string> args;
+    int node;
+    std::string config;
+  } cases[] = {
+      {{"--sysop"}, 0, ""},
+      {{"--sysop", "3"}, 3, ""},
+      {{"--sysop", "GAME.CFG"}, 0, "GAME.CFG"},
+      {{"--sysop", "2", "GAME.CFG"}, 2, "GAME.CFG"},
+      {{"-n", "4", "--sysop"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.line.sysop);
+    EXPECT_EQ(p.line.sysop_node, c.node) << c.args.size();
+    EXPECT_EQ(p.line.config_file, c.config);
+  }
+  EXPECT_FALSE(parse({}).line.sysop);
+  EXPECT_FALSE(parse({"--sysop=3"}).ok);
+  for (const char* bad : {"0", "65536", "-2"}) {
+    const Parsed p = parse({"--sysop", bad});
+    EXPECT_FALSE(p.ok) << bad;
+    EXPECT_NE(p.error.find("a node number from 1 to 65535"), std::string::npos) << p.error;
+  }
+}
+
 TEST(CommandLine, Switches) {
   Parsed p = parse({"-l", "--telnet", "--utf8", "--stdio"});
   ASSERT_TRUE(p.ok);

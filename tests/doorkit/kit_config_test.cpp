@@ -101,7 +101,7 @@ TEST(KitConfig, AcceptsAllFortyNineKeywordsInAnyCase) {
       EXPECT_TRUE(apply_line(config, line)) << line;
     }
   }
-  for (const char* ours : {"Telnet", "UTF8", "UseAlias", "SerialDevice"}) {
+  for (const char* ours : {"Telnet", "UTF8", "UseAlias", "SerialDevice", "SysopConsole"}) {
     KitConfig config = defaults();
     EXPECT_TRUE(apply_line(config, ours)) << ours;
   }
@@ -192,6 +192,21 @@ TEST(KitConfig, OurSwitchesCanBeTurnedOff) {
   EXPECT_STREQ(config.serial_device, "/dev/ttyUSB0");
   apply_line(config, "UTF8 no");
   EXPECT_FALSE(config.utf8);
+}
+
+TEST(KitConfig, SysopConsoleNoSwitchesTheEndpointOff) {
+  const struct {
+    const char* line;
+    bool off;
+  } cases[] = {{"SysopConsole No", true}, {"SysopConsole off", true}, {"SysopConsole 0", true},
+               {"SysopConsole Yes", false}, {"SysopConsole", false}};
+  for (const auto& c : cases) {
+    KitConfig config = defaults();
+    if (!c.off) apply_line(config, "SysopConsole No");
+    ASSERT_TRUE(apply_line(config, c.line));
+    EXPECT_EQ(config.sysop_console_off, c.off) << c.line;
+  }
+  EXPECT_FALSE(defaults().sysop_console_off);
 }
 
 TEST(KitConfig, TextsAreCutToTheirLength) {

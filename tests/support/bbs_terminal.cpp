@@ -35,8 +35,8 @@ void discard_output(const char*, size_t, void*) {}
 }  // namespace
 
 struct BbsTerminal::Emulator final : FrontTarget {
-  explicit Emulator(bool avatar) : front(*this, avatar) {
-    vt = vterm_new(25, 80);
+  Emulator(bool avatar, bool plain, int rows) : front(*this, avatar), plain_vt(plain) {
+    vt = vterm_new(rows, 80);
     vterm_set_utf8(vt, 1);
     vterm_output_set_callback(vt, discard_output, nullptr);
     screen = vterm_obtain_screen(vt);
@@ -58,13 +58,21 @@ struct BbsTerminal::Emulator final : FrontTarget {
   VTermScreen* screen = nullptr;
   VTermState* state = nullptr;
   BbsFront front;
+  bool plain_vt;
 };
 
-BbsTerminal::BbsTerminal(Mode mode) : emulator_(std::make_unique<Emulator>(mode == Mode::Avatar)) {}
+BbsTerminal::BbsTerminal(Mode mode, int rows)
+    : emulator_(std::make_unique<Emulator>(mode == Mode::Avatar, mode == Mode::Utf8Vt, rows)) {}
 
 BbsTerminal::~BbsTerminal() = default;
 
-void BbsTerminal::feed(std::string_view bytes) { emulator_->front.feed(bytes); }
+void BbsTerminal::feed(std::string_view bytes) {
+  if (emulator_->plain_vt) {
+    emulator_->write(bytes);
+  } else {
+    emulator_->front.feed(bytes);
+  }
+}
 
 TerminalCell BbsTerminal::cell(int row, int column) const {
   VTermScreenCell c;

@@ -25,8 +25,10 @@ struct TerminalCell {
 
 class BbsTerminal {
  public:
-  enum class Mode : uint8_t { Ansi, Avatar };
-  explicit BbsTerminal(Mode mode = Mode::Ansi);
+  // Utf8Vt: a sysop's own UTF-8 terminal (an xterm), fed straight, with no
+  // BBS front: what the sysop console paints on.
+  enum class Mode : uint8_t { Ansi, Avatar, Utf8Vt };
+  explicit BbsTerminal(Mode mode = Mode::Ansi, int rows = 25);
   ~BbsTerminal();
   BbsTerminal(const BbsTerminal&) = delete;
   BbsTerminal& operator=(const BbsTerminal&) = delete;

@@ -60,9 +60,9 @@ bool DoorProcess::spawn(const std::string& program, const std::vector<std::strin
 }
 
 bool DoorProcess::start_on_pty(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& dir) {
+                               const std::string& dir, int rows) {
   int master = -1, slave = -1;
-  winsize size{25, 80, 0, 0};
+  winsize size{uint16_t(rows), 80, 0, 0};
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return false;
   const bool ok = spawn(program, args, dir, slave, -1, -1);
   close(slave);

@@ -15,7 +15,7 @@ class DoorProcess {
 
   // stdin, stdout and stderr on a new pty (cooked, echo on, as hosts leave it).
   bool start_on_pty(const std::string& program, const std::vector<std::string>& args,
-                    const std::string& dir);
+                    const std::string& dir, int rows = 25);
   // One end of a socketpair becomes descriptor child_fd in the program; stdio is /dev/null.
   // With host_keeps_copy this process holds a copy of the program's end as
   // well, as a BBS that hands its socket to a door still does.
@@ -39,6 +39,8 @@ class DoorProcess {
   // it is still open after timeout_ms.
   bool wait_end_of_line(int timeout_ms);
   const std::string& seen() const { return seen_; }
+  // The test's end of the line (a pty's master side, say).
+  int line_fd() const { return fd_; }
   pid_t pid() const { return pid_; }
 
  private:

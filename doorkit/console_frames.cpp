@@ -1,0 +1,33 @@
+#include "doorkit/console_frames.h"
+
+#include <algorithm>
+
+void append_frame(std::string& out, FrameType type, std::string_view payload) {
+  do {
+    const size_t size = std::min(payload.size(), FRAME_MAX_PAYLOAD);
+    out += char(type);
+    out += char(size & 0xFF);
+    out += char(size >> 8);
+    out.append(payload.substr(0, size));
+    payload.remove_prefix(size);
+  } while (!payload.empty());
+}
+
+std::string key_payload(uint16_t code) {
+  return std::string{char(code & 0xFF), char(code >> 8)};
+}
+
+uint16_t key_from_payload(std::string_view payload) {
+  if (payload.size() < 2) return 0;
+  return uint16_t(uint8_t(payload[0]) | uint8_t(payload[1]) << 8);
+}
+
+bool FrameReader::next(FrameType& type, std::string& payload) {
+  if (buffer_.size() < FRAME_HEADER) return false;
+  const size_t size = size_t(uint8_t(buffer_[1])) | size_t(uint8_t(buffer_[2])) << 8;
+  if (buffer_.size() < FRAME_HEADER + size) return false;
+  type = FrameType(uint8_t(buffer_[0]));
+  payload.assign(buffer_, FRAME_HEADER, size);
+  buffer_.erase(0, FRAME_HEADER + size);
+  return true;
+}
