@@ -389,7 +389,7 @@ TEST(ScreenWriter, MovesTheCheapestWay) {
       {"back three", 5, 10, 5, 7, 3},
       {"far right", 5, 10, 5, 60, 5},
       {"start of next line", 5, 10, 6, 1, 2},
-      {"down two", 5, 10, 7, 10, 2},
+      {"down two (ESC[2B: a host may turn a bare line feed into CR LF)", 5, 10, 7, 10, 4},
       {"up one", 5, 10, 4, 10, 3},
       {"far away", 5, 10, 20, 70, 8},
   };
@@ -429,6 +429,7 @@ TEST(ScreenWriter, ClearToEndOfLineOnlyWhenSomethingIsThere) {
   EXPECT_NE(out.find("\x1b[K"), std::string::npos);
   EXPECT_EQ(w.screen().cells[2][9], (ScreenCell{'a', 7}));
   EXPECT_EQ(w.screen().cells[2][10], (ScreenCell{' ', 0x40}));
+  EXPECT_EQ(w.screen().cells[2][79], (ScreenCell{' ', 0x40}));
 }
 
 TEST(ScreenWriter, ClearScreenForEachEmulation) {
@@ -568,10 +569,12 @@ TEST(ScreenWriter, CopiesKeepTheirOwnScreen) {
   b.text("two", 3);
   std::string out;
   b.take_output(out);
+  a.take_output(out);
   EXPECT_EQ(shadow_row_text(a.screen(), 1).substr(0, 6), "one   ");
   EXPECT_EQ(shadow_row_text(b.screen(), 1).substr(0, 6), "onetwo");
   a = b;
   a.text("!", 1);
+  a.take_output(out);
   EXPECT_EQ(shadow_row_text(a.screen(), 1).substr(0, 7), "onetwo!");
   EXPECT_EQ(shadow_row_text(b.screen(), 1).substr(0, 7), "onetwo ");
 }
