@@ -13,6 +13,7 @@ constexpr int LAST_CELL = CELLS - 1;
 constexpr uint8_t AVATAR_COMMAND = 0x16;
 constexpr uint8_t AVATAR_REPEAT = 0x19;
 constexpr int MAX_AVATAR_RUN = 255;
+constexpr int LINE_FEED = 10;
 // ^Y c n costs three bytes: shorter runs go out as they are.
 constexpr int MIN_AVATAR_RUN = 4;
 // Below this many cells to change, a clear and a repaint never pays.
@@ -192,6 +193,7 @@ class Painter {
              wanted(j + n).character == character && wanted(j + n) == drawn) {
         ++n;
       }
+      if (n == LINE_FEED) --n;  // a count byte of 10 would not survive such a host either
       if (n >= MIN_AVATAR_RUN) {
         out_ += std::string{char(AVATAR_REPEAT), char(character), char(n)};
         for (int k = 0; k < n; ++k) wrote(j + k, drawn);
@@ -247,7 +249,15 @@ class Painter {
   }
 
   std::string absolute(int r, int c) const {
-    if (avatar_) return {char(AVATAR_COMMAND), '\x08', char(r + 1), char(c + 1)};
+    if (avatar_) {
+      // A host that turns line feeds into CR LF would break an argument byte
+      // of 10: go to the row or column before it and step on.
+      const bool row_ten = r + 1 == LINE_FEED, column_ten = c + 1 == LINE_FEED;
+      std::string out{char(AVATAR_COMMAND), '\x08', char(row_ten ? r : r + 1), char(column_ten ? c : c + 1)};
+      if (row_ten) out += "\x16\x04";
+      if (column_ten) out += "\x16\x06";
+      return out;
+    }
     if (c == 0) return r == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(r + 1) + "H";
     return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
   }

@@ -530,7 +530,9 @@ TEST(ScreenWriter, AvatarRunsGoOutAsRepeats) {
   go(again, 3, 2);
   text(again, std::string(70, '\xc4') + std::string(8, '-'));
   go(again, 10, 10);
-  EXPECT_EQ(run_writer(w, again), std::string("\x16\x08\x03\x48\x19-\x08\x16\x08\x0a\x0a", 11));
+  // Row 10, column 10: argument bytes of 10 would become CR LF on some
+  // hosts, so the move goes to 9, 9 and steps down and right.
+  EXPECT_EQ(run_writer(w, again), std::string("\x16\x08\x03\x48\x19-\x08\x16\x08\x09\x09\x16\x04\x16\x06", 15));
 }
 
 TEST(ScreenWriter, PlainCallersGetTheTextAsItIs) {
