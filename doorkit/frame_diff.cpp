@@ -3,6 +3,7 @@
 #include "doorkit/frame_diff.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "doorkit/markup.h"
 
@@ -372,26 +373,30 @@ void Frame::set_known(bool value) {
 
 
 FrameDiff frame_diff(const Frame& last, const Frame& next, Emulation emulation) {
+  // A plain terminal has no cursor control: its text goes out as it comes.
+  if (emulation == Emulation::Plain) return {std::string(), last};
   Painter over(last, next, emulation);
   const int needed = over.needed_count();
   over.paint();
   over.finish();
-  const Painter* best = &over;
-  Painter cleared(last, next, emulation);
+  std::optional<Painter> cleared;
   if (needed > CLEAR_WORTH_TRYING && all_known(next)) {
+    cleared.emplace(last, next, emulation);
     if (emulation == Emulation::Avatar) {
-      cleared.avatar_clear();
+      cleared->avatar_clear();
     } else {
-      cleared.ansi_clear(clear_colour(next), nothing_known(last));
+      cleared->ansi_clear(clear_colour(next), nothing_known(last));
     }
-    cleared.paint();
-    cleared.finish();
-    if (cleared.bytes().size() < over.bytes().size() || nothing_known(last)) best = &cleared;
+    cleared->paint();
+    cleared->finish();
+    // What a terminal nobody knows holds must go, even where the picture is blank.
+    if (cleared->bytes().size() >= over.bytes().size() && !nothing_known(last)) cleared.reset();
   }
-  FrameDiff diff{best->bytes(), last};
+  const Painter& best = cleared ? *cleared : over;
+  FrameDiff diff{best.bytes(), last};
   ScreenInterpreter interpreter(diff.shown.screen);
   interpreter.set_avatar(emulation == Emulation::Avatar);
   interpreter.feed(reinterpret_cast<const uint8_t*>(diff.bytes.data()), diff.bytes.size());
-  best->note_knowledge(diff.shown);
+  best.note_knowledge(diff.shown);
   return diff;
 }

@@ -28,7 +28,8 @@ struct FrameDiff {
   Frame shown;  // last with the bytes applied: what the terminal shows now
 };
 
-// For ANSI and AVATAR terminals (a plain terminal has no cursor control).
+// For ANSI and AVATAR terminals; a plain terminal, which has no cursor
+// control, gets nothing here (its text goes out as it comes).
 // Afterwards every wanted cell is as in next (character and colour), except a non-blank last cell
 // (writing it would scroll), and the cursor is at next's cursor when that is
 // known. No move relies on a bare line feed keeping the column, and nothing
