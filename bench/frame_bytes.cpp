@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/bench_door.h"
 #include "doorkit/clock.h"
 #include "doorkit/door.h"
 #include "doorkit/kit_state.h"
@@ -230,33 +231,10 @@ void measure(Kind kind) {
   MemoryConnection memory(clock);
   SnapshotLine line(memory);
   SessionInfo session{};
-  copy_text_field(session.user_name, sizeof session.user_name, "Bench Caller");
-  copy_text_field(session.system_name, sizeof session.system_name, "Bench BBS");
-  session.node_number = 1;
-  session.minutes_left = 60;
-  session.ansi_enabled = kind != Kind::Plain;
-  session.avatar_enabled = kind == Kind::Avatar;
-  session.connection_speed = 38400;
+  set_up_caller(session, kind == Kind::Avatar, kind == Kind::Plain);
   ScratchDir dir("morvante-bench");
   install_screens(dir.path());
-  door_kit_reset();
-  DoorPlatform platform;
-  platform.clock = &clock;
-  platform.connection = &line;
-  platform.session = &session;
-  platform.start_dir = dir.path();
-  door_set_platform(platform);
-  door_settings().config_reader = false;
-  door_init();
-  door_config().inactivity_timeout = 0;
-  game_config_defaults();
-  copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "blue");
-  copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "white");
-  playerRecord = PlayerRecord{};
-  copy_text_field(playerRecord.userName, sizeof playerRecord.userName, "Bench Caller");
-  recordDate = clock.local_time();
-  playDay = recordDate.day - 1;
-  playerRecordLoaded = true;
+  start_door(clock, line, session, dir.path(), "blue");
 
   auto figure = [&](const char* what, const char* keys, const std::function<void()>& draw) {
     line.start();
