@@ -163,10 +163,11 @@ void ScreenWriter::flush_frame() {
 }
 
 // After bytes sent as they are, the picture is what the caller has; the
-// program's colour stays its own.
+// program's colour stays its own, and its cursor is the caller's once that
+// is known.
 void ScreenWriter::follow_caller() {
   const uint8_t pen = wanted_.screen.attribute;
-  const bool cursor_set = wanted_.cursor_known;
+  const bool cursor_set = wanted_.cursor_known || shown_.cursor_known;
   wanted_ = shown_;
   wanted_.screen.attribute = pen;
   wanted_.cursor_known = cursor_set;

@@ -309,6 +309,19 @@ TEST(ScreenWriter, ControlsInText) {
   EXPECT_EQ(shadow_row_text(w.screen(), 1).substr(0, 15), "cleared\x03\x04\x05\x06\x18\x19\x7f ");
 }
 
+// A screen file that clears makes the caller's cursor known: the text after
+// it, and the line ends that move the cursor, go where the program means.
+TEST(ScreenWriter, TextAfterAScreenFileThatClears) {
+  for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
+    Script s;
+    raw(s, "\x1b[2Jtitle");
+    text(s, "\r\nnext\r\n");
+    take(s);
+    text(s, "\tlast\b\b");
+    expect_same_effect("after a clearing file", s, e);
+  }
+}
+
 TEST(ScreenWriter, BellIsAlwaysSent) {
   ScreenWriter w;
   Script s;
