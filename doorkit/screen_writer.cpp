@@ -40,11 +40,13 @@ ScreenWriter& ScreenWriter::operator=(const ScreenWriter& other) {
   interpreter_ = other.interpreter_;
   interpreter_.attach(shown_.screen);
   pending_ = other.pending_;
+  held_spaces_ = other.held_spaces_;
   return *this;
 }
 
 void ScreenWriter::set_emulation(Emulation emulation) {
   if (emulation == emulation_) return;
+  release_spaces(true);
   emulation_ = emulation;
   interpreter_.set_avatar(emulation == Emulation::Avatar);
   shown_.attribute_known = false;
@@ -59,6 +61,7 @@ void ScreenWriter::text(const char* data, size_t size) {
     if (byte == FF) {
       clear_screen();
     } else if (byte == BEL) {
+      release_spaces(true);
       if (!direct()) flush_frame();
       send_byte(BEL);
     } else if (direct()) {
@@ -80,6 +83,7 @@ void ScreenWriter::go_to(int row, int column) {
 
 void ScreenWriter::clear_screen() {
   if (emulation_ == Emulation::Plain) {
+    release_spaces(false);  // the form feed blanks them anyway
     send_byte(FF);
     shown_.set_known(true);
     follow_caller();
@@ -110,6 +114,7 @@ void ScreenWriter::clear_to_eol() {
 }
 
 void ScreenWriter::raw(const uint8_t* data, size_t size) {
+  release_spaces(true);
   if (!interpreter_.in_sequence()) {
     if (!direct()) flush_frame();
     bring_attribute();
@@ -134,6 +139,7 @@ void ScreenWriter::raw(const uint8_t* data, size_t size) {
 }
 
 void ScreenWriter::take_output(std::string& out) {
+  release_spaces(true);  // the caller's cursor goes where the program's is
   if (!direct() && !interpreter_.in_sequence()) flush_frame();
   out += pending_;
   pending_.clear();
@@ -175,6 +181,8 @@ void ScreenWriter::follow_caller() {
 
 // Text where the caller's cursor is: the controls go out as they are.
 void ScreenWriter::put_direct(uint8_t byte) {
+  if (hold_space(byte)) return;
+  release_spaces(byte != CR);
   const bool control = byte == CR || byte == LF || byte == BS || byte == TAB;
   if (!control || byte == LF) bring_attribute();  // a scroll blanks in the colour
   if (control) {
@@ -183,6 +191,34 @@ void ScreenWriter::put_direct(uint8_t byte) {
     send_glyph(byte);
   }
   follow_caller();
+}
+
+bool ScreenWriter::hold_space(uint8_t byte) {
+  if (emulation_ != Emulation::Plain || byte != ' ') return false;
+  const ShadowScreen& s = shown_.screen;
+  const int column = s.column + held_spaces_;
+  if (!shown_.known[s.row][column] || s.cells[s.row][column].character != ' ') return false;
+  if (column == LAST_COLUMN) {
+    // Blanks to the end of the row, where the cursor goes on to the next
+    // line: a line end does the same.
+    held_spaces_ = 0;
+    send(s.column == LAST_COLUMN ? std::string(" ") : std::string("\r\n"));
+    follow_caller();
+    return true;
+  }
+  ++held_spaces_;
+  wanted_.screen.column = column + 1;
+  return true;
+}
+
+void ScreenWriter::release_spaces(bool needed) {
+  if (held_spaces_ == 0) return;
+  const int count = held_spaces_;
+  held_spaces_ = 0;
+  if (needed) {
+    send(std::string(size_t(count), ' '));
+    follow_caller();
+  }
 }
 
 void ScreenWriter::put_control(uint8_t byte) {

@@ -55,6 +55,8 @@ class ScreenWriter {
 
  private:
   void put_direct(uint8_t byte);
+  bool hold_space(uint8_t byte);
+  void release_spaces(bool needed);
   void put_control(uint8_t byte);
   void put_char(uint8_t byte);
   void scroll_with(uint8_t byte);
@@ -76,4 +78,7 @@ class ScreenWriter {
   Frame wanted_;
   ScreenInterpreter interpreter_;  // feeds shown_ with every byte sent outside a frame
   std::string pending_;            // bytes ready to send
+  // A plain caller's spaces over cells that are blank already, held back
+  // until the next byte: before a carriage return they are not needed.
+  int held_spaces_ = 0;
 };

@@ -563,6 +563,31 @@ TEST(ScreenWriter, PlainCallersGetTheTextAsItIs) {
   EXPECT_EQ(output_of(w), "Hello");
 }
 
+// A plain caller has no cursor moves: spaces over blank cells before a
+// carriage return, or up to the end of the row, are left out or become a
+// line end, and nothing else changes.
+TEST(ScreenWriter, PlainCallersGetNoBlanksTheyAlreadyHave) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t most_bytes;
+  };
+  const Case cases[] = {
+      {"spaces before a line end", "Name:      \r\nScore:     \r\n", 16},
+      {"blanks to the end of the row", "Left" + std::string(76, ' ') + "Next row", 15},
+      {"spaces that end the output stay", "Prompt:   ", 11},
+      {"spaces over text are sent", "abcdef\rab    \r\n", 17},
+      {"spaces before a bare line feed stay", "ab   \ncd", 9},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    clear(s);
+    text(s, c.text);
+    Outcome o = expect_same_effect(c.name, s, Emulation::Plain);
+    EXPECT_LE(o.writer_bytes.size(), c.most_bytes) << c.name;
+  }
+}
+
 TEST(ScreenWriter, GoToOutsideTheScreen) {
   ScreenWriter w;
   w.clear_screen();
