@@ -96,6 +96,13 @@ void ScreenWriter::clear_screen() {
   wanted_.screen.clear(emulation_ == Emulation::Avatar && black ? 3 : pen);
   wanted_.set_known(true);
   wanted_.cursor_known = true;
+  // A clear reaches the caller as a clear in a colour sent in full and a
+  // full repaint, so that a redraw mends a screen that line noise or
+  // something else has spoiled. Within one frame it costs only once,
+  // whatever was drawn before it.
+  shown_.set_known(false);
+  shown_.attribute_known = false;
+  shown_.cursor_known = false;
 }
 
 void ScreenWriter::clear_to_eol() {

@@ -265,6 +265,27 @@ TEST(ScreenWriter, RedrawThatChangesNothingSendsNothing) {
   EXPECT_EQ(run_writer(w, cleared_twice), "");
 }
 
+// Line noise spoils the caller's screen; the caller asks for a redraw, which
+// clears and draws the same screen again: it must all arrive again.
+TEST(ScreenWriter, ARedrawAfterAClearMendsASpoiledScreen) {
+  for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
+    ScreenWriter w;
+    w.set_emulation(e);
+    Script frame;
+    clear(frame);
+    play_screen(frame, 1);
+    go(frame, PROMPT_ROW, PROMPT_COLUMN);
+    BbsTerminal caller(mode_of(e));
+    caller.feed(run_writer(w, frame));
+    caller.feed("\x1b[5;5Hnoise\x1b[12;1H\x1b[2K\x1b[44m\x1b[20;30Hmore noise");
+    caller.feed(run_writer(w, frame));
+    EXPECT_TRUE(screens_match(caller, w.screen()));
+    BbsTerminal clean(mode_of(e));
+    clean.feed(run_naive(e, frame));
+    EXPECT_TRUE(screens_match(caller, clean));
+  }
+}
+
 TEST(ScreenWriter, TheLastCellAndTheBottomLineFeedScroll) {
   Script s;
   clear(s);
