@@ -270,6 +270,9 @@ void ScreenWriter::scroll_with(uint8_t byte) {
     send_glyph(byte);
   }
   scroll_known(shown_);
+  // A host may have made the line feed CR LF, and after the last cell a
+  // terminal may wrap or wait: the next move is absolute.
+  shown_.cursor_known = false;
   follow_caller();
 }
 

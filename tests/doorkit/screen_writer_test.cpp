@@ -9,6 +9,7 @@
 
 #include "doorkit/markup.h"
 #include "tests/support/bbs_terminal.h"
+#include "tests/support/crlf_front.h"
 #include "tests/support/screen_check.h"
 
 namespace {
@@ -308,6 +309,31 @@ TEST(ScreenWriter, TheLastCellAndTheBottomLineFeedScroll) {
   EXPECT_EQ(shadow_row_text(w.screen(), 21).substr(0, 6), "bottom");
   EXPECT_EQ(shadow_row_text(w.screen(), 23).substr(0, 6), "after ");
   EXPECT_EQ(w.screen().cells[24][0].attribute, 0x4F);
+}
+
+// A line feed on the last row has to reach the caller, since it scrolls; a
+// host may turn it into CR LF, so what follows must not depend on its column.
+TEST(ScreenWriter, AScrollThroughAHostThatTurnsLineFeedsIntoCrLf) {
+  for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
+    Script s;
+    clear(s);
+    go(s, 24, 10);
+    text(s, "up");
+    go(s, 25, 10);
+    text(s, "a\nb\nc");
+    take(s);
+    text(s, "d");
+    ScreenWriter w;
+    w.set_emulation(e);
+    const std::string bytes = run_writer(w, s);
+    BbsTerminal clean(mode_of(e)), converted(mode_of(e));
+    clean.feed(bytes);
+    converted.feed(lf_to_crlf(bytes));
+    EXPECT_TRUE(screens_match(clean, converted));
+    EXPECT_TRUE(screens_match(clean, w.screen()));
+    EXPECT_EQ(clean.row_text(22).substr(9, 2), "up");
+    EXPECT_EQ(clean.row_text(25).substr(9, 4), "  cd");
+  }
 }
 
 TEST(ScreenWriter, ControlsInText) {
