@@ -5,6 +5,7 @@
 // colour change, blank runs as spaces or a cursor move, CR LF between rows.
 // The encoder here shares no code with the kit's frame diff.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "bench/bench_door.h"
 #include "doorkit/clock.h"
 #include "doorkit/door.h"
+#include "doorkit/frame_diff.h"
 #include "doorkit/kit_state.h"
 #include "doorkit/memory_connection.h"
 #include "game/play/deck.h"
@@ -265,10 +267,42 @@ void measure(Kind kind) {
   door_kit_reset();
 }
 
+// The time of one frame diff: nothing changed (a poll with no news), one
+// timer digit, a whole screen onto a cleared one.
+void measure_diff_time() {
+  Frame blank;
+  blank.screen.clear(7);
+  blank.set_known(true);
+  blank.cursor_known = true;
+  blank.attribute_known = true;
+  Frame full = blank;
+  for (int r = 0; r < ROWS; ++r) {
+    for (int c = 0; c < COLUMNS - (r == ROWS - 1); ++c) {
+      full.screen.cells[r][c] = {uint8_t("\xc4\xb3 AK"[(r * 7 + c) % 5]), uint8_t(0x17 + (c / 10) * 0x10)};
+    }
+  }
+  Frame tick = full;
+  tick.screen.cells[20][24] = {'8', 0x1F};
+  struct Case {
+    const char* what;
+    const Frame* last;
+    const Frame* next;
+  } cases[] = {{"nothing changed", &full, &full}, {"one timer digit", &full, &tick}, {"a whole screen", &blank, &full}};
+  for (const Case& c : cases) {
+    constexpr int ROUNDS = 2000;
+    size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < ROUNDS; ++i) bytes += frame_diff(*c.last, *c.next, Emulation::Ansi).bytes.size();
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    std::printf("frame_diff, %-16s %8.1f us a call   %5zu bytes\n", c.what, us / ROUNDS, bytes / ROUNDS);
+  }
+}
+
 }  // namespace
 
 int main() {
   std::printf("bytes sent for a screen, up to the door's first wait, against a plain encoding of that screen\n");
   for (Kind k : {Kind::Ansi, Kind::Avatar, Kind::Plain}) measure(k);
+  measure_diff_time();
   return 0;
 }
