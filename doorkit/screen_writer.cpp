@@ -1,6 +1,7 @@
 #include "doorkit/screen_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "doorkit/markup.h"
 
@@ -15,79 +16,58 @@ constexpr uint8_t CR = 0x0D;
 constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t AVATAR_COMMAND = 0x16;
 constexpr uint8_t AVATAR_REPEAT = 0x19;
-constexpr size_t MAX_AVATAR_RUN = 255;
-// ^Y c n costs three bytes: shorter runs go out as they are.
-constexpr int MIN_AVATAR_RUN = 4;
 constexpr int LAST_ROW = SCREEN_ROWS - 1;
 constexpr int LAST_COLUMN = SCREEN_COLUMNS - 1;
 
-std::string csi_count(int count, char final_byte) {
-  std::string out = "\x1b[";
-  if (count != 1) out += std::to_string(count);
-  out += final_byte;
-  return out;
-}
-
-std::string repeated(const std::string& unit, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += unit;
-  return out;
-}
-
-void keep_shorter(std::string& best, std::string candidate) {
-  if (candidate.size() < best.size()) best = std::move(candidate);
+// The screen moved up a line: what was known moves with it, and the new
+// bottom line is blank.
+void scroll_known(Frame& frame) {
+  std::memmove(&frame.known[0][0], &frame.known[1][0], sizeof(frame.known[0]) * (SCREEN_ROWS - 1));
+  std::fill(std::begin(frame.known[LAST_ROW]), std::end(frame.known[LAST_ROW]), true);
 }
 
 }  // namespace
 
-ScreenWriter::ScreenWriter() : interpreter_(caller_) {}
+ScreenWriter::ScreenWriter() : interpreter_(shown_.screen) {}
 
-ScreenWriter::ScreenWriter(const ScreenWriter& other) : interpreter_(caller_) { *this = other; }
+ScreenWriter::ScreenWriter(const ScreenWriter& other) : interpreter_(shown_.screen) { *this = other; }
 
 ScreenWriter& ScreenWriter::operator=(const ScreenWriter& other) {
   if (this == &other) return *this;
   emulation_ = other.emulation_;
-  caller_ = other.caller_;
+  shown_ = other.shown_;
+  wanted_ = other.wanted_;
   interpreter_ = other.interpreter_;
-  interpreter_.attach(caller_);
+  interpreter_.attach(shown_.screen);
   pending_ = other.pending_;
-  pen_ = other.pen_;
-  row_ = other.row_;
-  column_ = other.column_;
-  caller_attribute_known_ = other.caller_attribute_known_;
-  caller_cursor_known_ = other.caller_cursor_known_;
-  program_cursor_set_ = other.program_cursor_set_;
-  caller_screen_known_ = other.caller_screen_known_;
-  clears_seen_ = other.clears_seen_;
+  held_spaces_ = other.held_spaces_;
   return *this;
 }
 
 void ScreenWriter::set_emulation(Emulation emulation) {
   if (emulation == emulation_) return;
+  release_spaces(true);
   emulation_ = emulation;
   interpreter_.set_avatar(emulation == Emulation::Avatar);
-  caller_attribute_known_ = false;
+  shown_.attribute_known = false;
 }
 
-void ScreenWriter::set_attribute(uint8_t attribute) { pen_ = attribute; }
+void ScreenWriter::set_attribute(uint8_t attribute) { wanted_.screen.attribute = attribute; }
 
 void ScreenWriter::text(const char* data, size_t size) {
   for (size_t i = 0; i < size; ++i) {
-    uint8_t byte = uint8_t(data[i]);
+    const uint8_t byte = uint8_t(data[i]);
     if (byte == 0 || byte == ESC) continue;  // printed text never carries sequences
     if (byte == FF) {
       clear_screen();
     } else if (byte == BEL) {
+      release_spaces(true);
+      if (!direct()) flush_frame();
       send_byte(BEL);
     } else if (direct()) {
       put_direct(byte);
     } else if (byte == CR || byte == LF || byte == BS || byte == TAB) {
       put_control(byte);
-    } else if (emulation_ == Emulation::Avatar) {
-      size_t run = 1;
-      while (i + run < size && run < MAX_AVATAR_RUN && data[i + run] == data[i]) ++run;
-      put_run(byte, int(run));
-      i += run - 1;
     } else {
       put_char(byte);
     }
@@ -96,177 +76,221 @@ void ScreenWriter::text(const char* data, size_t size) {
 
 void ScreenWriter::go_to(int row, int column) {
   if (emulation_ == Emulation::Plain || row < 1 || column < 1) return;
-  row_ = std::min(row, SCREEN_ROWS) - 1;
-  column_ = std::min(column, SCREEN_COLUMNS) - 1;
-  program_cursor_set_ = true;
+  wanted_.screen.row = std::min(row, SCREEN_ROWS) - 1;
+  wanted_.screen.column = std::min(column, SCREEN_COLUMNS) - 1;
+  wanted_.cursor_known = true;
 }
 
 void ScreenWriter::clear_screen() {
-  if (emulation_ == Emulation::Ansi) {
-    bring_attribute();
-    send("\f\x1b[2J\x1b[H");
-  } else {
-    // An AVATAR form feed also sets the terminal's colour (to 3); the pen follows lazily.
+  if (emulation_ == Emulation::Plain) {
+    release_spaces(false);  // the form feed blanks them anyway
     send_byte(FF);
-    if (emulation_ == Emulation::Avatar && (pen_ & 0x70) != 0) paint_rows_in_pen();
+    shown_.set_known(true);
+    follow_caller();
+    return;
   }
-  row_ = caller_.row;
-  column_ = caller_.column;
-}
-
-// AVATAR/0 has no clear in a colour: a screen cleared on a coloured
-// background is painted row by row with clear-to-end-of-line, which takes the
-// current colour and never scrolls.
-void ScreenWriter::paint_rows_in_pen() {
-  bring_attribute();
-  for (int r = 0; r < SCREEN_ROWS; ++r) {
-    send(std::string{char(AVATAR_COMMAND), '\x08', char(r + 1), '\x01', char(AVATAR_COMMAND), '\x07'});
-  }
-  send(std::string{char(AVATAR_COMMAND), '\x08', '\x01', '\x01'});
-  caller_cursor_known_ = true;
+  const uint8_t pen = wanted_.screen.attribute;
+  // AVATAR's form feed clears in colour 3 (cyan on black): on black, blanks
+  // in that colour look the same and cost one byte.
+  const bool black = (pen & 0x70) == 0;
+  wanted_.screen.clear(emulation_ == Emulation::Avatar && black ? 3 : pen);
+  wanted_.set_known(true);
+  wanted_.cursor_known = true;
+  // A clear reaches the caller as a clear in a colour sent in full and a
+  // full repaint, so that a redraw mends a screen that line noise or
+  // something else has spoiled. Within one frame it costs only once,
+  // whatever was drawn before it.
+  shown_.set_known(false);
+  shown_.attribute_known = false;
+  shown_.cursor_known = false;
 }
 
 void ScreenWriter::clear_to_eol() {
   if (emulation_ == Emulation::Plain) return;
-  if (!direct()) {
-    if (caller_screen_known_) {
-      const ScreenCell* line = caller_.cells[row_];
-      if (std::all_of(line + column_, line + SCREEN_COLUMNS,
-                      [this](const ScreenCell& cell) { return cell == ScreenCell{' ', pen_}; })) {
-        return;
-      }
-    }
-    bring_cursor();
+  if (direct()) {
+    bring_attribute();
+    send(emulation_ == Emulation::Ansi ? std::string("\x1b[K") : std::string("\x16\x07"));
+    follow_caller();
+    return;
   }
-  bring_attribute();
-  send(emulation_ == Emulation::Ansi ? std::string("\x1b[K") : std::string("\x16\x07"));
+  ShadowScreen& s = wanted_.screen;
+  for (int c = s.column; c < SCREEN_COLUMNS; ++c) {
+    s.cells[s.row][c] = {' ', s.attribute};
+    wanted_.known[s.row][c] = true;
+  }
 }
 
 void ScreenWriter::raw(const uint8_t* data, size_t size) {
-  if (!direct()) bring_cursor();
-  bring_attribute();
+  release_spaces(true);
+  if (!interpreter_.in_sequence()) {
+    if (!direct()) flush_frame();
+    bring_attribute();
+  }
+  const Frame before = shown_;
+  const uint32_t clears = interpreter_.full_clears();
   pending_.append(reinterpret_cast<const char*>(data), size);
   interpreter_.feed(data, size);
-  note_clears();
-  row_ = caller_.row;
-  column_ = caller_.column;
-  pen_ = caller_.attribute;
+  if (interpreter_.full_clears() != clears) {
+    shown_.set_known(true);
+    shown_.cursor_known = true;
+  } else if (before.cursor_known) {
+    // Drawn where the cursor was known: the cells it changed are known.
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+      for (int c = 0; c < SCREEN_COLUMNS; ++c) {
+        if (!(shown_.screen.cells[r][c] == before.screen.cells[r][c])) shown_.known[r][c] = true;
+      }
+    }
+  }
+  follow_caller();
+  wanted_.screen.attribute = shown_.screen.attribute;
 }
 
 void ScreenWriter::take_output(std::string& out) {
-  if (!direct()) bring_cursor();
+  release_spaces(true);  // the caller's cursor goes where the program's is
+  if (!direct() && !interpreter_.in_sequence()) flush_frame();
   out += pending_;
   pending_.clear();
 }
 
 void ScreenWriter::forget_caller_state() {
-  caller_attribute_known_ = false;
-  caller_cursor_known_ = false;
-  program_cursor_set_ = true;
+  shown_.attribute_known = false;
+  shown_.cursor_known = false;
+  wanted_.cursor_known = true;
 }
 
-void ScreenWriter::forget_caller_screen() { caller_screen_known_ = false; }
+void ScreenWriter::forget_caller_screen() {
+  shown_.set_known(false);
+  wanted_.set_known(false);
+}
 
 bool ScreenWriter::direct() const {
-  return emulation_ == Emulation::Plain || (!caller_cursor_known_ && !program_cursor_set_);
+  return emulation_ == Emulation::Plain || (!shown_.cursor_known && !wanted_.cursor_known);
+}
+
+// The picture's changes go out as one frame diff.
+void ScreenWriter::flush_frame() {
+  if (emulation_ == Emulation::Plain) return;
+  FrameDiff diff = frame_diff(shown_, wanted_, emulation_);
+  pending_ += diff.bytes;
+  shown_ = diff.shown;
+}
+
+// After bytes sent as they are, the picture is what the caller has; the
+// program's colour stays its own, and its cursor is the caller's once that
+// is known.
+void ScreenWriter::follow_caller() {
+  const uint8_t pen = wanted_.screen.attribute;
+  const bool cursor_set = wanted_.cursor_known || shown_.cursor_known;
+  wanted_ = shown_;
+  wanted_.screen.attribute = pen;
+  wanted_.cursor_known = cursor_set;
 }
 
 // Text where the caller's cursor is: the controls go out as they are.
 void ScreenWriter::put_direct(uint8_t byte) {
-  bool control = byte == CR || byte == LF || byte == BS || byte == TAB;
+  if (hold_space(byte)) return;
+  release_spaces(byte != CR);
+  const bool control = byte == CR || byte == LF || byte == BS || byte == TAB;
   if (!control || byte == LF) bring_attribute();  // a scroll blanks in the colour
   if (control) {
     send_byte(byte);
   } else {
     send_glyph(byte);
   }
-  row_ = caller_.row;
-  column_ = caller_.column;
+  follow_caller();
+}
+
+bool ScreenWriter::hold_space(uint8_t byte) {
+  if (emulation_ != Emulation::Plain || byte != ' ') return false;
+  const ShadowScreen& s = shown_.screen;
+  const int column = s.column + held_spaces_;
+  if (!shown_.known[s.row][column] || s.cells[s.row][column].character != ' ') return false;
+  if (column == LAST_COLUMN) {
+    // Blanks to the end of the row, where the cursor goes on to the next
+    // line: a line end does the same.
+    held_spaces_ = 0;
+    send(s.column == LAST_COLUMN ? std::string(" ") : std::string("\r\n"));
+    follow_caller();
+    return true;
+  }
+  ++held_spaces_;
+  wanted_.screen.column = column + 1;
+  return true;
+}
+
+void ScreenWriter::release_spaces(bool needed) {
+  if (held_spaces_ == 0) return;
+  const int count = held_spaces_;
+  held_spaces_ = 0;
+  if (needed) {
+    send(std::string(size_t(count), ' '));
+    follow_caller();
+  }
 }
 
 void ScreenWriter::put_control(uint8_t byte) {
+  ShadowScreen& s = wanted_.screen;
   switch (byte) {
-    case CR: column_ = 0; break;
-    case BS: column_ = std::max(0, column_ - 1); break;
-    case TAB: column_ = std::min(LAST_COLUMN, (column_ / 8 + 1) * 8); break;
-    case LF: line_feed(); break;
+    case CR: s.column = 0; break;
+    case BS: s.column = std::max(0, s.column - 1); break;
+    case TAB: s.column = std::min(LAST_COLUMN, (s.column / 8 + 1) * 8); break;
+    case LF:
+      if (s.row < LAST_ROW) {
+        ++s.row;
+      } else {
+        scroll_with(LF);  // on the last row a line feed scrolls, so it has to reach the caller
+      }
+      break;
     default: break;
   }
 }
 
-void ScreenWriter::line_feed() {
-  if (row_ < LAST_ROW) {
-    ++row_;
-    return;
-  }
-  // On the last row a line feed scrolls, so it has to reach the caller.
-  if (!caller_cursor_known_ || caller_.row != LAST_ROW) bring_cursor();
-  bring_attribute();
-  send_byte(LF);
-}
-
 void ScreenWriter::put_char(uint8_t byte) {
-  if (can_skip(byte)) {
-    advance_program_cursor();
+  ShadowScreen& s = wanted_.screen;
+  if (s.row == LAST_ROW && s.column == LAST_COLUMN) {
+    scroll_with(byte);  // writing the last cell scrolls the caller's screen
     return;
   }
-  bring_cursor();
+  s.cells[s.row][s.column] = {byte, s.attribute};
+  wanted_.known[s.row][s.column] = true;
+  // A BBS terminal goes to the next line as soon as the last column is written.
+  if (++s.column == SCREEN_COLUMNS) {
+    s.column = 0;
+    ++s.row;
+  }
+}
+
+// Everything drawn so far goes out first, then the byte that scrolls.
+void ScreenWriter::scroll_with(uint8_t byte) {
+  flush_frame();
   bring_attribute();
-  send_glyph(byte);
-  row_ = caller_.row;
-  column_ = caller_.column;
-}
-
-// A run of one character: what the caller has already is skipped, the rest
-// goes out as one AVATAR repeat.
-void ScreenWriter::put_run(uint8_t byte, int count) {
-  while (count > 0 && can_skip(byte)) {
-    advance_program_cursor();
-    --count;
+  if (byte == LF) {
+    send_byte(LF);
+  } else {
+    send_glyph(byte);
   }
-  if (count < MIN_AVATAR_RUN) {
-    for (int i = 0; i < count; ++i) put_char(byte);
-    return;
-  }
-  bring_cursor();
-  bring_attribute();
-  send(std::string{char(AVATAR_REPEAT), char(byte), char(count)});
-  row_ = caller_.row;
-  column_ = caller_.column;
-}
-
-// The last cell is always sent: writing it scrolls the screen.
-bool ScreenWriter::can_skip(uint8_t byte) const {
-  return caller_screen_known_ && !(row_ == LAST_ROW && column_ == LAST_COLUMN) &&
-         caller_.cells[row_][column_] == ScreenCell{byte, pen_};
-}
-
-void ScreenWriter::advance_program_cursor() {
-  if (++column_ == SCREEN_COLUMNS) {
-    column_ = 0;
-    ++row_;
-  }
-}
-
-void ScreenWriter::bring_cursor() {
-  if (caller_cursor_known_ && caller_.row == row_ && caller_.column == column_) return;
-  send(cheapest_move());
-  caller_cursor_known_ = true;
+  scroll_known(shown_);
+  // A host may have made the line feed CR LF, and after the last cell a
+  // terminal may wrap or wait: the next move is absolute.
+  shown_.cursor_known = false;
+  follow_caller();
 }
 
 void ScreenWriter::bring_attribute() {
   if (emulation_ == Emulation::Plain) return;
-  if (caller_attribute_known_ && caller_.attribute == pen_) return;
-  int from = caller_attribute_known_ ? caller_.attribute : -1;
-  send(emulation_ == Emulation::Ansi ? ansi_attribute_change(from, pen_)
-                                     : avatar_attribute_change(from, pen_));
-  caller_attribute_known_ = true;
+  const uint8_t pen = wanted_.screen.attribute;
+  if (shown_.attribute_known && shown_.screen.attribute == pen) return;
+  const int from = shown_.attribute_known ? shown_.screen.attribute : -1;
+  send(emulation_ == Emulation::Ansi ? ansi_attribute_change(from, pen)
+                                     : avatar_attribute_change(from, pen));
+  shown_.attribute_known = true;
 }
 
 void ScreenWriter::send(const std::string& bytes) {
   pending_ += bytes;
+  const uint32_t clears = interpreter_.full_clears();
   interpreter_.feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  note_clears();
+  if (interpreter_.full_clears() != clears) shown_.cursor_known = true;
 }
 
 void ScreenWriter::send_byte(uint8_t byte) { send(std::string(1, char(byte))); }
@@ -278,81 +302,4 @@ void ScreenWriter::send_glyph(uint8_t byte) {
   } else {
     send_byte(byte);
   }
-}
-
-// A full clear makes the caller's screen and cursor known again.
-void ScreenWriter::note_clears() {
-  if (interpreter_.full_clears() == clears_seen_) return;
-  clears_seen_ = interpreter_.full_clears();
-  caller_screen_known_ = true;
-  caller_cursor_known_ = true;
-}
-
-std::string ScreenWriter::cheapest_move() const {
-  std::string best;
-  if (emulation_ == Emulation::Avatar) {
-    best = {char(AVATAR_COMMAND), '\x08', char(row_ + 1), char(column_ + 1)};
-  } else if (column_ == 0) {
-    best = row_ == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(row_ + 1) + "H";
-  } else {
-    best = "\x1b[" + std::to_string(row_ + 1) + ";" + std::to_string(column_ + 1) + "H";
-  }
-  if (!caller_cursor_known_) return best;
-  int rows = row_ - caller_.row;
-  const bool avatar = emulation_ == Emulation::Avatar;
-  if (rows == 0) {
-    horizontal_options(row_, caller_.column, "", best);
-  } else if (rows > 0) {
-    // Line feeds never scroll here: the target row is below the last one.
-    if (size_t(rows) < best.size()) horizontal_options(row_, caller_.column, std::string(rows, LF), best);
-    if (!avatar) horizontal_options(row_, caller_.column, csi_count(rows, 'B'), best);
-  } else {
-    std::string up = avatar ? (-rows < 3 ? repeated("\x16\x03", -rows) : std::string())
-                            : csi_count(-rows, 'A');
-    if (!up.empty()) horizontal_options(row_, caller_.column, up, best);
-  }
-  return best;
-}
-
-// Adds the ways along one row (forwards, backwards, from a carriage return).
-void ScreenWriter::horizontal_options(int row, int from_column, const std::string& prefix,
-                                      std::string& best) const {
-  const bool avatar = emulation_ == Emulation::Avatar;
-  const int to = column_;
-  auto forward = [&](int from, std::string start) {
-    int count = to - from;
-    if (count == 0) {
-      keep_shorter(best, start);
-      return;
-    }
-    if (size_t(count) < best.size() && can_resend(row, from, to)) {
-      std::string run = start;
-      for (int c = from; c < to; ++c) run += char(caller_.cells[row][c].character);
-      keep_shorter(best, run);
-    }
-    if (!avatar) {
-      keep_shorter(best, start + csi_count(count, 'C'));
-    } else if (count < 3) {
-      keep_shorter(best, start + repeated("\x16\x06", count));
-    }
-  };
-  if (to >= from_column) {
-    forward(from_column, prefix);
-  } else {
-    int back = from_column - to;
-    if (size_t(back) < best.size()) keep_shorter(best, prefix + std::string(back, BS));
-    if (!avatar) keep_shorter(best, prefix + csi_count(back, 'D'));
-  }
-  if (from_column != 0) forward(0, prefix + char(CR));
-}
-
-// Cells that can be sent again instead of moving over them: the caller
-// already has them in the colour the terminal is in.
-bool ScreenWriter::can_resend(int row, int from_column, int to_column) const {
-  if (!caller_screen_known_ || !caller_attribute_known_) return false;
-  for (int c = from_column; c < to_column; ++c) {
-    const ScreenCell& cell = caller_.cells[row][c];
-    if (cell.attribute != caller_.attribute || cell.character < 0x20) return false;
-  }
-  return true;
 }

@@ -9,6 +9,7 @@
 
 #include "doorkit/markup.h"
 #include "tests/support/bbs_terminal.h"
+#include "tests/support/crlf_front.h"
 #include "tests/support/screen_check.h"
 
 namespace {
@@ -265,6 +266,27 @@ TEST(ScreenWriter, RedrawThatChangesNothingSendsNothing) {
   EXPECT_EQ(run_writer(w, cleared_twice), "");
 }
 
+// Line noise spoils the caller's screen; the caller asks for a redraw, which
+// clears and draws the same screen again: it must all arrive again.
+TEST(ScreenWriter, ARedrawAfterAClearMendsASpoiledScreen) {
+  for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
+    ScreenWriter w;
+    w.set_emulation(e);
+    Script frame;
+    clear(frame);
+    play_screen(frame, 1);
+    go(frame, PROMPT_ROW, PROMPT_COLUMN);
+    BbsTerminal caller(mode_of(e));
+    caller.feed(run_writer(w, frame));
+    caller.feed("\x1b[5;5Hnoise\x1b[12;1H\x1b[2K\x1b[44m\x1b[20;30Hmore noise");
+    caller.feed(run_writer(w, frame));
+    EXPECT_TRUE(screens_match(caller, w.screen()));
+    BbsTerminal clean(mode_of(e));
+    clean.feed(run_naive(e, frame));
+    EXPECT_TRUE(screens_match(caller, clean));
+  }
+}
+
 TEST(ScreenWriter, TheLastCellAndTheBottomLineFeedScroll) {
   Script s;
   clear(s);
@@ -289,6 +311,31 @@ TEST(ScreenWriter, TheLastCellAndTheBottomLineFeedScroll) {
   EXPECT_EQ(w.screen().cells[24][0].attribute, 0x4F);
 }
 
+// A line feed on the last row has to reach the caller, since it scrolls; a
+// host may turn it into CR LF, so what follows must not depend on its column.
+TEST(ScreenWriter, AScrollThroughAHostThatTurnsLineFeedsIntoCrLf) {
+  for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
+    Script s;
+    clear(s);
+    go(s, 24, 10);
+    text(s, "up");
+    go(s, 25, 10);
+    text(s, "a\nb\nc");
+    take(s);
+    text(s, "d");
+    ScreenWriter w;
+    w.set_emulation(e);
+    const std::string bytes = run_writer(w, s);
+    BbsTerminal clean(mode_of(e)), converted(mode_of(e));
+    clean.feed(bytes);
+    converted.feed(lf_to_crlf(bytes));
+    EXPECT_TRUE(screens_match(clean, converted));
+    EXPECT_TRUE(screens_match(clean, w.screen()));
+    EXPECT_EQ(clean.row_text(22).substr(9, 2), "up");
+    EXPECT_EQ(clean.row_text(25).substr(9, 4), "  cd");
+  }
+}
+
 TEST(ScreenWriter, ControlsInText) {
   Script s;
   clear(s);
@@ -307,6 +354,19 @@ TEST(ScreenWriter, ControlsInText) {
   EXPECT_NE(out.find('\a'), std::string::npos);
   EXPECT_EQ(out.find('\0'), std::string::npos);
   EXPECT_EQ(shadow_row_text(w.screen(), 1).substr(0, 15), "cleared\x03\x04\x05\x06\x18\x19\x7f ");
+}
+
+// A screen file that clears makes the caller's cursor known: the text after
+// it, and the line ends that move the cursor, go where the program means.
+TEST(ScreenWriter, TextAfterAScreenFileThatClears) {
+  for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
+    Script s;
+    raw(s, "\x1b[2Jtitle");
+    text(s, "\r\nnext\r\n");
+    take(s);
+    text(s, "\tlast\b\b");
+    expect_same_effect("after a clearing file", s, e);
+  }
 }
 
 TEST(ScreenWriter, BellIsAlwaysSent) {
@@ -389,7 +449,7 @@ TEST(ScreenWriter, MovesTheCheapestWay) {
       {"back three", 5, 10, 5, 7, 3},
       {"far right", 5, 10, 5, 60, 5},
       {"start of next line", 5, 10, 6, 1, 2},
-      {"down two", 5, 10, 7, 10, 2},
+      {"down two (ESC[2B: a host may turn a bare line feed into CR LF)", 5, 10, 7, 10, 4},
       {"up one", 5, 10, 4, 10, 3},
       {"far away", 5, 10, 20, 70, 8},
   };
@@ -429,6 +489,7 @@ TEST(ScreenWriter, ClearToEndOfLineOnlyWhenSomethingIsThere) {
   EXPECT_NE(out.find("\x1b[K"), std::string::npos);
   EXPECT_EQ(w.screen().cells[2][9], (ScreenCell{'a', 7}));
   EXPECT_EQ(w.screen().cells[2][10], (ScreenCell{' ', 0x40}));
+  EXPECT_EQ(w.screen().cells[2][79], (ScreenCell{' ', 0x40}));
 }
 
 TEST(ScreenWriter, ClearScreenForEachEmulation) {
@@ -529,7 +590,9 @@ TEST(ScreenWriter, AvatarRunsGoOutAsRepeats) {
   go(again, 3, 2);
   text(again, std::string(70, '\xc4') + std::string(8, '-'));
   go(again, 10, 10);
-  EXPECT_EQ(run_writer(w, again), std::string("\x16\x08\x03\x48\x19-\x08\x16\x08\x0a\x0a", 11));
+  // Row 10, column 10: argument bytes of 10 would become CR LF on some
+  // hosts, so the move goes to 9, 9 and steps down and right.
+  EXPECT_EQ(run_writer(w, again), std::string("\x16\x08\x03\x48\x19-\x08\x16\x08\x09\x09\x16\x04\x16\x06", 15));
 }
 
 TEST(ScreenWriter, PlainCallersGetTheTextAsItIs) {
@@ -545,6 +608,31 @@ TEST(ScreenWriter, PlainCallersGetTheTextAsItIs) {
   EXPECT_EQ(w.cursor_column(), 14);
   w.text("Hello", 5);  // same text again at a new place: nothing is skipped
   EXPECT_EQ(output_of(w), "Hello");
+}
+
+// A plain caller has no cursor moves: spaces over blank cells before a
+// carriage return, or up to the end of the row, are left out or become a
+// line end, and nothing else changes.
+TEST(ScreenWriter, PlainCallersGetNoBlanksTheyAlreadyHave) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t most_bytes;
+  };
+  const Case cases[] = {
+      {"spaces before a line end", "Name:      \r\nScore:     \r\n", 16},
+      {"blanks to the end of the row", "Left" + std::string(76, ' ') + "Next row", 15},
+      {"spaces that end the output stay", "Prompt:   ", 11},
+      {"spaces over text are sent", "abcdef\rab    \r\n", 17},
+      {"spaces before a bare line feed stay", "ab   \ncd", 9},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    clear(s);
+    text(s, c.text);
+    Outcome o = expect_same_effect(c.name, s, Emulation::Plain);
+    EXPECT_LE(o.writer_bytes.size(), c.most_bytes) << c.name;
+  }
 }
 
 TEST(ScreenWriter, GoToOutsideTheScreen) {
@@ -568,10 +656,12 @@ TEST(ScreenWriter, CopiesKeepTheirOwnScreen) {
   b.text("two", 3);
   std::string out;
   b.take_output(out);
+  a.take_output(out);
   EXPECT_EQ(shadow_row_text(a.screen(), 1).substr(0, 6), "one   ");
   EXPECT_EQ(shadow_row_text(b.screen(), 1).substr(0, 6), "onetwo");
   a = b;
   a.text("!", 1);
+  a.take_output(out);
   EXPECT_EQ(shadow_row_text(a.screen(), 1).substr(0, 7), "onetwo!");
   EXPECT_EQ(shadow_row_text(b.screen(), 1).substr(0, 7), "onetwo ");
 }

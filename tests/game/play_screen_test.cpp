@@ -144,6 +144,11 @@ TEST_F(game_play_screen, AnAvatarCallerSeesTheSameScreen) {
   const std::string ansi = door.sent();
   door_info().avatar_enabled = 1;
   const size_t from = door.sent().size();
+  // Only what changes is sent: a screen of another colour first makes the
+  // AVATAR caller get the whole sample in its own codes.
+  door_print("`red red`");
+  door_clear_screen();
+  door_flush();
   draw_sample();
   door_flush();
   BbsTerminal ansi_caller(BbsTerminal::Mode::Ansi);

@@ -28,6 +28,12 @@ std::string position(TerminalPosition p) {
   return "\x1b[" + std::to_string(p.row) + ";" + std::to_string(p.column) + "H";
 }
 
+// ESC[2J, ESC[02J and the like.
+bool clears_all(const std::string& sequence) {
+  const size_t digits = sequence.find_first_not_of('0', 2);
+  return digits != std::string::npos && sequence.substr(digits) == "2";
+}
+
 }  // namespace
 
 std::string ansi_for_attribute(uint8_t a) {
@@ -44,8 +50,7 @@ void BbsFront::feed(std::string_view bytes) {
     uint8_t byte = uint8_t(ch);
     switch (state_) {
       case State::Ground: ground(byte); break;
-      case State::Escape:
-      case State::EscapeIntermediate: escape(byte); break;
+      case State::Escape: escape(byte); break;
       case State::Csi: csi(byte); break;
       case State::AvatarCommand: avatar_command(byte); break;
       case State::AvatarArguments:
@@ -72,57 +77,71 @@ void BbsFront::ground(uint8_t byte) {
     target_.write(std::string(1, char(byte)));
   } else if (byte == ESC) {
     state_ = State::Escape;
+    sequence_ = "\x1b";
   } else if (byte != 0) {
     glyph(byte);
   }
 }
 
-void BbsFront::escape(uint8_t byte) {
+// Bytes inside a sequence that do not belong to it go to the emulator as
+// they come: it executes a control byte and goes on with the sequence, and
+// an ESC, CAN or SUB ends it.
+void BbsFront::inside_sequence(uint8_t byte) {
   if (byte == ESC) {
+    sequence_ = "\x1b";
     state_ = State::Escape;
-  } else if (byte < 0x20 || byte >= 0x7F) {
+  } else if (byte == 0x18 || byte == 0x1A) {
+    target_.write(sequence_ + char(byte));
     state_ = State::Ground;
-    ground(byte);
-  } else if (byte <= 0x2F) {
-    state_ = State::EscapeIntermediate;
-  } else if (state_ == State::EscapeIntermediate) {
+  } else if (byte >= 0x80) {
+    target_.write(sequence_);
     state_ = State::Ground;
-  } else if (byte == '[') {
-    state_ = State::Csi;
-    sequence_ = "\x1b[";
-    private_ = false;
+    glyph(byte);
   } else {
+    target_.write(std::string(1, char(byte)));
+  }
+}
+
+void BbsFront::escape(uint8_t byte) {
+  if (byte < 0x20 || byte >= 0x7F) {
+    inside_sequence(byte);
+  } else if (byte <= 0x2F) {
+    sequence_ += char(byte);  // an intermediate: the final byte comes next
+  } else if (sequence_.size() == 1 && byte == '[') {
+    sequence_ += char(byte);
+    state_ = State::Csi;
+  } else if (sequence_.size() == 1 && (byte == '7' || byte == '8')) {
     state_ = State::Ground;
     if (byte == '7') save();
     if (byte == '8') restore();
+  } else {
+    target_.write(sequence_ + char(byte));
+    state_ = State::Ground;
   }
 }
 
 void BbsFront::csi(uint8_t byte) {
   if (byte >= 0x40 && byte <= 0x7E) {
     state_ = State::Ground;
-    sequence_ += char(byte);
-    if (!private_) csi_end(byte);
+    csi_end(byte);
   } else if (byte >= 0x20 && byte <= 0x3F) {
-    if (byte >= 0x3C || byte <= 0x2F) private_ = true;
     sequence_ += char(byte);
-  } else if (byte == ESC) {
-    state_ = State::Escape;
   } else {
-    state_ = State::Ground;
-    ground(byte);
+    inside_sequence(byte);
   }
 }
 
 void BbsFront::csi_end(uint8_t final_byte) {
-  if (final_byte == 's') {
+  // Parameters only, no private marker or intermediate.
+  const bool plain = sequence_.find_first_not_of("\x1b[0123456789;") == std::string::npos;
+  if (plain && final_byte == 's') {
     save();  // libvterm would read CSI s as DECSLRM
-  } else if (final_byte == 'u') {
+  } else if (plain && final_byte == 'u') {
     restore();
-  } else if (final_byte == 'J' && sequence_ == "\x1b[2J") {
-    target_.write("\x1b[2J\x1b[H");
+  } else if (plain && final_byte == 'J' && clears_all(sequence_)) {
+    target_.write(sequence_ + "J\x1b[H");
   } else {
-    target_.write(sequence_);
+    target_.write(sequence_ + char(final_byte));
   }
 }
 

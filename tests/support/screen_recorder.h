@@ -46,6 +46,9 @@ class ScreenRecorder {
   // Called with each moment as it is recorded, before the door goes on
   // (to change what the door sees, or raise a signal, in the middle of a run).
   std::function<void(const ScreenMoment&)> on_moment;
+  // Called with every block of bytes the door sends, as the caller gets it
+  // (to show the same stream to another terminal, say).
+  std::function<void(std::string_view)> on_write;
 
   const std::vector<ScreenMoment>& moments() const { return moments_; }
   const BbsTerminal& terminal() const { return terminal_; }

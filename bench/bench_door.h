@@ -1,0 +1,45 @@
+#pragma once
+// The game on an in-process door for the benchmarks: a caller of our own, no
+// configuration file, the game's default settings in the given colours.
+#include <string>
+
+#include "doorkit/clock.h"
+#include "doorkit/connection.h"
+#include "doorkit/door.h"
+#include "game/records/player_state.h"
+#include "game/session/game_config.h"
+#include "shared/player_record.h"
+
+// A caller of 38400 bps with 60 minutes left, ANSI unless plain, AVATAR when asked.
+inline void set_up_caller(SessionInfo& session, bool avatar, bool plain = false) {
+  session = SessionInfo{};
+  copy_text_field(session.user_name, sizeof session.user_name, "Bench Caller");
+  copy_text_field(session.system_name, sizeof session.system_name, "Bench BBS");
+  session.node_number = 1;
+  session.minutes_left = 60;
+  session.ansi_enabled = plain ? 0 : 1;
+  session.avatar_enabled = avatar ? 1 : 0;
+  session.connection_speed = 38400;
+}
+
+inline void start_door(Clock& clock, Connection& line, SessionInfo& session, const std::string& dir,
+                       const char* background = "black") {
+  door_kit_reset();
+  DoorPlatform platform;
+  platform.clock = &clock;
+  platform.connection = &line;
+  platform.session = &session;
+  platform.start_dir = dir;
+  door_set_platform(platform);
+  door_settings().config_reader = false;
+  door_init();
+  door_config().inactivity_timeout = 0;
+  game_config_defaults();
+  copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, background);
+  copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "white");
+  playerRecord = PlayerRecord{};
+  copy_text_field(playerRecord.userName, sizeof playerRecord.userName, "Bench Caller");
+  recordDate = clock.local_time();
+  playDay = recordDate.day - 1;
+  playerRecordLoaded = true;
+}

@@ -1,0 +1,308 @@
+// Bytes the door sends for its screens (the first play screen, a redraw, the
+// colour screen and the menu screens) for ANSI, AVATAR and plain callers,
+// against the fewest bytes a straightforward encoder of the final screen
+// needs: a clear, rows top to bottom, the fewest SGR parameters at each
+// colour change, blank runs as spaces or a cursor move, CR LF between rows.
+// The encoder here shares no code with the kit's frame diff.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "bench/bench_door.h"
+#include "doorkit/clock.h"
+#include "doorkit/door.h"
+#include "doorkit/frame_diff.h"
+#include "doorkit/kit_state.h"
+#include "doorkit/memory_connection.h"
+#include "game/play/deck.h"
+#include "game/play/play_game.h"
+#include "game/play/play_screen.h"
+#include "game/records/player_state.h"
+#include "game/records/records.h"
+#include "game/session/door_session.h"
+#include "game/session/game_config.h"
+#include "shared/player_record.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+constexpr int ROWS = 25;
+constexpr int COLUMNS = 80;
+constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+enum class Kind { Plain, Ansi, Avatar };
+
+const char* name_of(Kind k) { return k == Kind::Plain ? "plain" : k == Kind::Ansi ? "ANSI" : "AVATAR"; }
+
+std::string join(const std::string& parts) { return "\x1b[" + parts + "m"; }
+
+void add(std::string& parts, int value) {
+  if (!parts.empty()) parts += ';';
+  parts += std::to_string(value);
+}
+
+// The shorter of the relative change and a reset with only what differs from grey on black.
+std::string fewest_sgr(int from, int to) {
+  if (from == to) return {};
+  std::string reset = "0";
+  if (to & 0x80) add(reset, 5);
+  if (to & 0x08) add(reset, 1);
+  if ((to & 7) != 7) add(reset, 30 + ANSI_OF_PC[to & 7]);
+  if (((to >> 4) & 7) != 0) add(reset, 40 + ANSI_OF_PC[(to >> 4) & 7]);
+  std::string best = join(reset);
+  const bool turns_off = from < 0 || ((from & 0x80) && !(to & 0x80)) || ((from & 0x08) && !(to & 0x08));
+  if (!turns_off) {
+    std::string parts;
+    if ((to & 0x80) && !(from & 0x80)) add(parts, 5);
+    if ((to & 0x08) && !(from & 0x08)) add(parts, 1);
+    if ((to & 7) != (from & 7)) add(parts, 30 + ANSI_OF_PC[to & 7]);
+    if (((to >> 4) & 7) != ((from >> 4) & 7)) add(parts, 40 + ANSI_OF_PC[(to >> 4) & 7]);
+    if (join(parts).size() < best.size()) best = join(parts);
+  }
+  return best;
+}
+
+struct Cell {
+  uint8_t ch;
+  uint8_t attr;
+};
+
+Cell cell_at(const ShadowScreen& s, int r, int c) { return {s.cells[r][c].character, s.cells[r][c].attribute}; }
+
+int most_common_blank(const ShadowScreen& s) {
+  int count[256] = {};
+  for (int r = 0; r < ROWS; ++r) {
+    for (int c = 0; c < COLUMNS; ++c) {
+      if (s.cells[r][c].character == ' ') ++count[s.cells[r][c].attribute];
+    }
+  }
+  return int(std::max_element(count, count + 256) - count);
+}
+
+size_t minimal_plain(const ShadowScreen& s) {
+  std::string out = "\f";
+  int last_row = -1;
+  for (int r = 0; r < ROWS; ++r) {
+    for (int c = 0; c < COLUMNS; ++c) {
+      if (s.cells[r][c].character != ' ') last_row = r;
+    }
+  }
+  for (int r = 0; r <= last_row; ++r) {
+    int last = -1;
+    for (int c = 0; c < COLUMNS; ++c) {
+      if (s.cells[r][c].character != ' ') last = c;
+    }
+    for (int c = 0; c <= last; ++c) out += char(s.cells[r][c].character);
+    if (r < last_row && last < COLUMNS - 1) out += "\r\n";
+  }
+  return out.size();
+}
+
+size_t minimal_coloured(const ShadowScreen& s, bool avatar) {
+  // The clear: AVATAR's form feed leaves colour 3; a screen on another
+  // background gets its rows erased in that colour.
+  int blank = most_common_blank(s);
+  std::string out;
+  int pen;
+  bool erase_rows = false;
+  if (avatar) {
+    out = "\f";
+    pen = 3;
+    if ((blank & 0x70) != 0) {
+      out += std::string{'\x16', '\x01', char(blank)};
+      pen = blank;
+      erase_rows = true;
+    } else {
+      blank = 3;
+    }
+  } else {
+    out = fewest_sgr(-1, blank) + "\x1b[2J\x1b[H";
+    pen = blank;
+  }
+  auto colour = [&](int to) {
+    if (to == pen) return;
+    out += avatar ? std::string{'\x16', '\x01', char(to)} : fewest_sgr(pen, to);
+    pen = to;
+  };
+  int row = 0, column = 0;
+  for (int r = 0; r < ROWS; ++r) {
+    int last = -1;
+    for (int c = 0; c < COLUMNS; ++c) {
+      const Cell x = cell_at(s, r, c);
+      if ((x.ch != ' ' || x.attr != blank) && !(r == ROWS - 1 && c == COLUMNS - 1)) last = c;
+    }
+    if (last < 0 && !erase_rows) continue;
+    while (row < r) {
+      out += "\r\n";
+      ++row;
+      column = 0;
+    }
+    if (column != 0) {
+      out += '\r';
+      column = 0;
+    }
+    if (erase_rows) out += "\x16\x07";
+    int c = 0;
+    while (c <= last) {
+      const Cell x = cell_at(s, r, c);
+      if (x.ch == ' ' && x.attr == blank) {
+        int n = 0;
+        while (c + n <= last && cell_at(s, r, c + n).ch == ' ' && cell_at(s, r, c + n).attr == blank) ++n;
+        std::string skip = avatar ? std::string{'\x16', '\x08', char(r + 1), char(c + n + 1)}
+                                  : "\x1b[" + std::to_string(n) + "C";
+        if (pen == blank && size_t(n) <= skip.size()) skip = std::string(size_t(n), ' ');
+        out += skip;
+        c += n;
+        continue;
+      }
+      colour(x.attr);
+      int n = 1;
+      while (avatar && c + n <= last && cell_at(s, r, c + n).ch == x.ch && cell_at(s, r, c + n).attr == x.attr) ++n;
+      if (avatar && n >= 4) {
+        out += std::string{'\x19', char(x.ch), char(n)};
+      } else {
+        n = 1;
+        out += char(x.ch);
+      }
+      c += n;
+    }
+    column = c;
+    if (column == COLUMNS) {  // the terminal has gone to the next line already
+      ++row;
+      column = 0;
+    }
+  }
+  if (row != s.row || column != s.column) {
+    out += avatar ? std::string{'\x16', '\x08', char(s.row + 1), char(s.column + 1)}
+                  : "\x1b[" + std::to_string(s.row + 1) + ";" + std::to_string(s.column + 1) + "H";
+  }
+  return out.size();
+}
+
+size_t minimal_bytes(const ShadowScreen& s, Kind k) {
+  return k == Kind::Plain ? minimal_plain(s) : minimal_coloured(s, k == Kind::Avatar);
+}
+
+// The line that notes the output and the caller's screen the first time the door waits.
+class SnapshotLine final : public Connection {
+ public:
+  explicit SnapshotLine(MemoryConnection& inner) : inner_(inner) {}
+  ReadResult read_some(uint8_t* buffer, size_t capacity) override { return inner_.read_some(buffer, capacity); }
+  bool wait_readable(int timeout_ms) override {
+    snap();
+    return inner_.wait_readable(timeout_ms);
+  }
+  bool write_all(const uint8_t* data, size_t size, int stall_ms) override {
+    return inner_.write_all(data, size, stall_ms);
+  }
+  void drain(int timeout_ms) override { inner_.drain(timeout_ms); }
+  void hang_up() override { inner_.hang_up(); }
+  void restore() override { inner_.restore(); }
+  bool is_local() const override { return inner_.is_local(); }
+
+  void start() {
+    inner_.clear_output();
+    snapped_ = false;
+  }
+  void snap() {
+    if (snapped_) return;
+    snapped_ = true;
+    sent = inner_.output().size();
+    screen = kit_state().writer.screen();
+  }
+  size_t sent = 0;
+  ShadowScreen screen;
+
+ private:
+  MemoryConnection& inner_;
+  bool snapped_ = false;
+};
+
+void install_screens(const std::string& dir) {
+  const std::filesystem::path shipped = std::filesystem::path(__FILE__).parent_path().parent_path() / "screens";
+  for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+    if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+  }
+}
+
+void measure(Kind kind) {
+  FakeClock clock;
+  MemoryConnection memory(clock);
+  SnapshotLine line(memory);
+  SessionInfo session{};
+  set_up_caller(session, kind == Kind::Avatar, kind == Kind::Plain);
+  ScratchDir dir("morvante-bench");
+  install_screens(dir.path());
+  start_door(clock, line, session, dir.path(), "blue");
+
+  auto figure = [&](const char* what, const char* keys, const std::function<void()>& draw) {
+    line.start();
+    if (*keys) memory.then(0, keys);
+    try {
+      draw();
+      door_flush();
+    } catch (const DoorExitRequest& exit) {
+      std::printf("  (the door ended with errorlevel %d)\n", exit.errorlevel);
+    }
+    line.snap();
+    const size_t minimal = minimal_bytes(line.screen, kind);
+    std::printf("%-7s %-22s sent %6zu bytes   minimal %6zu bytes   ratio %.3f\n", name_of(kind), what,
+                line.sent, minimal, minimal ? double(line.sent) / double(minimal) : 0.0);
+  };
+  figure("main menu", "", show_main_menu);
+  figure("help screen", " ", show_help_screen);
+  figure("main menu again", "", show_main_menu);
+  figure("score lists", "S", show_score_lists);
+  figure("main menu again", "", show_main_menu);
+  figure("first play screen", "", [] {
+    reset_deck();
+    deal_from_seed(1997);
+    draw_play_screen();
+  });
+  figure("redraw (R)", "", draw_play_screen);
+  figure("colour screen", "Q", configure_colors);
+  door_kit_reset();
+}
+
+// The time of one frame diff: nothing changed (a poll with no news), one
+// timer digit, a whole screen onto a cleared one.
+void measure_diff_time() {
+  Frame blank;
+  blank.screen.clear(7);
+  blank.set_known(true);
+  blank.cursor_known = true;
+  blank.attribute_known = true;
+  Frame full = blank;
+  for (int r = 0; r < ROWS; ++r) {
+    for (int c = 0; c < COLUMNS - (r == ROWS - 1); ++c) {
+      full.screen.cells[r][c] = {uint8_t("\xc4\xb3 AK"[(r * 7 + c) % 5]), uint8_t(0x17 + (c / 10) * 0x10)};
+    }
+  }
+  Frame tick = full;
+  tick.screen.cells[20][24] = {'8', 0x1F};
+  struct Case {
+    const char* what;
+    const Frame* last;
+    const Frame* next;
+  } cases[] = {{"nothing changed", &full, &full}, {"one timer digit", &full, &tick}, {"a whole screen", &blank, &full}};
+  for (const Case& c : cases) {
+    constexpr int ROUNDS = 2000;
+    size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < ROUNDS; ++i) bytes += frame_diff(*c.last, *c.next, Emulation::Ansi).bytes.size();
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    std::printf("frame_diff, %-16s %8.1f us a call   %5zu bytes\n", c.what, us / ROUNDS, bytes / ROUNDS);
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::printf("bytes sent for a screen, up to the door's first wait, against a plain encoding of that screen\n");
+  for (Kind k : {Kind::Ansi, Kind::Avatar, Kind::Plain}) measure(k);
+  measure_diff_time();
+  return 0;
+}

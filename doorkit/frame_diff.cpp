@@ -1,0 +1,402 @@
+// The frame diff: a painter that follows the terminal's cursor and colour as
+// it writes, run once over what is there and once after a clear; the shorter wins.
+#include "doorkit/frame_diff.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "doorkit/markup.h"
+
+namespace {
+
+constexpr int CELLS = SCREEN_ROWS * SCREEN_COLUMNS;
+constexpr int LAST_CELL = CELLS - 1;
+constexpr uint8_t AVATAR_COMMAND = 0x16;
+constexpr uint8_t AVATAR_REPEAT = 0x19;
+constexpr int MAX_AVATAR_RUN = 255;
+constexpr int LINE_FEED = 10;
+// ^Y c n costs three bytes: shorter runs go out as they are.
+constexpr int MIN_AVATAR_RUN = 4;
+// Below this many cells to change, a clear and a repaint never pays.
+constexpr int CLEAR_WORTH_TRYING = 40;
+
+bool blank(ScreenCell cell) { return cell.character == ' '; }
+
+// Bytes a terminal acts on instead of drawing.
+bool control(uint8_t c) {
+  return c == 0 || c == 7 || c == 8 || c == 9 || c == 10 || c == 12 || c == 13 || c == 27;
+}
+
+std::string csi_count(int count, char final_byte) {
+  std::string out = "\x1b[";
+  if (count != 1) out += std::to_string(count);
+  out += final_byte;
+  return out;
+}
+
+std::string repeated(const std::string& unit, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += unit;
+  return out;
+}
+
+void keep_shorter(std::string& best, std::string candidate) {
+  if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+class Painter {
+ public:
+  Painter(const Frame& last, const Frame& next, Emulation emulation)
+      : next_(next),
+        avatar_(emulation == Emulation::Avatar),
+        row_(last.screen.row),
+        column_(last.screen.column),
+        cursor_known_(last.cursor_known),
+        attribute_(last.attribute_known ? last.screen.attribute : -1) {
+    for (int i = 0; i < CELLS; ++i) {
+      cells_[i] = last.screen.cells[i / SCREEN_COLUMNS][i % SCREEN_COLUMNS];
+      known_[i] = last.known[i / SCREEN_COLUMNS][i % SCREEN_COLUMNS];
+    }
+  }
+
+  int needed_count() const {
+    int count = 0;
+    for (int i = 0; i < CELLS; ++i) count += needed(i);
+    return count;
+  }
+
+  // ESC[2J erases in the current colour; the very first clear of a session
+  // also goes as a form feed with a home, for terminals that know no better.
+  void ansi_clear(uint8_t attribute, bool first) {
+    colour_for({' ', attribute});
+    out_ += first ? "\f\x1b[2J\x1b[H" : "\x1b[2J";
+    cleared(first);
+  }
+
+  // AVT/0's form feed clears and sets the colour to 3 (cyan on black).
+  void avatar_clear() {
+    out_ += '\f';
+    attribute_ = 3;
+    cleared(true);
+  }
+
+  void paint() {
+    int tail[SCREEN_ROWS];
+    for (int r = 0; r < SCREEN_ROWS; ++r) tail[r] = blank_tail(r);
+    int i = 0;
+    for (;;) {
+      const int j = next_needed(i);
+      if (j < 0) break;
+      const int r = j / SCREEN_COLUMNS, c = j % SCREEN_COLUMNS;
+      if (c >= tail[r] && erase_pays(r, c)) {
+        erase(j);
+        i = (r + 1) * SCREEN_COLUMNS;
+        continue;
+      }
+      if (j == LAST_CELL) break;  // writing it would scroll the screen
+      i = j + draw(j);
+    }
+  }
+
+  // Leaves the cursor where the program's is.
+  void finish() {
+    if (next_.cursor_known) go(next_.screen.row * SCREEN_COLUMNS + next_.screen.column, false);
+  }
+
+  const std::string& bytes() const { return out_; }
+
+  void note_knowledge(Frame& shown) const {
+    for (int i = 0; i < CELLS; ++i) shown.known[i / SCREEN_COLUMNS][i % SCREEN_COLUMNS] = known_[i];
+    shown.cursor_known = cursor_known_ && !wrap_pending_;
+    shown.attribute_known = attribute_ >= 0;
+  }
+
+ private:
+  const ScreenCell& wanted(int i) const {
+    return next_.screen.cells[i / SCREEN_COLUMNS][i % SCREEN_COLUMNS];
+  }
+  bool wanted_known(int i) const { return next_.known[i / SCREEN_COLUMNS][i % SCREEN_COLUMNS]; }
+
+  bool needed(int i) const {
+    return wanted_known(i) && (!known_[i] || !(cells_[i] == wanted(i)));
+  }
+
+  int next_needed(int from) const {
+    for (int i = from; i < CELLS; ++i) {
+      if (needed(i)) return i;
+    }
+    return -1;
+  }
+
+  void cleared(bool homed) {
+    for (int i = 0; i < CELLS; ++i) {
+      cells_[i] = {' ', uint8_t(attribute_)};
+      known_[i] = true;
+    }
+    row_ = 0;
+    column_ = 0;
+    wrap_pending_ = false;
+    // A VT terminal does not home on ESC[2J: the next move is absolute.
+    cursor_known_ = homed;
+  }
+
+  // The first column of the row's wanted blank run that reaches the line end
+  // on one background (SCREEN_COLUMNS when there is none).
+  int blank_tail(int r) const {
+    const int base = r * SCREEN_COLUMNS;
+    const int last = base + SCREEN_COLUMNS - 1;
+    if (!wanted_known(last) || !blank(wanted(last))) return SCREEN_COLUMNS;
+    const ScreenCell look = wanted(last);
+    int c = SCREEN_COLUMNS - 1;
+    while (c > 0 && wanted_known(base + c - 1) && wanted(base + c - 1) == look) {
+      --c;
+    }
+    return c;
+  }
+
+  bool erase_pays(int r, int c) const {
+    const int base = r * SCREEN_COLUMNS;
+    if (r == SCREEN_ROWS - 1 && needed(LAST_CELL)) return true;  // nothing else reaches it
+    int paint = 0, run = 0;
+    for (int k = c; k <= SCREEN_COLUMNS; ++k) {
+      if (k < SCREEN_COLUMNS && needed(base + k)) {
+        ++run;
+        continue;
+      }
+      paint += avatar_ && run >= MIN_AVATAR_RUN ? 3 : run;
+      run = 0;
+    }
+    const bool colour_fits = attribute_ == wanted(base + c).attribute;
+    const int erase = (colour_fits ? 0 : avatar_ ? 3 : 6) + (avatar_ ? 2 : 3);
+    return erase < paint;
+  }
+
+  void erase(int j) {
+    go(j, false);
+    colour_for(wanted(j));
+    out_ += avatar_ ? "\x16\x07" : "\x1b[K";
+    const int end = (j / SCREEN_COLUMNS + 1) * SCREEN_COLUMNS;
+    for (int k = j; k < end; ++k) {
+      cells_[k] = {' ', uint8_t(attribute_)};
+      known_[k] = true;
+    }
+  }
+
+  // Draws cell j (and, for AVATAR, the run that starts there); returns how many cells.
+  int draw(int j) {
+    go(j, true);
+    colour_for(wanted(j));
+    const uint8_t character = wanted(j).character;
+    const ScreenCell drawn{character, uint8_t(attribute_)};
+    if (avatar_) {
+      int n = 1;
+      while (j + n < LAST_CELL && n < MAX_AVATAR_RUN && wanted_known(j + n) &&
+             wanted(j + n).character == character && wanted(j + n) == drawn) {
+        ++n;
+      }
+      if (n == LINE_FEED) --n;  // a count byte of 10 would not survive such a host either
+      if (n >= MIN_AVATAR_RUN) {
+        out_ += std::string{char(AVATAR_REPEAT), char(character), char(n)};
+        for (int k = 0; k < n; ++k) wrote(j + k, drawn);
+        return n;
+      }
+    }
+    if (avatar_ && (character == AVATAR_COMMAND || character == AVATAR_REPEAT || control(character))) {
+      out_ += std::string{char(AVATAR_REPEAT), char(character), '\x01'};
+    } else {
+      out_ += char(control(character) ? ' ' : character);
+    }
+    wrote(j, drawn);
+    return 1;
+  }
+
+  void wrote(int i, ScreenCell cell) {
+    cells_[i] = cell;
+    known_[i] = true;
+    row_ = (i + 1) / SCREEN_COLUMNS;
+    column_ = (i + 1) % SCREEN_COLUMNS;
+    // After column 80 terminals differ (a wrap done or pending): only a
+    // character written next lands in the same place on both.
+    wrap_pending_ = column_ == 0;
+  }
+
+  void colour_for(ScreenCell cell) {
+    const uint8_t target = cell.attribute;
+    if (attribute_ == int(target)) return;
+    out_ += avatar_ ? avatar_attribute_change(attribute_, target) : ansi_attribute_change(attribute_, target);
+    attribute_ = target;
+  }
+
+  // A cell that can be written again on the way instead of moving over it.
+  bool resendable(int i) const {
+    const ScreenCell& cell = cells_[i];
+    if (!known_[i] || i == LAST_CELL || attribute_ < 0 || cell.attribute != attribute_) return false;
+    if (control(cell.character)) return false;
+    if (avatar_ && (cell.character == AVATAR_COMMAND || cell.character == AVATAR_REPEAT)) return false;
+    return !wanted_known(i) || cell == wanted(i);
+  }
+
+  bool resendable(int from, int to) const {
+    for (int k = from; k < to; ++k) {
+      if (!resendable(k)) return false;
+    }
+    return true;
+  }
+
+  std::string resent(int from, int to) const {
+    std::string out;
+    for (int k = from; k < to; ++k) out += char(cells_[k].character);
+    return out;
+  }
+
+  std::string absolute(int r, int c) const {
+    if (avatar_) {
+      // A host that turns line feeds into CR LF would break an argument byte
+      // of 10: go to the row or column before it and step on.
+      const bool row_ten = r + 1 == LINE_FEED, column_ten = c + 1 == LINE_FEED;
+      std::string out{char(AVATAR_COMMAND), '\x08', char(row_ten ? r : r + 1), char(column_ten ? c : c + 1)};
+      if (row_ten) out += "\x16\x04";
+      if (column_ten) out += "\x16\x06";
+      return out;
+    }
+    if (c == 0) return r == 0 ? std::string("\x1b[H") : "\x1b[" + std::to_string(r + 1) + "H";
+    return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
+  }
+
+  // Moves to cell i. for_character: a character follows, so a cursor that
+  // has just passed column 80 is already in the right place.
+  void go(int i, bool for_character) {
+    const int r = i / SCREEN_COLUMNS, c = i % SCREEN_COLUMNS;
+    const int here = row_ * SCREEN_COLUMNS + column_;
+    if (cursor_known_ && here == i && (for_character || !wrap_pending_)) return;
+    std::string best = absolute(r, c);
+    bool by_resending = false;
+    if (cursor_known_ && !wrap_pending_) relative_moves(r, c, best);
+    if (cursor_known_ && i > here && size_t(i - here) < best.size() && (for_character || c != 0) &&
+        resendable(here, i)) {
+      best = resent(here, i);
+      by_resending = true;
+    }
+    out_ += best;
+    row_ = r;
+    column_ = c;
+    cursor_known_ = true;
+    wrap_pending_ = by_resending && c == 0;
+  }
+
+  void relative_moves(int r, int c, std::string& best) const {
+    const int rows = r - row_;
+    if (rows == 0) {
+      along_row(r, column_, c, "", best);
+    } else if (rows > 0) {
+      // Down by CR LF lands in column 1 whatever the host does to a line feed.
+      if (size_t(2 * rows) < best.size()) along_row(r, 0, c, repeated("\r\n", rows), best);
+      if (avatar_) {
+        if (size_t(2 * rows) < best.size()) along_row(r, column_, c, repeated("\x16\x04", rows), best);
+      } else {
+        along_row(r, column_, c, csi_count(rows, 'B'), best);
+      }
+    } else if (avatar_) {
+      if (size_t(-2 * rows) < best.size()) along_row(r, column_, c, repeated("\x16\x03", -rows), best);
+    } else {
+      along_row(r, column_, c, csi_count(-rows, 'A'), best);
+    }
+  }
+
+  // The ways along row r from column from to column to, after prefix.
+  void along_row(int r, int from, int to, const std::string& prefix, std::string& best) const {
+    if (to == from) {
+      keep_shorter(best, prefix);
+    } else if (to > from) {
+      const int n = to - from;
+      if (avatar_) {
+        if (size_t(2 * n) < best.size()) keep_shorter(best, prefix + repeated("\x16\x06", n));
+      } else {
+        keep_shorter(best, prefix + csi_count(n, 'C'));
+      }
+      const int base = r * SCREEN_COLUMNS;
+      if (size_t(n) < best.size() && resendable(base + from, base + to)) {
+        keep_shorter(best, prefix + resent(base + from, base + to));
+      }
+    } else {
+      const int n = from - to;
+      if (size_t(n) < best.size()) keep_shorter(best, prefix + std::string(size_t(n), '\b'));
+      if (!avatar_) keep_shorter(best, prefix + csi_count(n, 'D'));
+    }
+    if (from != 0 && to < from) along_row(r, 0, to, prefix + "\r", best);
+  }
+
+  const Frame& next_;
+  const bool avatar_;
+  ScreenCell cells_[CELLS];
+  bool known_[CELLS];
+  int row_;
+  int column_;
+  bool cursor_known_;
+  bool wrap_pending_ = false;
+  int attribute_;  // -1: unknown
+  std::string out_;
+};
+
+bool all_known(const Frame& frame) {
+  for (const auto& row : frame.known) {
+    if (!std::all_of(std::begin(row), std::end(row), [](bool k) { return k; })) return false;
+  }
+  return true;
+}
+
+bool nothing_known(const Frame& frame) {
+  for (const auto& row : frame.known) {
+    if (std::any_of(std::begin(row), std::end(row), [](bool k) { return k; })) return false;
+  }
+  return true;
+}
+
+// The colour to clear in: the one most blanks of the wanted picture have.
+uint8_t clear_colour(const Frame& next) {
+  int count[256] = {};
+  for (const auto& row : next.screen.cells) {
+    for (const ScreenCell& cell : row) {
+      if (blank(cell)) ++count[cell.attribute];
+    }
+  }
+  return uint8_t(std::max_element(count, count + 256) - count);
+}
+
+}  // namespace
+
+Frame::Frame() : cursor_known(false), attribute_known(false) { set_known(false); }
+
+void Frame::set_known(bool value) {
+  for (auto& row : known) std::fill(std::begin(row), std::end(row), value);
+}
+
+
+FrameDiff frame_diff(const Frame& last, const Frame& next, Emulation emulation) {
+  // A plain terminal has no cursor control: its text goes out as it comes.
+  if (emulation == Emulation::Plain) return {std::string(), last};
+  Painter over(last, next, emulation);
+  const int needed = over.needed_count();
+  over.paint();
+  over.finish();
+  std::optional<Painter> cleared;
+  if (needed > CLEAR_WORTH_TRYING && all_known(next)) {
+    cleared.emplace(last, next, emulation);
+    if (emulation == Emulation::Avatar) {
+      cleared->avatar_clear();
+    } else {
+      cleared->ansi_clear(clear_colour(next), nothing_known(last));
+    }
+    cleared->paint();
+    cleared->finish();
+    // What a terminal nobody knows holds must go, even where the picture is blank.
+    if (cleared->bytes().size() >= over.bytes().size() && !nothing_known(last)) cleared.reset();
+  }
+  const Painter& best = cleared ? *cleared : over;
+  FrameDiff diff{best.bytes(), last};
+  ScreenInterpreter interpreter(diff.shown.screen);
+  interpreter.set_avatar(emulation == Emulation::Avatar);
+  interpreter.feed(reinterpret_cast<const uint8_t*>(diff.bytes.data()), diff.bytes.size());
+  best.note_knowledge(diff.shown);
+  return diff;
+}

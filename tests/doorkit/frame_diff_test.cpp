@@ -1,0 +1,183 @@
+#include "doorkit/frame_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/support/bbs_terminal.h"
+#include "tests/support/crlf_front.h"
+#include "tests/support/screen_check.h"
+
+namespace {
+
+constexpr int LAST_ROW = SCREEN_ROWS - 1;
+constexpr int LAST_COLUMN = SCREEN_COLUMNS - 1;
+
+BbsTerminal::Mode mode_of(Emulation e) {
+  return e == Emulation::Avatar ? BbsTerminal::Mode::Avatar : BbsTerminal::Mode::Ansi;
+}
+
+void put_text(Frame& f, int row, int column, const std::string& text, uint8_t attribute) {
+  for (char ch : text) {
+    if (column >= SCREEN_COLUMNS) break;
+    f.screen.cells[row][column] = {uint8_t(ch), attribute};
+    f.known[row][column++] = true;
+  }
+}
+
+// Any colour but 10 (bright green on black): AVT/0 can only send it as the
+// byte 10, which such a host turns into CR LF.
+uint8_t colour(std::mt19937& random) {
+  const uint8_t a = uint8_t(random() % 256);
+  return a == 0x0A ? 0x0B : a;
+}
+
+// The wanted picture: a clear, then random runs of text and blanks in random
+// colours, the last cell left blank (writing it would scroll).
+Frame random_picture(std::mt19937& random, const Frame& from) {
+  Frame f = from;
+  if (random() % 4 == 0) {
+    f.screen.clear(colour(random));
+    f.set_known(true);
+  }
+  const int runs = 1 + int(random() % 60);
+  for (int i = 0; i < runs; ++i) {
+    const int row = int(random() % SCREEN_ROWS), column = int(random() % SCREEN_COLUMNS);
+    const int length = 1 + int(random() % 40);
+    const char glyphs[] = {'a', 'b', ' ', ' ', '\xc4', '\xb3', '\x03', '\x16', '\x19', '\x18'};
+    std::string text;
+    const char ch = glyphs[random() % sizeof glyphs];
+    for (int k = 0; k < length; ++k) text += random() % 3 ? ch : char('A' + random() % 26);
+    put_text(f, row, column, text, colour(random));
+  }
+  f.screen.cells[LAST_ROW][LAST_COLUMN] = {' ', f.screen.cells[LAST_ROW][LAST_COLUMN].attribute};
+  f.screen.row = int(random() % SCREEN_ROWS);
+  f.screen.column = int(random() % SCREEN_COLUMNS);
+  f.cursor_known = true;
+  return f;
+}
+
+// Every cell the picture wants (characters and colours) and its cursor.
+::testing::AssertionResult shows_picture(const BbsTerminal& t, const Frame& next) {
+  for (int r = 0; r < SCREEN_ROWS; ++r) {
+    for (int c = 0; c < SCREEN_COLUMNS; ++c) {
+      if (!next.known[r][c]) continue;
+      const TerminalCell got = t.cell(r + 1, c + 1);
+      const ScreenCell want = next.screen.cells[r][c];
+      const uint8_t mask = got.erased ? 0x77 : 0xFF;
+      if (got.character != want.character || (got.attribute & mask) != (want.attribute & mask)) {
+        return ::testing::AssertionFailure()
+               << "cell " << r + 1 << "," << c + 1 << " shows " << int(got.character) << "/"
+               << int(got.attribute) << ", wanted " << int(want.character) << "/" << int(want.attribute);
+      }
+    }
+  }
+  if (!(t.cursor() == TerminalPosition{next.screen.row + 1, next.screen.column + 1})) {
+    return ::testing::AssertionFailure() << "cursor at " << t.cursor().row << "," << t.cursor().column;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(FrameDiff, RandomPicturesArriveThroughAHostThatTurnsLineFeedsIntoCrLf) {
+  for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (e == Emulation::Avatar ? " AVATAR" : " ANSI"));
+      std::mt19937 random(seed);
+      BbsTerminal clean(mode_of(e)), converted(mode_of(e));
+      Frame last;  // nothing known about the terminal yet
+      Frame next = random_picture(random, last);
+      next.screen.clear(7);
+      next.set_known(true);
+      for (int step = 0; step < 8; ++step) {
+        const FrameDiff diff = frame_diff(last, next, e);
+        clean.feed(diff.bytes);
+        converted.feed(lf_to_crlf(diff.bytes));
+        ASSERT_TRUE(shows_picture(clean, next)) << "step " << step;
+        ASSERT_TRUE(screens_match(clean, converted)) << "step " << step;
+        ASSERT_TRUE(screens_match(clean, diff.shown.screen)) << "what the diff says the terminal shows";
+        for (size_t at = diff.bytes.find('\n'); at != std::string::npos; at = diff.bytes.find('\n', at + 1)) {
+          ASSERT_TRUE(at > 0 && diff.bytes[at - 1] == '\r') << "a line feed alone at " << at;
+        }
+        last = diff.shown;
+        next = random_picture(random, last);
+      }
+    }
+  }
+}
+
+Frame blank_known(uint8_t attribute) {
+  Frame f;
+  f.screen.clear(attribute);
+  f.set_known(true);
+  f.cursor_known = true;
+  f.attribute_known = true;
+  f.screen.attribute = attribute;
+  return f;
+}
+
+TEST(FrameDiff, SmallCases) {
+  struct Case {
+    const char* name;
+    Emulation emulation;
+    void (*change)(Frame& next);
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"nothing changed", Emulation::Ansi, [](Frame&) {}, ""},
+      {"only the cursor", Emulation::Ansi, [](Frame& n) { n.screen.row = 11, n.screen.column = 39; },
+       "\x1b[12;40H"},
+      {"a word, the cursor after it", Emulation::Ansi,
+       [](Frame& n) { put_text(n, 0, 0, "hi", 7), n.screen.column = 2; }, "hi"},
+      {"a word in colour, cursor back home", Emulation::Ansi, [](Frame& n) { put_text(n, 0, 4, "hi", 0x1E); },
+       "\x1b[4C\x1b[1;33;44mhi\r"},
+      {"two rows down, no bare LF", Emulation::Ansi,
+       [](Frame& n) { put_text(n, 2, 0, "x", 7), n.screen.row = 2, n.screen.column = 1; }, "\x1b[3Hx"},
+      {"three down and over", Emulation::Ansi,
+       [](Frame& n) { put_text(n, 3, 1, "x", 7), n.screen.row = 3, n.screen.column = 2; }, "\x1b[3B x"},
+      {"AVATAR down one row", Emulation::Avatar,
+       [](Frame& n) { put_text(n, 1, 0, "y", 7), n.screen.row = 1, n.screen.column = 1; }, "\r\ny"},
+      {"AVATAR run", Emulation::Avatar, [](Frame& n) { put_text(n, 0, 0, std::string(20, '='), 7), n.screen.column = 20; },
+       "\x19=\x14"},
+      {"AVATAR run of ten", Emulation::Avatar,
+       [](Frame& n) { put_text(n, 0, 0, std::string(10, '='), 7), n.screen.column = 10; }, "\x19=\x09="},
+      {"the last cell is never written", Emulation::Ansi,
+       [](Frame& n) { put_text(n, LAST_ROW, LAST_COLUMN, "z", 7); }, ""},
+      {"a cell the picture does not know stays", Emulation::Ansi,
+       [](Frame& n) { n.screen.cells[5][5] = {'q', 7}, n.known[5][5] = false; }, ""},
+  };
+  for (const Case& c : cases) {
+    const Frame last = blank_known(7);
+    Frame next = last;
+    c.change(next);
+    EXPECT_EQ(frame_diff(last, next, c.emulation).bytes, c.bytes) << c.name;
+  }
+}
+
+TEST(FrameDiff, ATerminalNobodyKnowsIsClearedFirst) {
+  Frame last;
+  Frame next = blank_known(0x1F);
+  put_text(next, 0, 0, "title", 0x1E);
+  const std::string ansi = frame_diff(last, next, Emulation::Ansi).bytes;
+  EXPECT_EQ(ansi.substr(0, 20), "\x1b[0;1;37;44m\f\x1b[2J\x1b[H");
+  BbsTerminal t;
+  t.feed("junk from the BBS\r\n\x1b[31mmore junk");
+  t.feed(ansi);
+  EXPECT_TRUE(shows_picture(t, next));
+}
+
+// The play screen's panel interiors are painted blank and then covered by
+// cards, and it starts with two clears: in one frame only the end counts.
+TEST(FrameDiff, CellsDrawnTwiceCostNothing) {
+  const Frame last = blank_known(7);
+  Frame once = last;
+  for (int r = 2; r < 20; ++r) put_text(once, r, 4, std::string(30, '\xb0'), 0x70);
+  Frame twice = last;
+  twice.screen.clear(0x0F);
+  twice.screen.clear(7);
+  for (int r = 2; r < 20; ++r) put_text(twice, r, 4, std::string(30, ' '), 0x1F);
+  for (int r = 2; r < 20; ++r) put_text(twice, r, 4, std::string(30, '\xb0'), 0x70);
+  EXPECT_EQ(frame_diff(last, twice, Emulation::Ansi).bytes, frame_diff(last, once, Emulation::Ansi).bytes);
+}
+
+}  // namespace
