@@ -150,12 +150,7 @@ void KeyDecoder::in_lexer(uint8_t byte, int64_t now_ms, KeyQueue& out) {
   if (length_ <= MAX_ESCAPE_SEQUENCE) ++length_;
   switch (lexer_.feed(byte)) {
     case LexEvent::None:
-      if (lexer_.state() == EscapeLexer::State::Escape) {
-        start_escape(now_ms);
-      } else if (lexer_.state() == EscapeLexer::State::String &&
-                 lexer_.length() > MAX_STRING_SEQUENCE) {
-        clear();
-      }
+      if (lexer_.state() == EscapeLexer::State::Escape) start_escape(now_ms);
       return;
     case LexEvent::Control: out.push(byte); return;
     case LexEvent::Print:

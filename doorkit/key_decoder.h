@@ -17,10 +17,10 @@ constexpr int LONE_ESCAPE_MS = 50;
 constexpr int KEY_QUEUE_SIZE = 256;
 // A sequence that runs longer is no key: the rest of it is swallowed unread.
 constexpr int MAX_ESCAPE_SEQUENCE = 32;
-// A string longer than this is no terminal's reply: it is given up, and the
-// bytes after it are keys again, so a string that never ends cannot eat the
-// caller's typing. A string that stops for LONE_ESCAPE_MS is given up too.
-constexpr int MAX_STRING_SEQUENCE = 512;
+// A string is swallowed to its end however long it runs, as a terminal
+// reads it, and nothing of it is kept: were it cut off at some length, the
+// rest would arrive as commands. One that stops for LONE_ESCAPE_MS is given
+// up, so a string that never ends cannot eat what the caller types next.
 
 struct KeyQueue {
   uint8_t keys[KEY_QUEUE_SIZE];

@@ -112,18 +112,27 @@ TEST(KeyDecoder, OverlongSequenceIsSwallowedAndDecodingGoesOn) {
   EXPECT_EQ(decode({{0, junk}}, 1000), "xy");
 }
 
-// A string that never ends gives up after MAX_STRING_SEQUENCE bytes: what
-// comes after is typed by the caller and must arrive.
-TEST(KeyDecoder, AStringThatNeverEndsLetsLaterKeysThrough) {
-  const std::string endless = "\x1bP" + std::string(MAX_STRING_SEQUENCE, 'x');
-  const std::string keys = decode({{0, endless + "12\r"}}, 1000);
-  ASSERT_GE(keys.size(), 3u);
-  EXPECT_EQ(keys.substr(keys.size() - 3), "12\r");
-  EXPECT_EQ(keys.find_first_not_of('x'), keys.size() - 3);
-  EXPECT_LT(keys.size(), 8u);  // the string itself was swallowed
-  // Just under the cap it is still a string, whatever it holds.
-  const std::string long_reply = "\x1b]" + std::string(MAX_STRING_SEQUENCE - 4, 'y') + "\a";
-  EXPECT_EQ(decode({{0, long_reply + "z"}}, 1000), "z");
+// A string runs to its end however long it is, as in a terminal: none of its
+// bytes is a key, even read in one go with the caller's next key. One that
+// never ends is given up when it stops, and what the caller types after
+// that arrives.
+TEST(KeyDecoder, AStringOfAnyLengthIsSwallowedToItsEnd) {
+  struct Case {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    std::string keys;
+  };
+  const std::string body(2048, 'Q');  // far longer than any reply
+  const Case cases[] = {
+      {"long DCS, then a key", {{0, "\x1bP" + body + "\x1b\\z"}}, "z"},
+      {"long OSC ended by BEL, then a key", {{0, "\x1b]52;c;" + body + "\az"}}, "z"},
+      {"long APC ended by CAN", {{0, "\x1b_" + body + "\x18z"}}, "z"},
+      {"long string split across reads",
+       {{0, "\x1bP" + body.substr(0, 700)}, {20, body.substr(700)}, {40, "\x1b\\1"}}, "1"},
+      {"endless string, then the caller types",
+       {{0, "\x1bP" + body}, {LONE_ESCAPE_MS, ""}, {300, "12\r"}}, "12\r"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.arrivals, 1000), c.keys) << c.name;
 }
 
 // Every split of a reply between reads gives the keys of the whole.
