@@ -5,15 +5,22 @@
 // Header-only and free of the test framework, so the benchmarks use it too.
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 // The bytes of a file; empty when it cannot be read.
+// Read with stdio: g++ 12 warns of a null dereference inside istreambuf_iterator.
 inline std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return bytes;
+  char buffer[8192];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+  std::fclose(in);
+  return bytes;
 }
 
 // Replaces the file with bytes.
