@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "shared/file_system_calls.h"
+
 namespace {
 
 // A path whose file keeps being replaced under the open is left to the
@@ -33,7 +35,7 @@ bool may_not_write(int error) { return error == EACCES || error == EPERM || erro
 
 int open_retrying(const char* path, int flags) {
   for (;;) {
-    const int fd = ::open(path, flags | O_CLOEXEC, SHARE_CREATE_MODE);
+    const int fd = file_system_calls().open(path, flags | O_CLOEXEC, SHARE_CREATE_MODE);
     if (fd >= 0 || errno != EINTR) return fd;
   }
 }
@@ -57,7 +59,7 @@ int lock_share_byte(int fd, short type) {
   lock.l_len = SHARE_LOCK_LENGTH;
   lock.l_pid = 0;
   for (;;) {
-    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (file_system_calls().lock(fd, &lock) == 0) return 0;
     if (errno != EINTR) return errno;
   }
 }
@@ -66,8 +68,8 @@ int lock_share_byte(int fd, short type) {
 // or renamed away (the month rollover) between the open and the lock.
 bool still_named_by(int fd, const char* path) {
   struct stat held, named;
-  if (fstat(fd, &held) != 0 || held.st_nlink == 0) return false;
-  if (stat(path, &named) != 0) return false;
+  if (file_system_calls().fstat(fd, &held) != 0 || held.st_nlink == 0) return false;
+  if (file_system_calls().stat(path, &named) != 0) return false;
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -77,10 +79,12 @@ ShareOpenResult open_with_plan(const char* path, ShareAccess access, OpenPlan pl
   for (int attempt = 0; attempt < REPLACED_FILE_TRIES; ++attempt) {
     OpenPlan used = plan;
     const int fd = open_for_plan(path, used, access);
+    if (fd < 0 && errno == ESTALE) continue;
     if (fd < 0) return failed(ShareStatus::Failed, errno);
     const int refused = lock_share_byte(fd, used.lock_type);
     if (refused != 0) {
       ::close(fd);
+      if (file_replaced(refused)) continue;
       const bool held = refused == EACCES || refused == EAGAIN;
       return failed(held ? ShareStatus::Denied : ShareStatus::Failed, refused);
     }
@@ -116,6 +120,8 @@ bool parse_stream_mode(const char* mode, StreamMode& out) {
 
 }  // namespace
 
+bool file_replaced(int error) { return error == ESTALE || error == ENOENT; }
+
 ShareOpenResult share_open(const char* path, ShareAccess access) {
   return open_with_plan(path, access, plan_for(access));
 }
@@ -144,6 +150,7 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
+    replaced_ = other.replaced_;
     other.fd_ = -1;
   }
   return *this;
@@ -155,17 +162,27 @@ void SharedFile::close() {
   fd_ = -1;
 }
 
+void SharedFile::note_error(int error) const {
+  if (file_replaced(error)) replaced_ = true;
+}
+
 int64_t SharedFile::length() const {
   struct stat info;
-  if (fd_ < 0 || fstat(fd_, &info) != 0) return 0;
+  if (fd_ < 0) return 0;
+  if (file_system_calls().fstat(fd_, &info) != 0) {
+    note_error(errno);
+    return 0;
+  }
   return int64_t(info.st_size);
 }
 
 long SharedFile::read_at(int64_t offset, uint8_t* buffer, long size) const {
   long done = 0;
   while (done < size) {
-    const ssize_t n = pread(fd_, buffer + done, size_t(size - done), off_t(offset + done));
+    const ssize_t n =
+        file_system_calls().pread(fd_, buffer + done, size_t(size - done), off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) note_error(errno);
     if (n <= 0) break;
     done += long(n);
   }
@@ -175,8 +192,10 @@ long SharedFile::read_at(int64_t offset, uint8_t* buffer, long size) const {
 bool SharedFile::write_at(int64_t offset, const uint8_t* data, long size) const {
   long done = 0;
   while (done < size) {
-    const ssize_t n = pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
+    const ssize_t n =
+        file_system_calls().pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) note_error(errno);
     if (n <= 0) return false;
     done += long(n);
   }

@@ -43,8 +43,16 @@ struct ShareOpenResult {
   int error;       // errno of the failure
 };
 
-// One try, no waiting. A file that is deleted or replaced under the open is
-// opened again, so the lock is always on the file that the path names.
+// An error that means the file this process had open is no longer the one
+// its name stands for: another machine deleted or replaced it (a month
+// rollover), and a network file system says so only when the descriptor is
+// used (ESTALE), or the file went while it was being opened (ENOENT). Such a
+// file is opened again, never reported as a failure.
+bool file_replaced(int error);
+
+// One try, no waiting. A file that is deleted or replaced under the open or
+// the lock is opened again, so the lock is always on the file that the path
+// names.
 ShareOpenResult share_open(const char* path, ShareAccess access);
 
 // A stdio stream opened as fopen would ("r", "w" or "a", each with or
@@ -65,7 +73,9 @@ class SharedFile {
   explicit SharedFile(int fd) : fd_(fd) {}
   SharedFile(const SharedFile&) = delete;
   SharedFile& operator=(const SharedFile&) = delete;
-  SharedFile(SharedFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  SharedFile(SharedFile&& other) noexcept : fd_(other.fd_), replaced_(other.replaced_) {
+    other.fd_ = -1;
+  }
   SharedFile& operator=(SharedFile&& other) noexcept;
   ~SharedFile() { close(); }
   int fd() const { return fd_; }
@@ -81,7 +91,15 @@ class SharedFile {
   bool write_at(int64_t offset, const uint8_t* data, long size) const;
   // Cuts or extends the file to length bytes.
   bool truncate(int64_t length) const;
+  // A length, read or write found the file replaced (file_replaced): what it
+  // read or wrote is not the file's, and the operation must start again on
+  // a fresh open.
+  bool replaced() const { return replaced_; }
 
  private:
+  // Notes a failed call's errno; the error itself goes on to the caller.
+  void note_error(int error) const;
+
   int fd_ = -1;
+  mutable bool replaced_ = false;
 };
