@@ -4,6 +4,7 @@
 #include "game/records/user_data_file.h"
 
 #include "doorkit/door.h"
+#include "game/records/caller_lock.h"
 #include "game/records/month_rollover.h"
 #include "game/records/player_state.h"
 #include "game/records/record_io.h"
@@ -102,6 +103,7 @@ uint32_t settle_slot(const SharedFile& file, PlayerRecord& before, bool& existed
 }  // namespace
 
 void load_player_record() {
+  if (!admit_caller()) return;
   recordDate = door_clock().local_time();
   playDay = recordDate.day - 1;
   roll_over_month(recordDate);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "doorkit/door.h"
+#include "game/records/caller_lock.h"
 #include "game/records/player_state.h"
 #include "game/records/records.h"
 #include "game/session/session_log.h"
@@ -46,4 +47,5 @@ void on_before_exit() {
   // The drop file written back keeps the caller's own setting.
   if (switchedToAnsi == 1) door_info().ansi_enabled = 0;
   close_session_log();
+  release_caller_lock();
 }
