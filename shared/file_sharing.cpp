@@ -151,6 +151,7 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
     close();
     fd_ = other.fd_;
     replaced_ = other.replaced_;
+    error_ = other.error_;
     other.fd_ = -1;
   }
   return *this;
@@ -163,6 +164,7 @@ void SharedFile::close() {
 }
 
 void SharedFile::note_error(int error) const {
+  error_ = error;
   if (file_replaced(error)) replaced_ = true;
 }
 
@@ -196,6 +198,7 @@ bool SharedFile::write_at(int64_t offset, const uint8_t* data, long size) const 
         file_system_calls().pwrite(fd_, data + done, size_t(size - done), off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) note_error(errno);
+    if (n == 0) note_error(ENOSPC);  // nothing taken and no reason given: a full disk
     if (n <= 0) return false;
     done += long(n);
   }

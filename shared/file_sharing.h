@@ -73,7 +73,8 @@ class SharedFile {
   explicit SharedFile(int fd) : fd_(fd) {}
   SharedFile(const SharedFile&) = delete;
   SharedFile& operator=(const SharedFile&) = delete;
-  SharedFile(SharedFile&& other) noexcept : fd_(other.fd_), replaced_(other.replaced_) {
+  SharedFile(SharedFile&& other) noexcept
+      : fd_(other.fd_), replaced_(other.replaced_), error_(other.error_) {
     other.fd_ = -1;
   }
   SharedFile& operator=(SharedFile&& other) noexcept;
@@ -95,6 +96,8 @@ class SharedFile {
   // read or wrote is not the file's, and the operation must start again on
   // a fresh open.
   bool replaced() const { return replaced_; }
+  // The errno of the last call that failed, 0 when none did.
+  int error() const { return error_; }
 
  private:
   // Notes a failed call's errno; the error itself goes on to the caller.
@@ -102,4 +105,5 @@ class SharedFile {
 
   int fd_ = -1;
   mutable bool replaced_ = false;
+  mutable int error_ = 0;
 };

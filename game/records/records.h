@@ -11,6 +11,14 @@ constexpr int DATA_FILE_PATIENCE_SECONDS = 25;
 // while another node denies the open, services the door and tries again for
 // up to patience seconds. Returns a closed SharedFile on failure.
 SharedFile open_data_file(const char* name, ShareAccess access, int patience_seconds);
+// Why the last open_data_file or open_text_file that failed did: the errno
+// of the open, or held set when another node still denied it at the end of
+// the patience.
+struct DataFileFailure {
+  int error;
+  bool held;
+};
+DataFileFailure last_data_file_failure();
 // The same for a text stream ("at" append, "w+" create for update).
 FILE* open_text_file(const char* name, const char* mode, int patience_seconds);
 

@@ -36,7 +36,7 @@ bool update_all_time_best() {
   SharedFile file =
       open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
   if (!file.is_open()) {
-    end_door_for_data_file("Error Opening User Data File MALLTIME.DAT");
+    end_door_for_unopened_file("Error Opening User Data File MALLTIME.DAT", ALL_TIME_FILE);
     return false;
   }
   if (!takes_all_time_best(file)) return true;
@@ -44,6 +44,7 @@ bool update_all_time_best() {
   const bool had_entry = read_record_at(file, 0, before);
   const int64_t length = file.length();
   if (write_record_at(file, 0, playerRecord)) return true;
+  const int error = file.error();
   if (had_entry) {
     write_record_at(file, 0, before);
   } else {
@@ -51,7 +52,7 @@ bool update_all_time_best() {
   }
   // The exit saves again: it must not find this door holding the file.
   file.close();
-  end_door_for_data_file("Error Writing User Data File MALLTIME.DAT");
+  end_door_for_data_file("Error Writing User Data File MALLTIME.DAT", ALL_TIME_FILE, error);
   return false;
 }
 

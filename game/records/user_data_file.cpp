@@ -61,7 +61,7 @@ bool find_player_record(const LocalDateTime& today) {
   const SharedFile file =
       open_data_file(USER_DATA_FILE, ShareAccess::SharedUpdate, DATA_FILE_PATIENCE_SECONDS);
   if (!file.is_open()) {
-    end_door_for_data_file(OPEN_ERROR);
+    end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE);
     return false;
   }
   PlayerRecord found{};
@@ -117,7 +117,7 @@ bool write_back_player_record() {
   SharedFile file =
       open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
   if (!file.is_open()) {
-    end_door_for_data_file(OPEN_ERROR);
+    end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE);
     return false;
   }
   PlayerRecord before{};
@@ -129,6 +129,7 @@ bool write_back_player_record() {
     stamp_last_write(file);
     return true;
   }
+  const int error = file.error();
   // Whatever part of the record did reach the file is taken back: the old
   // record put back whole, or an appended part cut off again.
   if (existed) {
@@ -138,6 +139,6 @@ bool write_back_player_record() {
   }
   // The exit saves again: it must not find this door holding the file.
   file.close();
-  end_door_for_data_file(WRITE_ERROR);
+  end_door_for_data_file(WRITE_ERROR, USER_DATA_FILE, error);
   return false;
 }
