@@ -99,25 +99,30 @@ void move_top_list_on(const RolloverPaths& paths, const struct stat& held) {
 
 void roll_over_month(const LocalDateTime& today) {
   const RolloverPaths paths;
-  struct stat info;
-  if (file_system_calls().stat(paths.user_file.c_str(), &info) != 0 ||
-      !written_in_another_month(info, today)) {
-    drop_stale_mark(paths);
+  for (int restart = 0; restart <= REPLACED_FILE_RESTARTS; ++restart) {
+    struct stat info;
+    if (file_system_calls().stat(paths.user_file.c_str(), &info) != 0 ||
+        !written_in_another_month(info, today)) {
+      drop_stale_mark(paths);
+      return;
+    }
+    const SharedFile held =
+        open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
+    if (!held.is_open()) return;  // gone: another node has rolled over
+    if (file_system_calls().fstat(held.fd(), &info) != 0) {
+      if (file_replaced(errno)) continue;  // look again at what the name stands for now
+      return;
+    }
+    if (!written_in_another_month(info, today)) return;
+    move_top_list_on(paths, info);
+    // Last, while still held: a node that finds MORVANTE.DAT gone knows the
+    // lists have moved on. The mark goes after it, as a crash between the
+    // two leaves a mark that no longer names MORVANTE.DAT, which the next
+    // visit takes away.
+    file_system_calls().unlink(paths.user_file.c_str());
+    file_system_calls().unlink(paths.mark.c_str());
     return;
   }
-  const SharedFile held =
-      open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
-  if (!held.is_open()) return;  // gone: another node has rolled over
-  if (file_system_calls().fstat(held.fd(), &info) != 0 || !written_in_another_month(info, today)) {
-    return;
-  }
-  move_top_list_on(paths, info);
-  // Last, while still held: a node that finds MORVANTE.DAT gone knows the
-  // lists have moved on. The mark goes after it, as a crash between the two
-  // leaves a mark that no longer names MORVANTE.DAT, which the next visit
-  // takes away.
-  file_system_calls().unlink(paths.user_file.c_str());
-  file_system_calls().unlink(paths.mark.c_str());
 }
 
 void stamp_last_write(const SharedFile& file) {

@@ -6,6 +6,10 @@
 #include "shared/file_sharing.h"
 
 constexpr int DATA_FILE_PATIENCE_SECONDS = 25;
+// How often an operation starts over on a fresh open when its file turned
+// out replaced under it (SharedFile::replaced: another machine's rollover)
+// before it takes what it got.
+constexpr int REPLACED_FILE_RESTARTS = 4;
 
 // Opens a door file (bare name, in the door's directory) with a sharing mode;
 // while another node denies the open, services the door and tries again for
