@@ -1,10 +1,15 @@
 // The month rollover stopped dead at each of its file system calls (SIGKILL,
 // so nothing of the process runs on), then one ordinary visit: the five data
 // files must be what a rollover that ran through and the same visit leave.
+// And two nodes rolling over at once, in either order.
 #include <dirent.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "game/records/month_rollover.h"
@@ -12,6 +17,8 @@
 #include "tests/game/records_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/injected_file_calls.h"
+#include "tests/support/node_door.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -138,4 +145,85 @@ TEST_F(RecordsRolloverCrash, ACrashDuringTheRepairIsMadeGoodToo) {
       if (status != KILLED) break;
     }
   }
+}
+
+namespace {
+
+// Two nodes start at the month change on one folder, each its own process
+// on the real clock, interleaved at a chosen step of the rollover.
+class RecordsRolloverTogether : public ::testing::Test {
+ protected:
+  RecordsRolloverTogether() {
+    dir_.write(USER_DATA_FILE, encode_records({record_of("Old Caller", 7)}));
+    dir_.write(MONTHLY_TOP_FILE, encode_records({record_of("Last Month's Leader", 5000)}));
+    dir_.write(LAST_MONTH_FILE, encode_records({record_of("Two Months Ago", 1)}));
+    const time_t long_ago = time(nullptr) - 40 * 86400;
+    const timeval times[2] = {{long_ago, 0}, {long_ago, 0}};
+    utimes(dir_.file(USER_DATA_FILE).c_str(), times);
+    old_list_ = dir_.read(MONTHLY_TOP_FILE);
+  }
+  ~RecordsRolloverTogether() override { door_kit_reset(); }
+
+  // A node's visit, stopped before its at_call-th call of kind (0: never).
+  std::unique_ptr<ChildProcess> node(const char* name, int number, unsigned kind, int at_call) {
+    const std::string dir = dir_.path();
+    return std::make_unique<ChildProcess>([dir, name, number, kind, at_call](ChildLink& link) {
+      NodeDoor door(dir, name, number, 60);
+      game_config_defaults();
+      playerRecordLoaded = false;
+      InjectedFileCalls stop(kind, at_call, Injection::stop_before(link));
+      try {
+        load_player_record();
+      } catch (const DoorExitRequest& exit) {
+        return exit.errorlevel;
+      }
+      return 0;
+    });
+  }
+
+  void expect_rolled_over_once() {
+    EXPECT_EQ(dir_.read(LAST_MONTH_FILE), old_list_) << "last month's list is the month's list";
+    std::set<std::string> names;
+    for (const PlayerRecord& r : decode_records(dir_.read(USER_DATA_FILE))) names.insert(r.userName);
+    EXPECT_EQ(names, (std::set<std::string>{"Ann", "Bob"}));
+    std::set<std::string> listed;
+    for (const PlayerRecord& r : decode_records(dir_.read(MONTHLY_TOP_FILE))) listed.insert(r.userName);
+    EXPECT_EQ(listed.count("Ann") + listed.count("Bob"), 2u);
+    EXPECT_EQ(listed.count("Last Month's Leader"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file(ROLLOVER_MARK_FILE)));
+  }
+
+  ScratchDir dir_{"morvante-rollover"};
+  std::string old_list_;
+};
+
+}  // namespace
+
+// Bob saw the month change, then Ann ran the whole rollover and her visit
+// before Bob went on to open the user data file.
+TEST_F(RecordsRolloverTogether, ANodeThatSawTheMonthChangeFindsTheRolloverDone) {
+  // Bob's opens: the caller lock file, then MORVANTE.DAT for the rollover.
+  std::unique_ptr<ChildProcess> bob = node("Bob", 2, FILE_CALL_OPEN, 2);
+  ASSERT_EQ(bob->receive(), 'P');
+  std::unique_ptr<ChildProcess> ann = node("Ann", 1, 0, 0);
+  EXPECT_EQ(ann->wait(), 0);
+  bob->send('G');
+  EXPECT_EQ(bob->wait(), 0);
+  expect_rolled_over_once();
+}
+
+// Ann holds MORVANTE.DAT with the list about to move when Bob tries to take
+// it for his own rollover; Bob waits, then finds it done.
+TEST_F(RecordsRolloverTogether, ANodeWaitingForTheHeldFileFindsTheRolloverDone) {
+  std::unique_ptr<ChildProcess> ann = node("Ann", 1, FILE_CALL_RENAME, 1);
+  ASSERT_EQ(ann->receive(), 'P');
+  // Bob's locks: the caller lock, then MORVANTE.DAT, which Ann holds.
+  std::unique_ptr<ChildProcess> bob = node("Bob", 2, FILE_CALL_LOCK, 2);
+  ASSERT_EQ(bob->receive(), 'P');
+  bob->send('G');
+  usleep(50 * 1000);  // Bob is in his wait for the held file
+  ann->send('G');
+  EXPECT_EQ(ann->wait(), 0);
+  EXPECT_EQ(bob->wait(), 0);
+  expect_rolled_over_once();
 }

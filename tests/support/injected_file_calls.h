@@ -7,12 +7,16 @@
 //   ...                      // the second lock fails with ESTALE, once
 //   inject.calls_seen();     // how many chosen calls were made
 //
+// Or the process stopped before a call until told to go on (Injection::
+// stop_before), to interleave two processes at a chosen step.
+//
 // Restores the system's calls when it goes. Header-only.
 #include <signal.h>
 
 #include <cerrno>
 
 #include "shared/file_system_calls.h"
+#include "tests/support/child_process.h"
 
 enum FileCallKind : unsigned {
   FILE_CALL_OPEN = 1u << 0,
@@ -30,8 +34,12 @@ enum FileCallKind : unsigned {
 struct Injection {
   bool kill;  // SIGKILL at the call, which is then never made
   int error;  // else the call fails with this errno, the once
-  static Injection crash() { return {true, 0}; }
-  static Injection fail(int error) { return {false, error}; }
+  // Else, when set, the process stops before the call: it sends 'P' on the
+  // link and waits for any byte before it makes the call.
+  const ChildLink* stop;
+  static Injection crash() { return {true, 0, nullptr}; }
+  static Injection fail(int error) { return {false, error, nullptr}; }
+  static Injection stop_before(const ChildLink& link) { return {false, 0, &link}; }
 };
 
 class InjectedFileCalls {
@@ -91,6 +99,11 @@ class InjectedFileCalls {
     if ((s.kinds & kind) == 0) return false;
     if (++s.seen != s.at_call) return false;
     if (s.what.kill) raise(SIGKILL);
+    if (s.what.stop) {
+      s.what.stop->send('P');
+      s.what.stop->receive();
+      return false;
+    }
     errno = s.what.error;
     return true;
   }
