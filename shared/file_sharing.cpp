@@ -33,10 +33,31 @@ OpenPlan plan_for(ShareAccess access) {
 // Write permission refused, as opposed to the file being missing.
 bool may_not_write(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
+// Opens without waiting, whatever the path names (a FIFO with no writer, a
+// device), and keeps the descriptor only for a regular file; anything else
+// fails with NOT_A_REGULAR_FILE. The descriptor then blocks as usual.
 int open_retrying(const char* path, int flags) {
   for (;;) {
-    const int fd = file_system_calls().open(path, flags | O_CLOEXEC, SHARE_CREATE_MODE);
-    if (fd >= 0 || errno != EINTR) return fd;
+    const int fd = file_system_calls().open(path, flags | O_CLOEXEC | O_NONBLOCK, SHARE_CREATE_MODE);
+    if (fd < 0 && errno == EINTR) continue;
+    // A FIFO without a reader, a device without its hardware, a directory
+    // opened for writing.
+    if (fd < 0 && (errno == ENXIO || errno == EISDIR)) errno = NOT_A_REGULAR_FILE;
+    if (fd < 0) return fd;
+    struct stat info;
+    if (file_system_calls().fstat(fd, &info) != 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      ::close(fd);
+      errno = NOT_A_REGULAR_FILE;
+      return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
   }
 }
 
@@ -73,13 +94,21 @@ bool still_named_by(int fd, const char* path) {
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// ESTALE from the open or from the status of the file just opened; or
+// ENOENT from that status, the file having been opened but gone since.
+bool file_replaced_at_open(int error, const char* path) {
+  if (error == ESTALE) return true;
+  struct stat info;
+  return error == ENOENT && file_system_calls().stat(path, &info) == 0;
+}
+
 ShareOpenResult failed(ShareStatus status, int error) { return {status, -1, error}; }
 
 ShareOpenResult open_with_plan(const char* path, ShareAccess access, OpenPlan plan) {
   for (int attempt = 0; attempt < REPLACED_FILE_TRIES; ++attempt) {
     OpenPlan used = plan;
     const int fd = open_for_plan(path, used, access);
-    if (fd < 0 && errno == ESTALE) continue;
+    if (fd < 0 && file_replaced_at_open(errno, path)) continue;
     if (fd < 0) return failed(ShareStatus::Failed, errno);
     const int refused = lock_share_byte(fd, used.lock_type);
     if (refused != 0) {
@@ -121,6 +150,11 @@ bool parse_stream_mode(const char* mode, StreamMode& out) {
 }  // namespace
 
 bool file_replaced(int error) { return error == ESTALE || error == ENOENT; }
+
+const char* share_error_text(int error) {
+  if (error == NOT_A_REGULAR_FILE) return "not a regular file (a directory, FIFO or device)";
+  return error != 0 ? std::strerror(error) : "unknown error";
+}
 
 ShareOpenResult share_open(const char* path, ShareAccess access) {
   return open_with_plan(path, access, plan_for(access));

@@ -50,6 +50,13 @@ struct ShareOpenResult {
 // file is opened again, never reported as a failure.
 bool file_replaced(int error);
 
+// The error of a path that names a directory, a FIFO or a device: every file
+// the programs open must be a regular file, and finding out never waits (a
+// FIFO would otherwise hold the open for ever). Outside errno's values.
+constexpr int NOT_A_REGULAR_FILE = 0x10000;
+// The text of an error of these opens: strerror's, or that of NOT_A_REGULAR_FILE.
+const char* share_error_text(int error);
+
 // One try, no waiting. A file that is deleted or replaced under the open or
 // the lock is opened again, so the lock is always on the file that the path
 // names.
