@@ -1,7 +1,6 @@
 #include "game/records/records_failure.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "doorkit/door.h"
@@ -30,7 +29,7 @@ void end_door(const char* log_text) {
 }  // namespace
 
 void end_door_for_data_file(const char* log_text, const char* name, int error) {
-  tell_sysop(log_text, name, error != 0 ? std::strerror(error) : "unknown error");
+  tell_sysop(log_text, name, share_error_text(error));
   end_door(log_text);
 }
 
