@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,26 @@ bool file_replaced_at_open(int error, const char* path) {
 
 ShareOpenResult failed(ShareStatus status, int error) { return {status, -1, error}; }
 
+// File systems whose clients keep a copy of the data that another machine's
+// writes do not reach: NFS, SMB/CIFS, FUSE (GlusterFS and the like).
+bool may_cache_other_machines_data(int fd) {
+  constexpr unsigned long NFS = 0x6969, SMB = 0x517B, CIFS = 0xFF534D42, SMB2 = 0xFE534D42,
+                          FUSE = 0x65735546, CEPH = 0x00C36400, AFS = 0x5346414F;
+  struct statfs fs;
+  if (fstatfs(fd, &fs) != 0) return false;
+  const unsigned long type = static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFul;
+  return type == NFS || type == SMB || type == CIFS || type == SMB2 || type == FUSE ||
+         type == CEPH || type == AFS;
+}
+
+// Now that the lock is held, what this process reads must be what the file
+// holds, not the client's cached pages from before another machine's last
+// update: they are dropped, so reads go to the server. A local disk has one
+// page cache for every process, so nothing is dropped there.
+void read_afresh_after_lock(int fd) {
+  if (may_cache_other_machines_data(fd)) posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+}
+
 ShareOpenResult open_with_plan(const char* path, ShareAccess access, OpenPlan plan) {
   for (int attempt = 0; attempt < REPLACED_FILE_TRIES; ++attempt) {
     OpenPlan used = plan;
@@ -117,7 +138,10 @@ ShareOpenResult open_with_plan(const char* path, ShareAccess access, OpenPlan pl
       const bool held = refused == EACCES || refused == EAGAIN;
       return failed(held ? ShareStatus::Denied : ShareStatus::Failed, refused);
     }
-    if (still_named_by(fd, path)) return {ShareStatus::Opened, fd, 0};
+    if (still_named_by(fd, path)) {
+      read_afresh_after_lock(fd);
+      return {ShareStatus::Opened, fd, 0};
+    }
     ::close(fd);
   }
   return failed(ShareStatus::Denied, EAGAIN);
