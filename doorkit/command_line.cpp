@@ -16,7 +16,8 @@ enum class Option {
   Cp437,
   Stdio,
   Help,
-  Version
+  Version,
+  CheckLock
 };
 
 struct OptionSpec {
@@ -34,6 +35,7 @@ constexpr OptionSpec OPTIONS[] = {
     {0, "cp437", false, Option::Cp437},        {0, "stdio", false, Option::Stdio},
     {'h', "help", false, Option::Help},
     {0, "version", false, Option::Version},
+    {0, "check-lock", false, Option::CheckLock},
 };
 
 // A whole argument that is a decimal number from low to high.
@@ -113,6 +115,9 @@ void apply_switch(Option option, CommandLine& out) {
       break;
     case Option::Version:
       out.version = true;
+      break;
+    case Option::CheckLock:
+      out.check_lock = true;
       break;
     default:
       break;
@@ -246,5 +251,6 @@ std::string command_line_usage(const char* program) {
          "      --utf8            send UTF-8 to the caller instead of CP437\n"
          "      --cp437           send CP437 bytes to the caller\n"
          "  -h, --help            show this text\n"
-         "      --version         show the version\n";
+         "      --version         show the version\n"
+         "      --check-lock      test whether this folder's locks reach other machines\n";
 }

@@ -18,6 +18,7 @@ struct CommandLine {
   Charset charset = Charset::Auto;  // --utf8 / --cp437
   bool help = false;         // -h/--help
   bool version = false;      // --version
+  bool check_lock = false;   // --check-lock: test the door folder's locks across machines
 };
 
 // Parses argv. On an unknown or malformed option returns false and puts a

@@ -5,6 +5,7 @@
 #include "doorkit/clock.h"
 #include "doorkit/command_line.h"
 #include "doorkit/door.h"
+#include "game/records/lock_check.h"
 #include "game/session/door_session.h"
 #include "game/session/start_up.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", PROGRAM_TITLE);
     return 0;
   }
+  if (command_line.check_lock) return run_lock_check(".", stdout, stdin);
   SystemClock clock;
   DoorPlatform platform;
   platform.clock = &clock;
