@@ -34,56 +34,13 @@ OpenPlan plan_for(ShareAccess access) {
 // Write permission refused, as opposed to the file being missing.
 bool may_not_write(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Opens without waiting, whatever the path names (a FIFO with no writer, a
-// device), and keeps the descriptor only for a regular file; anything else
-// fails with NOT_A_REGULAR_FILE. The descriptor then blocks as usual.
-int open_retrying(const char* path, int flags) {
-  for (;;) {
-    const int fd = file_system_calls().open(path, flags | O_CLOEXEC | O_NONBLOCK, SHARE_CREATE_MODE);
-    if (fd < 0 && errno == EINTR) continue;
-    // A FIFO without a reader, a device without its hardware, a directory
-    // opened for writing.
-    if (fd < 0 && (errno == ENXIO || errno == EISDIR)) errno = NOT_A_REGULAR_FILE;
-    if (fd < 0) return fd;
-    struct stat info;
-    if (file_system_calls().fstat(fd, &info) != 0) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-      ::close(fd);
-      errno = NOT_A_REGULAR_FILE;
-      return -1;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-  }
-}
-
 // Opens with the plan, or read-only under a read lock where an exclusive read
 // may not open the file for writing.
 int open_for_plan(const char* path, OpenPlan& plan, ShareAccess access) {
-  const int fd = open_retrying(path, plan.flags);
+  const int fd = open_regular_file(path, plan.flags);
   if (fd >= 0 || access != ShareAccess::ExclusiveRead || !may_not_write(errno)) return fd;
   plan = {O_RDONLY, F_RDLCK};
-  return open_retrying(path, O_RDONLY);
-}
-
-// 0 when the lock is held, else the errno of the refusal.
-int lock_share_byte(int fd, short type) {
-  struct flock lock;
-  std::memset(&lock, 0, sizeof lock);
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = SHARE_LOCK_OFFSET;
-  lock.l_len = SHARE_LOCK_LENGTH;
-  lock.l_pid = 0;
-  for (;;) {
-    if (file_system_calls().lock(fd, &lock) == 0) return 0;
-    if (errno != EINTR) return errno;
-  }
+  return open_regular_file(path, O_RDONLY);
 }
 
 // The locked descriptor is still the file that the path names: not deleted
@@ -131,7 +88,7 @@ ShareOpenResult open_with_plan(const char* path, ShareAccess access, OpenPlan pl
     const int fd = open_for_plan(path, used, access);
     if (fd < 0 && file_replaced_at_open(errno, path)) continue;
     if (fd < 0) return failed(ShareStatus::Failed, errno);
-    const int refused = lock_share_byte(fd, used.lock_type);
+    const int refused = lock_file_byte(fd, used.lock_type, SHARE_LOCK_OFFSET);
     if (refused != 0) {
       ::close(fd);
       if (file_replaced(refused)) continue;
@@ -178,6 +135,45 @@ bool file_replaced(int error) { return error == ESTALE || error == ENOENT; }
 const char* share_error_text(int error) {
   if (error == NOT_A_REGULAR_FILE) return "not a regular file (a directory, FIFO or device)";
   return error != 0 ? std::strerror(error) : "unknown error";
+}
+
+int open_regular_file(const char* path, int flags) {
+  for (;;) {
+    const int fd = file_system_calls().open(path, flags | O_CLOEXEC | O_NONBLOCK, SHARE_CREATE_MODE);
+    if (fd < 0 && errno == EINTR) continue;
+    // A FIFO without a reader, a device without its hardware, a directory
+    // opened for writing.
+    if (fd < 0 && (errno == ENXIO || errno == EISDIR)) errno = NOT_A_REGULAR_FILE;
+    if (fd < 0) return fd;
+    struct stat info;
+    if (file_system_calls().fstat(fd, &info) != 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      ::close(fd);
+      errno = NOT_A_REGULAR_FILE;
+      return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+  }
+}
+
+int lock_file_byte(int fd, short type, int64_t offset) {
+  struct flock lock;
+  std::memset(&lock, 0, sizeof lock);
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = offset;
+  lock.l_len = 1;
+  lock.l_pid = 0;
+  for (;;) {
+    if (file_system_calls().lock(fd, &lock) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
 }
 
 ShareOpenResult share_open(const char* path, ShareAccess access) {

@@ -57,6 +57,15 @@ constexpr int NOT_A_REGULAR_FILE = 0x10000;
 // The text of an error of these opens: strerror's, or that of NOT_A_REGULAR_FILE.
 const char* share_error_text(int error);
 
+// Opens path without waiting (a FIFO with no writer, a device) and keeps the
+// descriptor only for a regular file; -1 with errno otherwise, a directory,
+// FIFO or device giving NOT_A_REGULAR_FILE. Created with SHARE_CREATE_MODE
+// under O_CREAT, close-on-exec; the descriptor then blocks as usual.
+int open_regular_file(const char* path, int flags);
+// An OFD lock of type on the one byte at offset, without waiting: 0, or the
+// errno of the refusal (EAGAIN or EACCES while another holds it).
+int lock_file_byte(int fd, short type, int64_t offset);
+
 // One try, no waiting. A file that is deleted or replaced under the open or
 // the lock is opened again, so the lock is always on the file that the path
 // names.

@@ -1,17 +1,13 @@
 #include "game/records/caller_lock.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "doorkit/door.h"
 #include "game/session/session_log.h"
 #include "shared/file_sharing.h"
-#include "shared/file_system_calls.h"
 #include "shared/player_record.h"
 
 namespace {
@@ -27,40 +23,6 @@ struct HeldLock {
   int64_t offset = -1;
 };
 HeldLock held;
-
-// 0 when taken, else the errno of the refusal.
-int lock_byte(int fd, int64_t offset) {
-  struct flock lock;
-  std::memset(&lock, 0, sizeof lock);
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = offset;
-  lock.l_len = 1;
-  for (;;) {
-    if (file_system_calls().lock(fd, &lock) == 0) return 0;
-    if (errno != EINTR) return errno;
-  }
-}
-
-// The lock file, a regular file opened without waiting on a FIFO or device.
-int open_lock_file(const std::string& path) {
-  const int fd =
-      file_system_calls().open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, SHARE_CREATE_MODE);
-  if (fd < 0) return -1;
-  struct stat info;
-  if (file_system_calls().fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  return fd;
-}
 
 }  // namespace
 
@@ -84,12 +46,12 @@ CallerLock take_caller_lock() {
   release_caller_lock();
   const std::string path = door_file_path(CALLER_LOCK_FILE);
   for (int attempt = 0; attempt < REPLACED_FILE_TRIES; ++attempt) {
-    SharedFile file(open_lock_file(path));
+    SharedFile file(open_regular_file(path.c_str(), O_RDWR | O_CREAT));
     if (!file.is_open()) {
       if (errno == ESTALE) continue;
       return CallerLock::Unusable;
     }
-    const int refused = lock_byte(file.fd(), offset);
+    const int refused = lock_file_byte(file.fd(), F_WRLCK, offset);
     if (refused == EACCES || refused == EAGAIN) return CallerLock::Elsewhere;
     if (file_replaced(refused)) continue;
     if (refused != 0) return CallerLock::Unusable;

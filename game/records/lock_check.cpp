@@ -77,23 +77,6 @@ std::string mount_notes(const std::string& type, const std::string& options) {
   return notes;
 }
 
-namespace {
-
-int lock_test_byte(int fd) {
-  struct flock lock;
-  std::memset(&lock, 0, sizeof lock);
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = LOCK_CHECK_OFFSET;
-  lock.l_len = 1;
-  for (;;) {
-    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
-    if (errno != EINTR) return errno;
-  }
-}
-
-}  // namespace
-
 int run_lock_check(const std::string& folder, std::FILE* out, std::FILE* in) {
   char real[PATH_MAX];
   const std::string dir = realpath(folder.c_str(), real) ? real : folder;
@@ -105,7 +88,7 @@ int run_lock_check(const std::string& folder, std::FILE* out, std::FILE* in) {
     return 1;
   }
   SharedFile file(opened.fd);
-  const int refused = lock_test_byte(file.fd());
+  const int refused = lock_file_byte(file.fd(), F_WRLCK, LOCK_CHECK_OFFSET);
   if (refused == EACCES || refused == EAGAIN) {
     std::fprintf(out,
                  "SEEN: another process holds the test lock in %s.\n"

@@ -34,6 +34,32 @@ bool start_over(const SharedFile& file, int restart) {
   return file.replaced() && restart < REPLACED_FILE_RESTARTS;
 }
 
+enum class ListWrite { Unchanged, Written, Failed };
+
+// One list update under one exclusive open: the list read, then write
+// changes and writes it. Started over on a file replaced meanwhile; a
+// failed write is taken back and logged, and the session goes on.
+template <class Write>
+void update_list_file(const char* name, const char* open_error, const char* write_error, Write write) {
+  for (int restart = 0;; ++restart) {
+    const SharedFile file = open_data_file(name, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+    if (!file.is_open()) {
+      log_line(open_error);
+      return;
+    }
+    ScoreList list;
+    ListFileBefore before;
+    read_score_list(file, list, before);
+    if (start_over(file, restart)) continue;
+    const ListWrite outcome = write(file, list, before);
+    if (start_over(file, restart)) continue;
+    if (outcome != ListWrite::Failed) return;
+    restore_score_file(file, before);
+    log_line(write_error);
+    return;
+  }
+}
+
 }  // namespace
 
 bool update_all_time_best() {
@@ -69,51 +95,27 @@ bool update_all_time_best() {
 }
 
 void update_monthly_top_list() {
-  for (int restart = 0;; ++restart) {
-    const SharedFile file =
-        open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
-    if (!file.is_open()) {
-      log_line("Error Opening Top Scores Data File MORVANTE.SCR");
-      return;
-    }
-    ScoreList list;
-    ListFileBefore before;
-    read_score_list(file, list, before);
-    if (start_over(file, restart)) continue;
-    const MonthlyPlacement placement = place_in_monthly_list(list, playerRecord);
-    if (!placement.changed) return;
-    const bool written = write_monthly_change(file, list, placement, before);
-    if (start_over(file, restart)) continue;
-    if (written) return;
-    restore_score_file(file, before);
-    log_line("Error Writing Top Scores Data File MORVANTE.SCR");
-    return;
-  }
+  update_list_file(MONTHLY_TOP_FILE, "Error Opening Top Scores Data File MORVANTE.SCR",
+                   "Error Writing Top Scores Data File MORVANTE.SCR",
+                   [](const SharedFile& file, ScoreList& list, const ListFileBefore& before) {
+                     const MonthlyPlacement placement = place_in_monthly_list(list, playerRecord);
+                     if (!placement.changed) return ListWrite::Unchanged;
+                     return write_monthly_change(file, list, placement, before) ? ListWrite::Written
+                                                                                : ListWrite::Failed;
+                   });
 }
 
 void enter_single_game(uint32_t points) {
-  for (int restart = 0;; ++restart) {
-    const SharedFile file =
-        open_data_file(SINGLE_GAME_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
-    if (!file.is_open()) {
-      log_line("Error Opening Top Scores Data File GAMEHIGH.DAT");
-      return;
-    }
-    ScoreList list;
-    ListFileBefore before;
-    read_score_list(file, list, before);
-    PlayerRecord entry = playerRecord;
-    entry.totalPoints = points;
-    place_in_single_game_list(list, entry);
-    // Written whole even when the game did not enter, so the file always
-    // holds its 11 entries.
-    const bool written = !file.replaced() && write_score_list(file, list);
-    if (start_over(file, restart)) continue;
-    if (written) return;
-    restore_score_file(file, before);
-    log_line("Error Writing Top Scores Data File GAMEHIGH.DAT");
-    return;
-  }
+  update_list_file(SINGLE_GAME_FILE, "Error Opening Top Scores Data File GAMEHIGH.DAT",
+                   "Error Writing Top Scores Data File GAMEHIGH.DAT",
+                   [points](const SharedFile& file, ScoreList& list, const ListFileBefore&) {
+                     PlayerRecord entry = playerRecord;
+                     entry.totalPoints = points;
+                     place_in_single_game_list(list, entry);
+                     // Written whole even when the game did not enter, so the
+                     // file always holds its 11 entries.
+                     return write_score_list(file, list) ? ListWrite::Written : ListWrite::Failed;
+                   });
 }
 
 void record_single_game() { enter_single_game(uint32_t(game.gameScore)); }

@@ -8,7 +8,7 @@
 
 #include "game/records/caller_lock.h"
 #include "tests/game/records_fixture.h"
-#include "tests/support/bbs_terminal.h"
+#include "tests/support/terminal_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/node_door.h"
 
@@ -45,14 +45,7 @@ class RecordsCallerLock : public RecordsTest {
     return door.run([] { load_player_record(); });
   }
 
-  bool screen_shows(const std::string& text) const {
-    BbsTerminal term;
-    term.feed(door.sent());
-    for (int row = 1; row <= 25; ++row) {
-      if (term.row_text(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
+  bool screen_shows(const std::string& text) const { return terminal_shows(door.sent(), text); }
 
   std::set<std::string> names_in_dir() const {
     std::set<std::string> names;

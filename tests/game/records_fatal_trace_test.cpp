@@ -9,7 +9,7 @@
 #include "game/records/caller_lock.h"
 #include "game/records/user_data_file.h"
 #include "tests/game/records_fixture.h"
-#include "tests/support/bbs_terminal.h"
+#include "tests/support/terminal_text.h"
 #include "tests/support/injected_file_calls.h"
 
 namespace {
@@ -24,14 +24,7 @@ class RecordsFatalTrace : public RecordsTest {
   }
   ~RecordsFatalTrace() override { release_caller_lock(); }
 
-  bool screen_shows(const std::string& text) const {
-    BbsTerminal term;
-    term.feed(door.sent());
-    for (int row = 1; row <= 25; ++row) {
-      if (term.row_text(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
+  bool screen_shows(const std::string& text) const { return terminal_shows(door.sent(), text); }
 
   std::string console_line(const char* log_text, const char* name, const char* reason) const {
     return std::string("MORVANTE: ") + log_text + ": " + (door.dir() / name).string() + ": " + reason +

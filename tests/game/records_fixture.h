@@ -38,6 +38,18 @@ inline std::vector<std::string> summary_of(const std::vector<PlayerRecord>& reco
   return out;
 }
 
+// A folder whose files were last written 40 days ago: the next session's
+// load rolls the month over, its list moving on to MORVANTE.MB4.
+template <class Dir>
+void lay_out_last_months_files(const Dir& dir) {
+  dir.write(USER_DATA_FILE, encode_records({record_of("Old Caller", 7)}));
+  dir.write(MONTHLY_TOP_FILE, encode_records({record_of("Last Month's Leader", 5000)}));
+  dir.write(LAST_MONTH_FILE, encode_records({record_of("Two Months Ago", 1)}));
+  const time_t long_ago = time(nullptr) - 40 * 86400;
+  const timeval times[2] = {{long_ago, 0}, {long_ago, 0}};
+  utimes(dir.file(USER_DATA_FILE).c_str(), times);
+}
+
 class RecordsTest : public ::testing::Test {
  protected:
   RecordsTest() {

@@ -154,12 +154,7 @@ namespace {
 class RecordsRolloverTogether : public ::testing::Test {
  protected:
   RecordsRolloverTogether() {
-    dir_.write(USER_DATA_FILE, encode_records({record_of("Old Caller", 7)}));
-    dir_.write(MONTHLY_TOP_FILE, encode_records({record_of("Last Month's Leader", 5000)}));
-    dir_.write(LAST_MONTH_FILE, encode_records({record_of("Two Months Ago", 1)}));
-    const time_t long_ago = time(nullptr) - 40 * 86400;
-    const timeval times[2] = {{long_ago, 0}, {long_ago, 0}};
-    utimes(dir_.file(USER_DATA_FILE).c_str(), times);
+    lay_out_last_months_files(dir_);
     old_list_ = dir_.read(MONTHLY_TOP_FILE);
   }
   ~RecordsRolloverTogether() override { door_kit_reset(); }

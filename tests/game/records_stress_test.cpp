@@ -182,12 +182,7 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
 TEST_F(RecordsStress, TheMonthRolloverRunsOnceWhenNodesStartTogether) {
   constexpr int NODES = 8;
 
-  dir_.write(USER_DATA_FILE, encode_records({record_of("Old Caller", 7)}));
-  dir_.write(MONTHLY_TOP_FILE, encode_records({record_of("Last Month's Leader", 5000)}));
-  dir_.write(LAST_MONTH_FILE, encode_records({record_of("Two Months Ago", 1)}));
-  const time_t long_ago = time(nullptr) - 40 * 86400;
-  const timeval times[2] = {{long_ago, 0}, {long_ago, 0}};
-  utimes(dir_.file(USER_DATA_FILE).c_str(), times);
+  lay_out_last_months_files(dir_);
 
   const std::string dir = dir_.path();
   const std::vector<int> statuses = run_together(NODES, [&dir](int i, const ChildLink& link) {
