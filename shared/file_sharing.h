@@ -1,6 +1,7 @@
 #pragma once
 // DOS sharing modes carried over to POSIX so that they hold between every
-// process using the same directory, network file systems included:
+// process using the same directory, on other machines too where the network
+// file system passes locks to its server (docs/shared-folder.md):
 //  - deny read and write succeeds only when no other process has the file open;
 //  - deny none succeeds unless another process holds it with deny read and write.
 // Built on open-file-description (OFD) byte-range locks taken right after the
