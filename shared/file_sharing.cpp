@@ -36,24 +36,49 @@ bool may_not_write(int error) { return error == EACCES || error == EPERM || erro
 
 // Opens with the plan, or read-only under a read lock where an exclusive read
 // may not open the file for writing.
+// Opens without waiting on whatever the path names (a FIFO with no writer, a
+// device); whether it is a regular file is seen once the lock is held.
+int open_without_waiting(const char* path, int flags) {
+  for (;;) {
+    const int fd = file_system_calls().open(path, flags | O_CLOEXEC | O_NONBLOCK, SHARE_CREATE_MODE);
+    if (fd >= 0 || errno != EINTR) {
+      // A FIFO without a reader, a device without its hardware, a directory
+      // opened for writing.
+      if (fd < 0 && (errno == ENXIO || errno == EISDIR)) errno = NOT_A_REGULAR_FILE;
+      return fd;
+    }
+  }
+}
+
 int open_for_plan(const char* path, OpenPlan& plan, ShareAccess access) {
-  const int fd = open_regular_file(path, plan.flags);
+  const int fd = open_without_waiting(path, plan.flags);
   if (fd >= 0 || access != ShareAccess::ExclusiveRead || !may_not_write(errno)) return fd;
   plan = {O_RDONLY, F_RDLCK};
-  return open_regular_file(path, O_RDONLY);
+  return open_without_waiting(path, O_RDONLY);
 }
 
-// The locked descriptor is still the file that the path names: not deleted
-// or renamed away (the month rollover) between the open and the lock.
-bool still_named_by(int fd, const char* path) {
+bool is_regular(int fd) {
+  struct stat info;
+  return file_system_calls().fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+enum class HeldFile { Named, Replaced, NotRegular };
+
+// The locked descriptor is a regular file and still the one that the path
+// names: not deleted or renamed away (the month rollover) between the open
+// and the lock. Its device, for the cache check, when it is.
+HeldFile check_held(int fd, const char* path, dev_t& device) {
   struct stat held, named;
-  if (file_system_calls().fstat(fd, &held) != 0 || held.st_nlink == 0) return false;
-  if (file_system_calls().stat(path, &named) != 0) return false;
-  return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  if (file_system_calls().fstat(fd, &held) != 0) return HeldFile::Replaced;
+  if (!S_ISREG(held.st_mode)) return HeldFile::NotRegular;
+  if (held.st_nlink == 0 || file_system_calls().stat(path, &named) != 0) return HeldFile::Replaced;
+  device = held.st_dev;
+  const bool same = held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  return same ? HeldFile::Named : HeldFile::Replaced;
 }
 
-// ESTALE from the open or from the status of the file just opened; or
-// ENOENT from that status, the file having been opened but gone since.
+// ESTALE from the open; or ENOENT from it while the path names a file again
+// (deleted and made anew by another node meanwhile).
 bool file_replaced_at_open(int error, const char* path) {
   if (error == ESTALE) return true;
   struct stat info;
@@ -63,23 +88,35 @@ bool file_replaced_at_open(int error, const char* path) {
 ShareOpenResult failed(ShareStatus status, int error) { return {status, -1, error}; }
 
 // File systems whose clients keep a copy of the data that another machine's
-// writes do not reach: NFS, SMB/CIFS, FUSE (GlusterFS and the like).
-bool may_cache_other_machines_data(int fd) {
+// writes do not reach: NFS, SMB/CIFS, FUSE (GlusterFS and the like), Ceph,
+// AFS. Asked once per device: the answer never changes while mounted.
+bool may_cache_other_machines_data(int fd, dev_t device) {
   constexpr unsigned long NFS = 0x6969, SMB = 0x517B, CIFS = 0xFF534D42, SMB2 = 0xFE534D42,
                           FUSE = 0x65735546, CEPH = 0x00C36400, AFS = 0x5346414F;
+  struct KnownDevice {
+    dev_t device;
+    bool caches;
+  };
+  static KnownDevice known[8];
+  static int known_count = 0;
+  for (int i = 0; i < known_count; ++i) {
+    if (known[i].device == device) return known[i].caches;
+  }
   struct statfs fs;
   if (fstatfs(fd, &fs) != 0) return false;
   const unsigned long type = static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFul;
-  return type == NFS || type == SMB || type == CIFS || type == SMB2 || type == FUSE ||
-         type == CEPH || type == AFS;
+  const bool caches = type == NFS || type == SMB || type == CIFS || type == SMB2 || type == FUSE ||
+                      type == CEPH || type == AFS;
+  if (known_count < 8) known[known_count++] = {device, caches};
+  return caches;
 }
 
 // Now that the lock is held, what this process reads must be what the file
 // holds, not the client's cached pages from before another machine's last
 // update: they are dropped, so reads go to the server. A local disk has one
 // page cache for every process, so nothing is dropped there.
-void read_afresh_after_lock(int fd) {
-  if (may_cache_other_machines_data(fd)) posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+void read_afresh_after_lock(int fd, dev_t device) {
+  if (may_cache_other_machines_data(fd, device)) posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
 }
 
 ShareOpenResult open_with_plan(const char* path, ShareAccess access, OpenPlan plan) {
@@ -90,16 +127,23 @@ ShareOpenResult open_with_plan(const char* path, ShareAccess access, OpenPlan pl
     if (fd < 0) return failed(ShareStatus::Failed, errno);
     const int refused = lock_file_byte(fd, used.lock_type, SHARE_LOCK_OFFSET);
     if (refused != 0) {
+      const bool regular = is_regular(fd);
       ::close(fd);
       if (file_replaced(refused)) continue;
+      if (!regular) return failed(ShareStatus::Failed, NOT_A_REGULAR_FILE);
       const bool held = refused == EACCES || refused == EAGAIN;
       return failed(held ? ShareStatus::Denied : ShareStatus::Failed, refused);
     }
-    if (still_named_by(fd, path)) {
-      read_afresh_after_lock(fd);
+    dev_t device = 0;
+    const HeldFile checked = check_held(fd, path, device);
+    if (checked == HeldFile::Named) {
+      // O_NONBLOCK stays: on a regular file Linux ignores it, and clearing it
+      // would cost every update a system call.
+      read_afresh_after_lock(fd, device);
       return {ShareStatus::Opened, fd, 0};
     }
     ::close(fd);
+    if (checked == HeldFile::NotRegular) return failed(ShareStatus::Failed, NOT_A_REGULAR_FILE);
   }
   return failed(ShareStatus::Denied, EAGAIN);
 }

@@ -1,9 +1,11 @@
 // Every sharing-mode open and stream open refuses what is not a regular
 // file (a FIFO, a directory, a device) at once, never waiting on it, with
 // the error that says so; a regular file behind a link still opens.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "shared/file_sharing.h"
 #include "tests/support/child_process.h"
@@ -57,14 +59,22 @@ TEST(FileKinds, EveryOpenRefusesAFileThatIsNotRegularWithoutWaiting) {
   EXPECT_STREQ(share_error_text(NOT_A_REGULAR_FILE), "not a regular file (a directory, FIFO or device)");
 }
 
-TEST(FileKinds, ARegularFileBehindALinkOpensAndBlocksAsUsual) {
+TEST(FileKinds, ARegularFileBehindALinkOpensAndReadsWhole) {
   ScratchDir dir("morvante-kinds");
   write_whole_file(dir.file("REAL.DAT"), "abc");
   ASSERT_EQ(symlink(dir.file("REAL.DAT").c_str(), dir.file("MORVANTE.DAT").c_str()), 0);
   for (ShareAccess access : EVERY_ACCESS) {
-    const ShareOpenResult r = share_open(dir.file("MORVANTE.DAT").c_str(), access);
-    ASSERT_EQ(r.status, ShareStatus::Opened) << int(access);
-    EXPECT_EQ(fcntl(r.fd, F_GETFL) & O_NONBLOCK, 0) << "the descriptor waits as usual";
-    ::close(r.fd);
+    SCOPED_TRACE(int(access));
+    ShareOpenResult r = share_open(dir.file("MORVANTE.DAT").c_str(), access);
+    ASSERT_EQ(r.status, ShareStatus::Opened);
+    const SharedFile file(r.fd);
+    uint8_t bytes[8] = {};
+    EXPECT_EQ(file.read_at(0, bytes, sizeof bytes), 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 3), "abc");
+  }
+  for (const char* mode : {"rb", "at"}) {
+    const ShareStreamResult r = share_fopen(dir.file("MORVANTE.DAT").c_str(), mode);
+    ASSERT_EQ(r.status, ShareStatus::Opened) << mode;
+    std::fclose(r.stream);
   }
 }
