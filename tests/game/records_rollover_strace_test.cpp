@@ -3,7 +3,6 @@
 // SIGKILL, so it never runs), then one ordinary visit: the five data files
 // must be what a rollover that ran through and the same visit left.
 #include <gtest/gtest.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "game/records/caller_lock.h"
 #include "shared/player_record.h"
 #include "shared/score_files.h"
+#include "tests/game/records_fixture.h"
 #include "tests/support/door_process.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/scratch_dir.h"
@@ -38,13 +38,6 @@ bool strace_can_trace() {
   if (access(STRACE, X_OK) != 0) return false;
   const std::string probe = std::string(STRACE) + " -o /dev/null -e trace=none /bin/true >/dev/null 2>&1";
   return std::system(probe.c_str()) == 0;
-}
-
-PlayerRecord named(const char* name, uint32_t points) {
-  PlayerRecord r{};
-  copy_text_field(r.userName, sizeof r.userName, name);
-  r.totalPoints = points;
-  return r;
 }
 
 // One traced system call: its name and the text of the call without its result.
@@ -106,14 +99,12 @@ class RecordsRolloverStrace : public ::testing::Test {
     }
     for (const char* name : FIVE_FILES) fs::remove(dir_.file(name));
     fs::remove(dir_.file("DOOR.LOG"));
-    dir_.write(USER_DATA_FILE, encode_records({named("Ann", 10), named("Roll Caller", 20)}));
-    dir_.write(MONTHLY_TOP_FILE, encode_records({named("Month Leader", 800), named("Ann", 10)}));
-    dir_.write(LAST_MONTH_FILE, encode_records({named("Old Leader", 9000)}));
-    dir_.write(ALL_TIME_FILE, encode_records({named("Best Ever", 12000)}));
-    dir_.write(SINGLE_GAME_FILE, encode_records({named("Ann", 300)}));
-    const time_t long_ago = time(nullptr) - 40 * 86400;
-    const timeval times[2] = {{long_ago, 0}, {long_ago, 0}};
-    utimes(dir_.file(USER_DATA_FILE).c_str(), times);
+    dir_.write(USER_DATA_FILE, encode_records({record_of("Ann", 10), record_of("Roll Caller", 20)}));
+    dir_.write(MONTHLY_TOP_FILE, encode_records({record_of("Month Leader", 800), record_of("Ann", 10)}));
+    dir_.write(LAST_MONTH_FILE, encode_records({record_of("Old Leader", 9000)}));
+    dir_.write(ALL_TIME_FILE, encode_records({record_of("Best Ever", 12000)}));
+    dir_.write(SINGLE_GAME_FILE, encode_records({record_of("Ann", 300)}));
+    set_written_days_ago(dir_.file(USER_DATA_FILE), 40);
   }
 
   std::map<std::string, std::string> files() const {
@@ -149,7 +140,7 @@ TEST_F(RecordsRolloverStrace, TheDoorKilledAtEachCallOfItsRolloverIsMadeGoodByTh
   ASSERT_EQ(visit({"-f", "-o", trace, "-e", TRACED}), 1);
   const std::map<std::string, std::string> expected = files();
   ASSERT_EQ(decode_records(expected.at(USER_DATA_FILE)).size(), 1u) << "the month began anew";
-  ASSERT_EQ(expected.at(LAST_MONTH_FILE), encode_records({named("Month Leader", 800), named("Ann", 10)}));
+  ASSERT_EQ(expected.at(LAST_MONTH_FILE), encode_records({record_of("Month Leader", 800), record_of("Ann", 10)}));
 
   // The rollover: from its look at MORVANTE.DAT after the caller lock is
   // taken, to the removal of the mark, and the one call after it.
