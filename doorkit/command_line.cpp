@@ -18,7 +18,8 @@ enum class Option {
   Help,
   Version,
   Setup,
-  Sysop
+  Sysop,
+  CheckLock
 };
 
 struct OptionSpec {
@@ -38,6 +39,7 @@ constexpr OptionSpec OPTIONS[] = {
     {0, "version", false, Option::Version},
     {0, "setup", true, Option::Setup},
     {0, "sysop", false, Option::Sysop},
+    {0, "check-lock", false, Option::CheckLock},
 };
 
 // A whole argument that is a decimal number from low to high.
@@ -124,6 +126,9 @@ void apply_switch(Option option, CommandLine& out) {
       break;
     case Option::Sysop:
       out.sysop = true;
+      break;
+    case Option::CheckLock:
+      out.check_lock = true;
       break;
     default:
       break;
@@ -277,5 +282,6 @@ std::string command_line_usage(const char* program) {
          "      --setup DIR       make DIR a door directory (screens, sample MORVANTE.CFG\n"
          "                        and MORBOARD.CFG); files already there are kept\n"
          "      --sysop [NODE]    watch the door running on NODE (from its directory):\n"
-         "                        the sysop's console, see docs/sysop-console.md\n";
+         "                        the sysop's console, see docs/sysop-console.md\n"
+         "      --check-lock      test whether this folder's locks reach other machines\n";
 }

@@ -21,6 +21,7 @@ struct CommandLine {
   std::string setup_dir;     // --setup DIR: lay out a door directory there, then exit
   bool sysop = false;        // --sysop [NODE]: the sysop's console for a running door
   int sysop_node = 0;        // its NODE, 0 = not given
+  bool check_lock = false;   // --check-lock: test the door folder's locks across machines
 };
 
 // Parses argv. On an unknown or malformed option returns false and puts a

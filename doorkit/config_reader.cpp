@@ -5,6 +5,7 @@
 #include <string>
 
 #include "doorkit/file_lookup.h"
+#include "doorkit/regular_file_open.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class LineSplitter {
 
 FileHandle open_regular(const std::string& path) {
   if (!is_regular_file(path)) return nullptr;
-  return FileHandle(std::fopen(path.c_str(), "rb"));
+  return FileHandle(open_regular_for_reading(path.c_str()));
 }
 
 // The file under its own name, or under the same name in another case.

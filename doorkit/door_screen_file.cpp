@@ -7,6 +7,7 @@
 #include <string>
 
 #include "doorkit/kit_state.h"
+#include "doorkit/regular_file_open.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ int door_show_screen_file(const char* base_name) {
   sync_emulation();
   const std::string path = choose_file(base_name);
   if (path.empty()) return 0;
-  ScreenFile file(std::fopen(path.c_str(), "rb"));
+  ScreenFile file(open_regular_for_reading(path.c_str()));
   if (!file.get()) return 0;
   send_file(file.get());
   return 1;

@@ -7,6 +7,8 @@
 
 #include "doorkit/drop_formats.h"
 #include "doorkit/file_lookup.h"
+#include "doorkit/regular_file_open.h"
+#include "shared/file_sharing.h"
 
 namespace {
 
@@ -72,8 +74,8 @@ bool parse_lines(DropKind kind, const DropLines& lines, const KitConfig* config,
 }
 
 bool load_lines(const std::string& path, DropLines& lines, DropError& error) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return drop_fail(error, 0, std::strerror(errno));
+  std::unique_ptr<std::FILE, FileCloser> file(open_regular_for_reading(path.c_str()));
+  if (!file) return drop_fail(error, 0, share_error_text(errno));
   DropLineSplitter splitter(lines);
   char chunk[4096];
   size_t got;

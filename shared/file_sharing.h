@@ -1,6 +1,7 @@
 #pragma once
 // DOS sharing modes carried over to POSIX so that they hold between every
-// process using the same directory, network file systems included:
+// process using the same directory, on other machines too where the network
+// file system passes locks to its server (docs/shared-folder.md):
 //  - deny read and write succeeds only when no other process has the file open;
 //  - deny none succeeds unless another process holds it with deny read and write.
 // Built on open-file-description (OFD) byte-range locks taken right after the
@@ -43,8 +44,32 @@ struct ShareOpenResult {
   int error;       // errno of the failure
 };
 
-// One try, no waiting. A file that is deleted or replaced under the open is
-// opened again, so the lock is always on the file that the path names.
+// An error that means the file this process had open is no longer the one
+// its name stands for: another machine deleted or replaced it (a month
+// rollover), and a network file system says so only when the descriptor is
+// used (ESTALE), or the file went while it was being opened (ENOENT). Such a
+// file is opened again, never reported as a failure.
+bool file_replaced(int error);
+
+// The error of a path that names a directory, a FIFO or a device: every file
+// the programs open must be a regular file, and finding out never waits (a
+// FIFO would otherwise hold the open for ever). Outside errno's values.
+constexpr int NOT_A_REGULAR_FILE = 0x10000;
+// The text of an error of these opens: strerror's, or that of NOT_A_REGULAR_FILE.
+const char* share_error_text(int error);
+
+// Opens path without waiting (a FIFO with no writer, a device) and keeps the
+// descriptor only for a regular file; -1 with errno otherwise, a directory,
+// FIFO or device giving NOT_A_REGULAR_FILE. Created with SHARE_CREATE_MODE
+// under O_CREAT, close-on-exec; the descriptor then blocks as usual.
+int open_regular_file(const char* path, int flags);
+// An OFD lock of type on the one byte at offset, without waiting: 0, or the
+// errno of the refusal (EAGAIN or EACCES while another holds it).
+int lock_file_byte(int fd, short type, int64_t offset);
+
+// One try, no waiting. A file that is deleted or replaced under the open or
+// the lock is opened again, so the lock is always on the file that the path
+// names.
 ShareOpenResult share_open(const char* path, ShareAccess access);
 
 // A stdio stream opened as fopen would ("r", "w" or "a", each with or
@@ -65,7 +90,10 @@ class SharedFile {
   explicit SharedFile(int fd) : fd_(fd) {}
   SharedFile(const SharedFile&) = delete;
   SharedFile& operator=(const SharedFile&) = delete;
-  SharedFile(SharedFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  SharedFile(SharedFile&& other) noexcept
+      : fd_(other.fd_), replaced_(other.replaced_), error_(other.error_) {
+    other.fd_ = -1;
+  }
   SharedFile& operator=(SharedFile&& other) noexcept;
   ~SharedFile() { close(); }
   int fd() const { return fd_; }
@@ -81,7 +109,18 @@ class SharedFile {
   bool write_at(int64_t offset, const uint8_t* data, long size) const;
   // Cuts or extends the file to length bytes.
   bool truncate(int64_t length) const;
+  // A length, read or write found the file replaced (file_replaced): what it
+  // read or wrote is not the file's, and the operation must start again on
+  // a fresh open.
+  bool replaced() const { return replaced_; }
+  // The errno of the last call that failed, 0 when none did.
+  int error() const { return error_; }
 
  private:
+  // Notes a failed call's errno; the error itself goes on to the caller.
+  void note_error(int error) const;
+
   int fd_ = -1;
+  mutable bool replaced_ = false;
+  mutable int error_ = 0;
 };

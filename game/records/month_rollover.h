@@ -7,7 +7,10 @@
 // this month's top list becomes last month's (replacing it, or deleting it
 // when there is none) and MORVANTE.DAT is deleted. Done under an exclusive
 // hold of MORVANTE.DAT with the date checked again once held, so it runs once
-// however many nodes start together. Failures are ignored.
+// however many nodes start together. A rollover cut short by a crash at any
+// step is completed by the next session, with the same files as one that ran
+// through: MORVANTE.ROL, a second name of the held MORVANTE.DAT, tells it that
+// this month's list has been moved on already. Failures are ignored.
 void roll_over_month(const LocalDateTime& today);
 
 // Dates MORVANTE.DAT's last write by the door's clock, the clock the

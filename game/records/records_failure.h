@@ -1,5 +1,11 @@
 #pragma once
-// The fatal path of the data files: the log line, then the door ends with
+// The fatal path of the data files: the log line, one line on the sysop's
+// console (standard error, which hosts keep) naming the file and the
+// system's reason, one line to the caller, then the door ends with
 // errorlevel 12 and no hang-up. Returns only when an exit is already running
 // (a save from the before-exit step), and the caller then stops its work.
-void end_door_for_data_file(const char* log_text);
+//
+// name is the data file's bare name; error the errno of the failed call.
+void end_door_for_data_file(const char* log_text, const char* name, int error);
+// The same after open_data_file failed: its reason (last_data_file_failure).
+void end_door_for_unopened_file(const char* log_text, const char* name);

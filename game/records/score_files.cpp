@@ -28,68 +28,94 @@ bool write_monthly_change(const SharedFile& file, const ScoreList& list,
   return write_score_list(file, list);
 }
 
+// A replaced file (SharedFile::replaced) took nothing of what was written to
+// it: each update then starts over on the file the name stands for now.
+bool start_over(const SharedFile& file, int restart) {
+  return file.replaced() && restart < REPLACED_FILE_RESTARTS;
+}
+
+enum class ListWrite { Unchanged, Written, Failed };
+
+// One list update under one exclusive open: the list read, then write
+// changes and writes it. Started over on a file replaced meanwhile; a
+// failed write is taken back and logged, and the session goes on.
+template <class Write>
+void update_list_file(const char* name, const char* open_error, const char* write_error, Write write) {
+  for (int restart = 0;; ++restart) {
+    const SharedFile file = open_data_file(name, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+    if (!file.is_open()) {
+      log_line(open_error);
+      return;
+    }
+    ScoreList list;
+    ListFileBefore before;
+    read_score_list(file, list, before);
+    if (start_over(file, restart)) continue;
+    const ListWrite outcome = write(file, list, before);
+    if (start_over(file, restart)) continue;
+    if (outcome != ListWrite::Failed) return;
+    restore_score_file(file, before);
+    log_line(write_error);
+    return;
+  }
+}
+
 }  // namespace
 
 bool update_all_time_best() {
-  // Exclusive, so that a lower total read and written between another node's
-  // read and write can never overwrite a higher one.
-  SharedFile file =
-      open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
-  if (!file.is_open()) {
-    end_door_for_data_file("Error Opening User Data File MALLTIME.DAT");
+  for (int restart = 0;; ++restart) {
+    // Exclusive, so that a lower total read and written between another
+    // node's read and write can never overwrite a higher one.
+    SharedFile file =
+        open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+    if (!file.is_open()) {
+      end_door_for_unopened_file("Error Opening User Data File MALLTIME.DAT", ALL_TIME_FILE);
+      return false;
+    }
+    const bool takes = takes_all_time_best(file);
+    if (start_over(file, restart)) continue;
+    if (!takes) return true;
+    PlayerRecord before;
+    const bool had_entry = read_record_at(file, 0, before);
+    const int64_t length = file.length();
+    const bool written = write_record_at(file, 0, playerRecord);
+    if (start_over(file, restart)) continue;
+    if (written) return true;
+    const int error = file.error();
+    if (had_entry) {
+      write_record_at(file, 0, before);
+    } else {
+      file.truncate(length);
+    }
+    // The exit saves again: it must not find this door holding the file.
+    file.close();
+    end_door_for_data_file("Error Writing User Data File MALLTIME.DAT", ALL_TIME_FILE, error);
     return false;
   }
-  if (!takes_all_time_best(file)) return true;
-  PlayerRecord before;
-  const bool had_entry = read_record_at(file, 0, before);
-  const int64_t length = file.length();
-  if (write_record_at(file, 0, playerRecord)) return true;
-  if (had_entry) {
-    write_record_at(file, 0, before);
-  } else {
-    file.truncate(length);
-  }
-  // The exit saves again: it must not find this door holding the file.
-  file.close();
-  end_door_for_data_file("Error Writing User Data File MALLTIME.DAT");
-  return false;
 }
 
 void update_monthly_top_list() {
-  const SharedFile file =
-      open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
-  if (!file.is_open()) {
-    log_line("Error Opening Top Scores Data File MORVANTE.SCR");
-    return;
-  }
-  ScoreList list;
-  ListFileBefore before;
-  read_score_list(file, list, before);
-  const MonthlyPlacement placement = place_in_monthly_list(list, playerRecord);
-  if (!placement.changed) return;
-  if (write_monthly_change(file, list, placement, before)) return;
-  restore_score_file(file, before);
-  log_line("Error Writing Top Scores Data File MORVANTE.SCR");
+  update_list_file(MONTHLY_TOP_FILE, "Error Opening Top Scores Data File MORVANTE.SCR",
+                   "Error Writing Top Scores Data File MORVANTE.SCR",
+                   [](const SharedFile& file, ScoreList& list, const ListFileBefore& before) {
+                     const MonthlyPlacement placement = place_in_monthly_list(list, playerRecord);
+                     if (!placement.changed) return ListWrite::Unchanged;
+                     return write_monthly_change(file, list, placement, before) ? ListWrite::Written
+                                                                                : ListWrite::Failed;
+                   });
 }
 
 void enter_single_game(uint32_t points) {
-  const SharedFile file =
-      open_data_file(SINGLE_GAME_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
-  if (!file.is_open()) {
-    log_line("Error Opening Top Scores Data File GAMEHIGH.DAT");
-    return;
-  }
-  ScoreList list;
-  ListFileBefore before;
-  read_score_list(file, list, before);
-  PlayerRecord entry = playerRecord;
-  entry.totalPoints = points;
-  place_in_single_game_list(list, entry);
-  // Written whole even when the game did not enter, so the file always
-  // holds its 11 entries.
-  if (write_score_list(file, list)) return;
-  restore_score_file(file, before);
-  log_line("Error Writing Top Scores Data File GAMEHIGH.DAT");
+  update_list_file(SINGLE_GAME_FILE, "Error Opening Top Scores Data File GAMEHIGH.DAT",
+                   "Error Writing Top Scores Data File GAMEHIGH.DAT",
+                   [points](const SharedFile& file, ScoreList& list, const ListFileBefore&) {
+                     PlayerRecord entry = playerRecord;
+                     entry.totalPoints = points;
+                     place_in_single_game_list(list, entry);
+                     // Written whole even when the game did not enter, so the
+                     // file always holds its 11 entries.
+                     return write_score_list(file, list) ? ListWrite::Written : ListWrite::Failed;
+                   });
 }
 
 void record_single_game() { enter_single_game(uint32_t(game.gameScore)); }

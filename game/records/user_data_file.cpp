@@ -4,6 +4,7 @@
 #include "game/records/user_data_file.h"
 
 #include "doorkit/door.h"
+#include "game/records/caller_lock.h"
 #include "game/records/month_rollover.h"
 #include "game/records/player_state.h"
 #include "game/records/record_io.h"
@@ -57,21 +58,25 @@ uint32_t find_name(const SharedFile& file, const char* name, PlayerRecord& found
 }
 
 bool find_player_record(const LocalDateTime& today) {
-  const SharedFile file =
-      open_data_file(USER_DATA_FILE, ShareAccess::SharedUpdate, DATA_FILE_PATIENCE_SECONDS);
-  if (!file.is_open()) {
-    end_door_for_data_file(OPEN_ERROR);
-    return false;
-  }
   PlayerRecord found{};
-  recordIndex = find_name(file, door_info().user_name, found);
-  if (recordIndex < record_count(file)) {
-    playerRecord = found;
-    renew_visit(playerRecord, today);
-  } else {
-    playerRecord = new_player_record(today);
+  for (int restart = 0;; ++restart) {
+    const SharedFile file =
+        open_data_file(USER_DATA_FILE, ShareAccess::SharedUpdate, DATA_FILE_PATIENCE_SECONDS);
+    if (!file.is_open()) {
+      end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE);
+      return false;
+    }
+    recordIndex = find_name(file, door_info().user_name, found);
+    const bool known = recordIndex < record_count(file);
+    if (file.replaced() && restart < REPLACED_FILE_RESTARTS) continue;
+    if (known) {
+      playerRecord = found;
+      renew_visit(playerRecord, today);
+    } else {
+      playerRecord = new_player_record(today);
+    }
+    return true;
   }
-  return true;
 }
 
 void fill_missing_colours() {
@@ -102,6 +107,7 @@ uint32_t settle_slot(const SharedFile& file, PlayerRecord& before, bool& existed
 }  // namespace
 
 void load_player_record() {
+  if (!admit_caller()) return;
   recordDate = door_clock().local_time();
   playDay = recordDate.day - 1;
   roll_over_month(recordDate);
@@ -112,30 +118,37 @@ void load_player_record() {
 }
 
 bool write_back_player_record() {
-  SharedFile file =
-      open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
-  if (!file.is_open()) {
-    end_door_for_data_file(OPEN_ERROR);
+  for (int restart = 0;; ++restart) {
+    SharedFile file =
+        open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+    if (!file.is_open()) {
+      end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE);
+      return false;
+    }
+    PlayerRecord before{};
+    bool existed = false;
+    const int64_t length = file.length();
+    const uint32_t slot = settle_slot(file, before, existed);
+    const bool written = write_record_at(file, slot, playerRecord);
+    // A replaced file took nothing of this write: the one the name stands
+    // for now gets it, its slot settled anew.
+    if (file.replaced() && restart < REPLACED_FILE_RESTARTS) continue;
+    if (written) {
+      recordIndex = slot;
+      stamp_last_write(file);
+      return true;
+    }
+    const int error = file.error();
+    // Whatever part of the record did reach the file is taken back: the old
+    // record put back whole, or an appended part cut off again.
+    if (existed) {
+      write_record_at(file, slot, before);
+    } else {
+      file.truncate(length);
+    }
+    // The exit saves again: it must not find this door holding the file.
+    file.close();
+    end_door_for_data_file(WRITE_ERROR, USER_DATA_FILE, error);
     return false;
   }
-  PlayerRecord before{};
-  bool existed = false;
-  const int64_t length = file.length();
-  const uint32_t slot = settle_slot(file, before, existed);
-  if (write_record_at(file, slot, playerRecord)) {
-    recordIndex = slot;
-    stamp_last_write(file);
-    return true;
-  }
-  // Whatever part of the record did reach the file is taken back: the old
-  // record put back whole, or an appended part cut off again.
-  if (existed) {
-    write_record_at(file, slot, before);
-  } else {
-    file.truncate(length);
-  }
-  // The exit saves again: it must not find this door holding the file.
-  file.close();
-  end_door_for_data_file(WRITE_ERROR);
-  return false;
 }

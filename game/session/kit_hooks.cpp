@@ -5,6 +5,7 @@
 #include "doorkit/door.h"
 #include "game/play/game_state.h"
 #include "game/play/game_timer.h"
+#include "game/records/caller_lock.h"
 #include "game/records/player_state.h"
 #include "game/records/records.h"
 #include "game/session/session_log.h"
@@ -58,4 +59,5 @@ void on_before_exit() {
   // The drop file written back keeps the caller's own setting.
   if (switchedToAnsi == 1) door_info().ansi_enabled = 0;
   close_session_log();
+  release_caller_lock();
 }

@@ -7,6 +7,7 @@
 #include "doorkit/console_client.h"
 #include "doorkit/door.h"
 #include "game/session/door_directory_setup.h"
+#include "game/records/lock_check.h"
 #include "game/session/door_session.h"
 #include "game/session/start_up.h"
 #include "shared/version.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
                                 stderr);
   }
   if (command_line.sysop) return run_sysop_console(command_line, CONSOLE_NAME);
+  if (command_line.check_lock) return run_lock_check(".", stdout, stdin);
   SystemClock clock;
   DoorPlatform platform;
   platform.clock = &clock;

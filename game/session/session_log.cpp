@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "doorkit/door.h"
+#include "doorkit/regular_file_open.h"
 #include "game/records/records.h"
 #include "game/session/game_config.h"
+#include "game/session/log_file_guard.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ void copy_log_to(FILE* out) {
 }
 
 void append_to_bbs_log() {
+  if (door_info().log_file_name[0] == '\0') return;  // refused, and DOOR.LOG with it
   TextFile out(open_text_file(door_info().log_file_name, "at", DATA_FILE_PATIENCE_SECONDS));
   if (!out) return;  // the visit's lines are lost; nobody is told
   std::setvbuf(out.get(), appendBuffer, _IOFBF, sizeof appendBuffer);
@@ -73,9 +76,10 @@ void append_to_bbs_log() {
 
 void open_session_log() {
   discard_session_log();
+  guard_log_file_name();
   char name[NAME_CAPACITY];
   session_log_name(name);
-  sessionLog.reset(std::fopen(door_file_path(name).c_str(), "w+"));
+  sessionLog.reset(open_regular_for_update(door_file_path(name).c_str()));
   if (!sessionLog) {
     char message[64];
     std::snprintf(message, sizeof message, "\a\aTemporary Logfile Open Error:  %s\a", name);

@@ -38,6 +38,23 @@ inline std::vector<std::string> summary_of(const std::vector<PlayerRecord>& reco
   return out;
 }
 
+// Dates a file's last write days before now, by the system's clock.
+inline void set_written_days_ago(const std::string& path, int days) {
+  const time_t at = time(nullptr) - time_t(days) * 86400;
+  const timeval times[2] = {{at, 0}, {at, 0}};
+  utimes(path.c_str(), times);
+}
+
+// A folder whose files were last written 40 days ago: the next session's
+// load rolls the month over, its list moving on to MORVANTE.MB4.
+template <class Dir>
+void lay_out_last_months_files(const Dir& dir) {
+  dir.write(USER_DATA_FILE, encode_records({record_of("Old Caller", 7)}));
+  dir.write(MONTHLY_TOP_FILE, encode_records({record_of("Last Month's Leader", 5000)}));
+  dir.write(LAST_MONTH_FILE, encode_records({record_of("Two Months Ago", 1)}));
+  set_written_days_ago(dir.file(USER_DATA_FILE), 40);
+}
+
 class RecordsTest : public ::testing::Test {
  protected:
   RecordsTest() {

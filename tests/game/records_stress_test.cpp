@@ -116,7 +116,15 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
         if (i < UNIQUE_CALLERS) return play_rounds(dir, caller_name(i), i, points_per_round(i), link);
         return play_rounds(dir, SHARED_NAME, i, SHARED_POINTS_PER_ROUND, link);
       });
-  for (int status : statuses) EXPECT_EQ(status, 0);
+  // The same caller on several nodes: one plays, the others are turned
+  // back with errorlevel 10 before anything is read or written.
+  for (int i = 0; i < UNIQUE_CALLERS; ++i) EXPECT_EQ(statuses[size_t(i)], 0) << i;
+  int sharing_played = 0;
+  for (int i = UNIQUE_CALLERS; i < UNIQUE_CALLERS + SHARING_PROCESSES; ++i) {
+    EXPECT_TRUE(statuses[size_t(i)] == 0 || statuses[size_t(i)] == 110) << statuses[size_t(i)];
+    sharing_played += statuses[size_t(i)] == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(sharing_played, 1);
 
   // The user data file: whole records, one slot per caller.
   EXPECT_EQ(std::filesystem::file_size(dir_.file(USER_DATA_FILE)) % PLAYER_RECORD_SIZE, 0u);
@@ -128,8 +136,7 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
     expect_whole(r, per_round_of(r));
     if (std::string(r.userName) == SHARED_NAME) {
       ++shared_slots;
-      EXPECT_GE(r.gamesPlayed, uint32_t(ROUNDS));
-      EXPECT_LE(r.gamesPlayed, uint32_t(ROUNDS * SHARING_PROCESSES));
+      EXPECT_EQ(r.gamesPlayed, uint32_t(ROUNDS)) << "every game of the one node that played";
       continue;
     }
     const int k = std::stoi(std::string(r.userName).substr(7));
@@ -158,6 +165,7 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
   // The single-game list: the eleven best of every game played.
   std::vector<uint32_t> games;
   for (int p = 0; p < UNIQUE_CALLERS + SHARING_PROCESSES; ++p) {
+    if (statuses[size_t(p)] != 0) continue;  // turned back: no game
     for (int round = 0; round < ROUNDS; ++round) games.push_back(game_points(p, round));
   }
   std::sort(games.rbegin(), games.rend());
@@ -174,12 +182,7 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
 TEST_F(RecordsStress, TheMonthRolloverRunsOnceWhenNodesStartTogether) {
   constexpr int NODES = 8;
 
-  dir_.write(USER_DATA_FILE, encode_records({record_of("Old Caller", 7)}));
-  dir_.write(MONTHLY_TOP_FILE, encode_records({record_of("Last Month's Leader", 5000)}));
-  dir_.write(LAST_MONTH_FILE, encode_records({record_of("Two Months Ago", 1)}));
-  const time_t long_ago = time(nullptr) - 40 * 86400;
-  const timeval times[2] = {{long_ago, 0}, {long_ago, 0}};
-  utimes(dir_.file(USER_DATA_FILE).c_str(), times);
+  lay_out_last_months_files(dir_);
 
   const std::string dir = dir_.path();
   const std::vector<int> statuses = run_together(NODES, [&dir](int i, const ChildLink& link) {
