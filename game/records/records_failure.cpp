@@ -12,14 +12,15 @@ namespace {
 constexpr const char* CALLER_LINE =
     "\r\nSorry, MORVANTE cannot run just now: returning you to the BBS.\r\n";
 
-void tell_sysop(const char* log_text, const char* name, const char* reason) {
-  const std::string line =
-      std::string("MORVANTE: ") + log_text + ": " + door_file_path(name) + ": " + reason + "\n";
-  door_console(line.c_str());
-}
-
-void end_door(const char* log_text) {
+// The log's own line names the file as the door knows it; the sysop also
+// needs where that is and why it failed, in the log and on stderr.
+void end_door(const char* log_text, const char* name, const char* reason) {
+  const std::string where = "Data file " + door_file_path(name) + ": " + reason;
+  door_console((std::string("MORVANTE: ") + log_text + ": " + door_file_path(name) + ": " +
+                reason + "\n")
+                   .c_str());
   log_line(log_text);
+  log_line(where.c_str());
   // An exit already running (the caller left, the line dropped) keeps its
   // own way out; the caller is told only when this one ends the visit.
   if (!door_exiting()) door_print(CALLER_LINE);
@@ -29,15 +30,13 @@ void end_door(const char* log_text) {
 }  // namespace
 
 void end_door_for_data_file(const char* log_text, const char* name, int error) {
-  tell_sysop(log_text, name, share_error_text(error));
-  end_door(log_text);
+  end_door(log_text, name, share_error_text(error));
 }
 
 void end_door_for_unopened_file(const char* log_text, const char* name) {
   const DataFileFailure failure = last_data_file_failure();
   if (failure.held) {
-    tell_sysop(log_text, name, "still held by another node at the end of the wait");
-    end_door(log_text);
+    end_door(log_text, name, "still held by another node at the end of the wait");
     return;
   }
   end_door_for_data_file(log_text, name, failure.error);
