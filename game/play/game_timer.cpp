@@ -7,12 +7,6 @@
 #include "game/play/play_screen.h"
 #include "game/session/game_config.h"
 
-namespace {
-
-constexpr uint32_t POLL_MS = 50;
-
-}  // namespace
-
 int32_t game_clock_seconds() { return int32_t(door_clock().now_seconds()); }
 
 int16_t game_seconds_left() {
@@ -34,6 +28,11 @@ void resume_game_timer() {
   game.pausedSeconds += game.resumeTime - game.pauseStartTime;
 }
 
+void resume_game_timer_when_seen() {
+  door_wait_delivered();
+  resume_game_timer();
+}
+
 int16_t read_command_key() {
   for (;;) {
     if (game.timerRunning && !game.timerExpired) {
@@ -43,11 +42,14 @@ int16_t read_command_key() {
         game.timerExpired = 1;
         return TIMER_RAN_OUT_KEY;
       }
-      // The kit sends nothing when the field already shows this value.
-      draw_timer(left);
+      // The kit sends nothing when the field already shows this value. A
+      // caller still receiving gets the value that is current once the line
+      // has drained, never each value on the way.
+      if (!door_output_waiting()) draw_timer(left);
     }
-    // Returns as soon as a key arrives, so a typed digit is echoed at once.
-    const uint8_t key = door_wait_key(POLL_MS);
+    // Until the timer's digits change; returns as soon as a key arrives, so
+    // a typed digit is echoed at once.
+    const uint8_t key = door_wait_key(uint32_t(door_clock().ms_to_next_second()));
     if (key != 0) return int16_t(std::toupper(key));
   }
 }
