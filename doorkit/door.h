@@ -138,8 +138,9 @@ void door_flush();
 // bytes have had the time they need at connection_speed. At once for the
 // local terminal.
 void door_wait_delivered();
-// Whether the caller was still receiving at the last look at the line:
-// output drawn now waits until that has arrived.
+// Whether the caller is still receiving (the line is looked at when the
+// door has written since the last look): output drawn now waits until that
+// has arrived.
 bool door_output_waiting();
 
 // A bare file name of the door (screen, data and log files) made into the

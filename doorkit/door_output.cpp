@@ -60,7 +60,11 @@ void look_at_line() {
   }
 }
 
-bool door_output_waiting() { return kit_state().progress.busy; }
+bool door_output_waiting() {
+  KitState& kit = kit_state();
+  if (kit.progress.written_since_look) look_at_line();
+  return kit.progress.busy;
+}
 
 void door_wait_delivered() {
   ensure_kit();

@@ -1,11 +1,19 @@
 #include "game/play/game_timer.h"
 
 #include <cctype>
+#include <cstdint>
 
 #include "doorkit/door.h"
 #include "game/play/game_state.h"
 #include "game/play/play_screen.h"
 #include "game/session/game_config.h"
+
+namespace {
+
+// The timer's value at the last poll: only a change can need a look at the line.
+int16_t polledLeft = INT16_MIN;
+
+}  // namespace
 
 int32_t game_clock_seconds() { return int32_t(door_clock().now_seconds()); }
 
@@ -45,7 +53,9 @@ int16_t read_command_key() {
       // The kit sends nothing when the field already shows this value. A
       // caller still receiving gets the value that is current once the line
       // has drained, never each value on the way.
-      if (!door_output_waiting()) draw_timer(left);
+      const bool changed = left != polledLeft;
+      polledLeft = left;
+      if (!changed || !door_output_waiting()) draw_timer(left);
     }
     // Until the timer's digits change; returns as soon as a key arrives, so
     // a typed digit is echoed at once.
