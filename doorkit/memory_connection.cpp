@@ -34,7 +34,7 @@ int64_t MemoryConnection::arrival_ms(const std::string& text, size_t from) const
 }
 
 long MemoryConnection::unsent_bytes() {
-  if (!carrier_at_now()) return -1;
+  if (!carrier_at_now() || !queue_counted_) return -1;
   return long(delivered_us_.size() - delivered_by(clock_.now_ms()));
 }
 

@@ -25,6 +25,9 @@ class MemoryConnection final : public Connection {
   // buffers of a modem bridge); write_all waits on the clock while it is full.
   // Without this the line takes everything at once.
   void set_slow_line(int bytes_per_second, size_t capacity);
+  // Whether unsent_bytes tells the queue (a socket, a serial port) or
+  // cannot (a pty); on by default.
+  void set_queue_counted(bool on) { queue_counted_ = on; }
   // From at_ms on the caller reads nothing more: the queue stops draining.
   void stop_reading_at(int64_t at_ms) { stop_reading_at_ = at_ms; }
   // Bytes the caller had received by at_ms (a prefix of output()).
@@ -64,6 +67,7 @@ class MemoryConnection final : public Connection {
   int bytes_per_second_ = 0;  // 0: an instant line
   size_t capacity_ = 0;
   int64_t stop_reading_at_ = -1;
+  bool queue_counted_ = true;
   // When each byte of output_ reaches the caller, in microseconds of the
   // clock; NEVER for bytes the caller will not read.
   std::vector<int64_t> delivered_us_;

@@ -10,8 +10,12 @@
 
 namespace {
 
-// The timer's value at the last poll: only a change can need a look at the line.
-int16_t polledLeft = INT16_MIN;
+// A caller still receiving is looked at again this soon, so the current
+// value follows as soon as the line has drained.
+constexpr uint32_t BEHIND_RETRY_MS = 250;
+
+// The value last drawn: only a new value can need a look at the line.
+int16_t drawnLeft = INT16_MIN;
 
 }  // namespace
 
@@ -43,6 +47,7 @@ void resume_game_timer_when_seen() {
 
 int16_t read_command_key() {
   for (;;) {
+    uint32_t wait_ms = uint32_t(door_clock().ms_to_next_second());
     if (game.timerRunning && !game.timerExpired) {
       const int16_t left = game_seconds_left();
       game.secondsLeft = left;
@@ -50,16 +55,19 @@ int16_t read_command_key() {
         game.timerExpired = 1;
         return TIMER_RAN_OUT_KEY;
       }
-      // The kit sends nothing when the field already shows this value. A
-      // caller still receiving gets the value that is current once the line
-      // has drained, never each value on the way.
-      const bool changed = left != polledLeft;
-      polledLeft = left;
-      if (!changed || !door_output_waiting()) draw_timer(left);
+      // The kit sends nothing when the field already shows the value (a
+      // redraw may have cleared it). A caller still receiving gets the value
+      // that is current once the line has drained, never each one on the way.
+      if (left == drawnLeft || !door_output_waiting()) {
+        draw_timer(left);
+        drawnLeft = left;
+      } else if (wait_ms > BEHIND_RETRY_MS) {
+        wait_ms = BEHIND_RETRY_MS;
+      }
     }
     // Until the timer's digits change; returns as soon as a key arrives, so
     // a typed digit is echoed at once.
-    const uint8_t key = door_wait_key(uint32_t(door_clock().ms_to_next_second()));
+    const uint8_t key = door_wait_key(wait_ms);
     if (key != 0) return int16_t(std::toupper(key));
   }
 }

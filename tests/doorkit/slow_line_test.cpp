@@ -178,7 +178,7 @@ TEST(SlowLine, OutputDrawnWhileTheCallerIsStillReceivingGoesOutAsItStandsOnceDra
       door_print("count %02d", int(door.clock.now_ms() / 1000));
     }
     door_flush();
-    std::vector<SeenValue> seen = values_seen(door.line, 25, 7, 2, 0, door.clock.now_ms(), 20);
+    std::vector<SeenValue> seen = values_seen(door.line, 25, 7, 2, 0, door.clock.now_ms(), 10, 100);
     ASSERT_GE(seen.size(), 3u);
     ASSERT_EQ(seen[0].text, "  ");
     // The first value is the second in which it arrived.
