@@ -21,6 +21,10 @@ namespace {
 constexpr int DRAIN_POLL_MS = 10;
 // How often a write that waits for room looks whether bytes still leave.
 constexpr int PROGRESS_LOOK_MS = 250;
+// A unix socket's queue falls only as the reader finishes each buffer the
+// writes made; writes of at most this much let it show a slow reader's
+// progress every few seconds even at 300 bps.
+constexpr size_t UNIX_WRITE_CHUNK = 1024;
 // Unix 98 pty slaves (/dev/pts/N) have majors 136 to 143.
 constexpr unsigned PTY_SLAVE_MAJOR_FIRST = 136;
 constexpr unsigned PTY_SLAVE_MAJOR_LAST = 143;
@@ -74,6 +78,13 @@ bool fd_is_pty_slave(int fd) {
   return major_number >= PTY_SLAVE_MAJOR_FIRST && major_number <= PTY_SLAVE_MAJOR_LAST;
 }
 
+bool fd_is_unix_socket(int fd) {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+         address.ss_family == AF_UNIX;
+}
+
 }  // namespace
 
 int64_t line_clock_ms() {
@@ -91,6 +102,7 @@ FdLine::FdLine(const FdLineOptions& options) : options_(options) {
   in_socket_ = fd_is_socket(options_.in_fd);
   out_socket_ = fd_is_socket(options_.out_fd);
   out_pty_ = fd_is_pty_slave(options_.out_fd);
+  out_unix_ = out_socket_ && fd_is_unix_socket(options_.out_fd);
   if (options_.make_raw) {
     terminal_make_raw(options_.in_fd);
     if (options_.out_fd != options_.in_fd) terminal_make_raw(options_.out_fd);
@@ -142,6 +154,7 @@ bool FdLine::wait_readable(int timeout_ms) {
 }
 
 ssize_t FdLine::write_some(const uint8_t* data, size_t size) {
+  if (out_unix_ && size > UNIX_WRITE_CHUNK) size = UNIX_WRITE_CHUNK;
   if (out_socket_) return send(options_.out_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
   return write_without_blocking(options_.out_fd, data, size);
 }

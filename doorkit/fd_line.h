@@ -38,6 +38,7 @@ class FdLine : public Connection {
   bool in_socket_ = false;
   bool out_socket_ = false;
   bool out_pty_ = false;       // a pty's queue lies on the other side: it cannot be asked
+  bool out_unix_ = false;      // a unix socket counts its queue in whole buffers
   bool input_waiting_ = false; // the last wait saw input: the next read need not ask again
   bool lost_ = false;    // the line reported a hang-up
   bool closed_ = false;  // hang_up() has run
