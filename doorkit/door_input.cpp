@@ -43,7 +43,6 @@ void receive() {
     // Any byte from the caller shows they are there, even a swallowed arrow key.
     kit.last_key_ms = now;
     kit.inactivity_warned = false;
-    kit.key_since_write = true;
     // A short read has emptied the line: asking again would only cost a call.
     if (r.count < sizeof buffer) break;
   }
@@ -138,6 +137,15 @@ bool wait_for_input(int64_t until_ms) {
 
 bool is_stop_key(uint8_t key) { return key == 3 || key == 11 || key == 24; }
 
+// A key the program takes asks for what it draws next, even when it was typed
+// ahead: idle time then counts from when that screen arrived.
+bool take_key(uint8_t& key) {
+  KitState& kit = kit_state();
+  if (!kit.keys.pop(key)) return false;
+  kit.key_since_write = true;
+  return true;
+}
+
 // One pass of door_service; read_line false when the caller's side is known
 // to hold nothing (a wait comes next, and it would wake for anything that came).
 void service(bool read_line) {
@@ -171,12 +179,12 @@ uint8_t door_get_key(bool wait) {
   // A wait follows when no key is queued, and it wakes for whatever came.
   service(!wait);
   uint8_t key = 0;
-  if (kit.keys.pop(key)) return key;
+  if (take_key(key)) return key;
   // Once the line is gone (inside the exit) no key can come: never wait for one.
   if (!wait || kit.line_dead) return 0;
   for (;;) {
     service(wait_for_input(kit.clock->now_ms() + SERVICE_SLICE_MS));
-    if (kit.keys.pop(key)) return key;
+    if (take_key(key)) return key;
     if (kit.line_dead) return 0;
   }
 }
@@ -186,11 +194,11 @@ uint8_t door_wait_key(uint32_t timeout_ms) {
   KitState& kit = kit_state();
   service(timeout_ms == 0);
   uint8_t key = 0;
-  if (kit.keys.pop(key)) return key;
+  if (take_key(key)) return key;
   const int64_t until = kit.clock->now_ms() + timeout_ms;
   while (kit.clock->now_ms() < until && !kit.line_dead) {
     service(wait_for_input(until));
-    if (kit.keys.pop(key)) return key;
+    if (take_key(key)) return key;
   }
   return 0;
 }

@@ -132,6 +132,20 @@ TEST_P(SlowCaller, ACallerReadingRedrawsIsNotCutWithAShortInactivityTimeout) {
             std::string::npos);
 }
 
+TEST_P(SlowCaller, TheWarningReachesACallerWhoTypedRedrawsAheadWithItsWholeLead) {
+  // Three redraws typed at once: idle time counts from when the last of
+  // them has arrived, not from the keys.
+  door_config().inactivity_timeout = 60;
+  door_settings().inactivity_warning_lead = 30;
+  door.line.set_hangup_when_done(false);
+  door.line.arrive_at(25000, "RRR");
+  EXPECT_EQ(play(), 4);
+  const int64_t warned = door.line.arrival_ms(door_settings().inactivity_warning_text);
+  ASSERT_GE(warned, 0);
+  EXPECT_GE(door.clock.now_ms() - warned, 28000);
+  EXPECT_GE(door.clock.now_ms(), 25000 + 3 * screen_ms(GetParam()) + 60000 - 2000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modem, SlowCaller,
                          ::testing::Values(Speed{"Socket2400", 240, 2400, true},
                                            Speed{"Socket9600", 960, 9600, true},
