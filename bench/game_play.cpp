@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_door.h"
 #include "bench/latency_figures.h"
 #include "doorkit/clock.h"
 #include "doorkit/connections.h"
@@ -37,38 +38,6 @@ constexpr int ECHO_COLUMN = 56;
 constexpr int64_t IDLE_FROM_MS = 2000;
 constexpr int64_t IDLE_UNTIL_MS = 62000;
 constexpr int LABEL_WIDTH = 40;
-
-void set_up_caller(SessionInfo& session, bool avatar) {
-  session = SessionInfo{};
-  copy_text_field(session.user_name, sizeof session.user_name, "Bench Caller");
-  copy_text_field(session.system_name, sizeof session.system_name, "Bench BBS");
-  session.node_number = 1;
-  session.minutes_left = 60;
-  session.ansi_enabled = 1;
-  session.avatar_enabled = avatar ? 1 : 0;
-  session.connection_speed = 38400;
-}
-
-void start_door(Clock& clock, Connection& line, SessionInfo& session, const std::string& dir) {
-  door_kit_reset();
-  DoorPlatform platform;
-  platform.clock = &clock;
-  platform.connection = &line;
-  platform.session = &session;
-  platform.start_dir = dir;
-  door_set_platform(platform);
-  door_settings().config_reader = false;
-  door_init();
-  door_config().inactivity_timeout = 0;
-  game_config_defaults();
-  copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "black");
-  copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "white");
-  playerRecord = PlayerRecord{};
-  copy_text_field(playerRecord.userName, sizeof playerRecord.userName, "Bench Caller");
-  recordDate = clock.local_time();
-  playDay = recordDate.day - 1;
-  playerRecordLoaded = true;
-}
 
 void run_games() {
   try {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_door.h"
 #include "doorkit/clock.h"
 #include "doorkit/door.h"
 #include "doorkit/memory_connection.h"
@@ -48,34 +49,14 @@ class Run {
     line_.set_slow_line(kind.bytes_per_second, BRIDGE_BUFFER);
     line_.set_queue_counted(kind.counted);
     line_.set_hangup_when_done(false);
-    door_kit_reset();
-    session_ = SessionInfo{};
-    copy_text_field(session_.user_name, sizeof session_.user_name, "Bench Caller");
-    copy_text_field(session_.system_name, sizeof session_.system_name, "Bench BBS");
-    session_.node_number = 1;
-    session_.minutes_left = 60;
-    session_.ansi_enabled = 1;
+    set_up_caller(session_, false);
     session_.connection_speed = kind.bps;
-    DoorPlatform platform;
-    platform.clock = &clock_;
-    platform.connection = &line_;
-    platform.session = &session_;
-    platform.start_dir = dir_.path();
-    door_set_platform(platform);
-    door_settings().config_reader = false;
-    door_init();
+    start_door(clock_, line_, session_, dir_.path());
+    door_config().inactivity_timeout = 200;
     door_settings().inactivity_warning_lead = 30;
     copy_text_field(door_settings().inactivity_warning_text,
                     sizeof door_settings().inactivity_warning_text,
                     "WARNING: You have 30 seconds to hit a key!");
-    game_config_defaults();
-    copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "black");
-    copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "white");
-    playerRecord = PlayerRecord{};
-    copy_text_field(playerRecord.userName, sizeof playerRecord.userName, "Bench Caller");
-    recordDate = clock_.local_time();
-    playDay = recordDate.day - 1;
-    playerRecordLoaded = true;
   }
   ~Run() { door_kit_reset(); }
   Run(const Run&) = delete;

@@ -50,6 +50,13 @@ void make_pipe(Fds& fds) {
   fds.b = p[1];  // write end
 }
 
+// A socket pair whose door end has a small send buffer, as a modem bridge has.
+void make_small_buffer_pair(Fds& fds) {
+  make_socket_pair(fds);
+  const int small = 4096;
+  setsockopt(fds.a, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+}
+
 std::unique_ptr<Connection> line_on(int in_fd, int out_fd, bool inherited = true) {
   FdLineOptions options;
   options.in_fd = in_fd;
@@ -124,9 +131,7 @@ TEST(FdLineSocket, WritingToAClosedPeerFailsWithoutSigpipe) {
 
 TEST(FdLineSocket, PeerThatStopsReadingMakesWriteGiveUp) {
   Fds pair;
-  make_socket_pair(pair);
-  const int small = 4096;
-  setsockopt(pair.a, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  make_small_buffer_pair(pair);
   auto line = line_on(pair.a, pair.a);
   EXPECT_FALSE(write_line_text(*line, std::string(4 << 20, 'x'), 30));
   // The line itself is not dead: the caller may read again later.
@@ -136,9 +141,7 @@ TEST(FdLineSocket, PeerThatStopsReadingMakesWriteGiveUp) {
 
 TEST(FdLineSocket, SlowReaderGetsEveryByteInOrder) {
   Fds pair;
-  make_socket_pair(pair);
-  const int small = 4096;
-  setsockopt(pair.a, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  make_small_buffer_pair(pair);
   auto line = line_on(pair.a, pair.a);
   std::string sent(1 << 20, '\0');
   for (size_t i = 0; i < sent.size(); ++i) sent[i] = char(i * 7 + i / 251);
@@ -174,9 +177,7 @@ TEST(FdLineSocket, UnsentCountFallsToZeroAsThePeerReads) {
 // progress for longer than the limit while the caller read all along.
 TEST(FdLineSocket, ASlowReaderIsServedWhilePollOutHoldsBackAndCutOnceItStops) {
   Fds pair;
-  make_socket_pair(pair);
-  const int small = 4096;
-  setsockopt(pair.a, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  make_small_buffer_pair(pair);
   auto line = line_on(pair.a, pair.a);
   std::atomic<bool> reading{true};
   std::atomic<size_t> received{0};

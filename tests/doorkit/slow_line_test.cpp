@@ -29,6 +29,17 @@ void start_slow(DoorHarness& door, const Speed& speed) {
   door_settings().inactivity_warning_lead = 30;
 }
 
+// Runs check on a fresh door over the slow line at each speed.
+template <class Check>
+void at_each_speed(Check check) {
+  for (const Speed& speed : SPEEDS) {
+    SCOPED_TRACE(speed.name);
+    DoorHarness door;
+    start_slow(door, speed);
+    check(door, speed);
+  }
+}
+
 // Screens' worth of text on rows 1 to 22, a colour change every five
 // characters: about 3 KB each.
 void print_screens(int screens) {
@@ -51,10 +62,7 @@ int64_t all_arrived_ms(const DoorHarness& door) {
 }
 
 TEST(SlowLine, AReadingCallerIsNeverDroppedAndIdleTimeStartsWhenTheScreenArrived) {
-  for (const Speed& speed : SPEEDS) {
-    SCOPED_TRACE(speed.name);
-    DoorHarness door;
-    start_slow(door, speed);
+  at_each_speed([](DoorHarness& door, const Speed& speed) {
     door_config().inactivity_timeout = 20;
     print_screens(speed.screens_over_20_s);  // more than the bridge holds: writes wait for room
     door_flush();
@@ -65,14 +73,11 @@ TEST(SlowLine, AReadingCallerIsNeverDroppedAndIdleTimeStartsWhenTheScreenArrived
     int key = 0;
     EXPECT_EQ(door.run([&] { key = door_get_key(true); }), -1);
     EXPECT_EQ(key, 'k');
-  }
+  });
 }
 
 TEST(SlowLine, TheWarningReachesTheCallerWithItsWholeLeadBeforeTheCut) {
-  for (const Speed& speed : SPEEDS) {
-    SCOPED_TRACE(speed.name);
-    DoorHarness door;
-    start_slow(door, speed);
+  at_each_speed([](DoorHarness& door, const Speed&) {
     door_config().inactivity_timeout = 60;
     print_screens(3);
     EXPECT_EQ(door.run([] { door_get_key(true); }), 4);
@@ -81,7 +86,7 @@ TEST(SlowLine, TheWarningReachesTheCallerWithItsWholeLeadBeforeTheCut) {
     ASSERT_GE(warned, 0);
     EXPECT_GE(cut - warned, 28000) << "warned at " << warned << ", cut at " << cut;
     EXPECT_LE(cut - warned, 31000);
-  }
+  });
 }
 
 TEST(SlowLine, ACallerWhoStopsReadingIsCutAfterTheStallLimit) {
@@ -90,10 +95,8 @@ TEST(SlowLine, ACallerWhoStopsReadingIsCutAfterTheStallLimit) {
     int screens;  // 3 fill the bridge, so a write waits; 0 leaves one line in the queue
   } cases[] = {{"a write waiting for room", 3}, {"bytes left in the queue", 0}};
   for (const auto& c : cases) {
-    for (const Speed& speed : SPEEDS) {
-      SCOPED_TRACE(std::string(c.name) + ", " + speed.name);
-      DoorHarness door;
-      start_slow(door, speed);
+    SCOPED_TRACE(c.name);
+    at_each_speed([&](DoorHarness& door, const Speed&) {
       door_config().inactivity_timeout = 0;  // only the stall can end it
       door_config().stall_timeout = 90;
       door.line.stop_reading_at(5000);
@@ -107,15 +110,12 @@ TEST(SlowLine, ACallerWhoStopsReadingIsCutAfterTheStallLimit) {
       // The last byte left at 5 s at the latest; one look of slack.
       EXPECT_GE(door.clock.now_ms(), 5000 + 90000 - 1000);
       EXPECT_LE(door.clock.now_ms(), 5000 + 90000 + 1000);
-    }
+    });
   }
 }
 
 TEST(SlowLine, AHangUpWhileAScreenDrainsIsSeenAtOnce) {
-  for (const Speed& speed : SPEEDS) {
-    SCOPED_TRACE(speed.name);
-    DoorHarness door;
-    start_slow(door, speed);
+  at_each_speed([](DoorHarness& door, const Speed&) {
     door.line.hang_up_at(6000);
     int exits = 0;
     door_settings().before_exit_hook = [] {};
@@ -127,14 +127,11 @@ TEST(SlowLine, AHangUpWhileAScreenDrainsIsSeenAtOnce) {
     EXPECT_EQ(level, 1);
     EXPECT_EQ(door.clock.now_ms(), 6000);
     EXPECT_EQ(exits, 0);  // the write that waited for room ended the door
-  }
+  });
 }
 
 TEST(SlowLine, WaitingForDeliveryEndsWhenTheQueueHasDrainedKeepingTypedKeys) {
-  for (const Speed& speed : SPEEDS) {
-    SCOPED_TRACE(speed.name);
-    DoorHarness door;
-    start_slow(door, speed);
+  at_each_speed([](DoorHarness& door, const Speed&) {
     print_screens(1);
     door.line.arrive_at(1000, "ab");
     door_wait_delivered();
@@ -144,7 +141,7 @@ TEST(SlowLine, WaitingForDeliveryEndsWhenTheQueueHasDrainedKeepingTypedKeys) {
     EXPECT_FALSE(door_output_waiting());
     EXPECT_EQ(door_get_key(false), 'a');
     EXPECT_EQ(door_get_key(false), 'b');
-  }
+  });
 }
 
 TEST(SlowLine, WaitingForDeliveryIsBoundedByTheCallersSpeed) {
@@ -166,10 +163,7 @@ TEST(SlowLine, OutputDrawnWhileTheCallerIsStillReceivingGoesOutAsItStandsOnceDra
   // A count the door redraws every second, as the game's timer, while a
   // screen drains: the caller must see the value current when it has
   // drained, then one a second, never a burst of the values on the way.
-  for (const Speed& speed : SPEEDS) {
-    SCOPED_TRACE(speed.name);
-    DoorHarness door;
-    start_slow(door, speed);
+  at_each_speed([](DoorHarness& door, const Speed& speed) {
     print_screens(speed.screens_over_20_s);
     for (int second = 0; second < 40; ++second) {
       door_wait_key(uint32_t(door.clock.ms_to_next_second()));
@@ -188,7 +182,7 @@ TEST(SlowLine, OutputDrawnWhileTheCallerIsStillReceivingGoesOutAsItStandsOnceDra
       EXPECT_GE(seen[i].at_ms - seen[i - 1].at_ms, 900) << seen[i].text;
     }
     EXPECT_NEAR(std::stoi(seen.back().text), door.clock.now_ms() / 1000, 1);
-  }
+  });
 }
 
 }  // namespace
