@@ -126,9 +126,10 @@ void redraw(const LineKind& kind) {
   const std::string after = first_shown(seen, cleared, &after_at);
   int changes = 0;
   for (const SeenValue& v : seen) changes += v.at_ms > after_at && v.at_ms <= after_at + 5000;
-  std::printf("  R: timer %s before, %s when the redraw had arrived %.1f s later; "
-              "%d changes in the 5 s after\n",
-              before.c_str(), after.c_str(), double(after_at - r_at) / 1000.0, changes);
+  std::printf(
+      "  R: timer %s before, %s when the redraw had arrived %.1f s later; "
+      "%d changes in the 5 s after\n",
+      before.c_str(), after.c_str(), double(after_at - r_at) / 1000.0, changes);
 }
 
 void short_inactivity(const LineKind& kind) {
@@ -154,10 +155,10 @@ void warning_lead(const LineKind& kind) {
   run.line_.arrive_at(25000, "RRR");
   const int level = run.play();
   const int64_t warned = run.line_.arrival_ms(door_settings().inactivity_warning_text);
-  std::printf("  InactivityTimeout 60, RRR then nothing: errorlevel %d at %.1f s, the warning "
-              "reached the caller %.1f s before the cut\n",
-              level, double(run.clock_.now_ms()) / 1000.0,
-              double(run.clock_.now_ms() - warned) / 1000.0);
+  std::printf(
+      "  InactivityTimeout 60, RRR then nothing: errorlevel %d at %.1f s, the warning "
+      "reached the caller %.1f s before the cut\n",
+      level, double(run.clock_.now_ms()) / 1000.0, double(run.clock_.now_ms() - warned) / 1000.0);
 }
 
 void stops_reading(const LineKind& kind) {

@@ -60,7 +60,8 @@ class Caller {
         const ssize_t n = read(fd_, buffer, want);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
         if (n > 0) take(buffer, size_t(n));
-        if (n <= 0) start_ = now_ms() - int64_t(taken_) * 1000 / rate_;  // an idle line saves nothing up
+        if (n <= 0)
+          start_ = now_ms() - int64_t(taken_) * 1000 / rate_;  // an idle line saves nothing up
       }
       poll(nullptr, 0, TICK_MS);
     }
@@ -91,7 +92,8 @@ class Caller {
     seen_.append(data, n);
     terminal_.feed(std::string_view(data, n));
     const std::string t = timer();
-    if (timer_values.empty() || timer_values.back().text != t) timer_values.push_back({now_ms(), t});
+    if (timer_values.empty() || timer_values.back().text != t)
+      timer_values.push_back({now_ms(), t});
   }
   int fd_;
   int rate_;
@@ -200,12 +202,14 @@ void run(const Setup& setup, int bps) {
   const int level = door.wait_exit(5000);
   std::printf("  play screen %.1f s after A, the timer then showing %s\n",
               double(screen_at - asked) / 1000.0, first.c_str());
-  std::printf("  R with the timer at %s: the redraw arrived %.1f s later showing %s; "
-              "%d changes in the 5 s after\n",
-              before.c_str(), double(redrawn - pressed) / 1000.0, after.c_str(), changes);
-  std::printf("  InactivityTimeout 20: %s; after Q, N and Q in the menu the door ended with errorlevel %d\n",
-              ok ? "the caller played on" : "the caller lost the door",
-              level);
+  std::printf(
+      "  R with the timer at %s: the redraw arrived %.1f s later showing %s; "
+      "%d changes in the 5 s after\n",
+      before.c_str(), double(redrawn - pressed) / 1000.0, after.c_str(), changes);
+  std::printf(
+      "  InactivityTimeout 20: %s; after Q, N and Q in the menu the door ended with errorlevel "
+      "%d\n",
+      ok ? "the caller played on" : "the caller lost the door", level);
   close(caller_fd);
   if (pty_slave >= 0 && setup.kind == Kind::Serial) close(pty_slave);
 }

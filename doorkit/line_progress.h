@@ -5,14 +5,14 @@
 #include <cstdint>
 
 struct LineProgress {
-  long queued = 0;                // at the last look: the line's count, or the estimate
-  bool counted = false;           // queued came from the line itself, not the estimate
-  bool busy = false;              // bytes were still queued at the last look
+  long queued = 0;       // at the last look: the line's count, or the estimate
+  bool counted = false;  // queued came from the line itself, not the estimate
+  bool busy = false;     // bytes were still queued at the last look
   bool written_since_look = false;
-  int64_t look_ms = 0;            // the last look
-  int64_t moved_ms = 0;           // the last write, or the last look that saw bytes leave
-  long since_empty = 0;           // bytes written since the queue was last seen empty
-  long estimate = 0;              // bytes the estimate holds at estimate_ms
+  int64_t look_ms = 0;   // the last look
+  int64_t moved_ms = 0;  // the last write, or the last look that saw bytes leave
+  long since_empty = 0;  // bytes written since the queue was last seen empty
+  long estimate = 0;     // bytes the estimate holds at estimate_ms
   int64_t estimate_ms = 0;
 };
 

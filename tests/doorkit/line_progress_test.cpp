@@ -13,7 +13,8 @@ TEST(LineProgress, TransferTimeAtTenBitsAByte) {
     int64_t ms;
   } cases[] = {{2400, 240, 1000}, {9600, 4800, 5000}, {300, 4000, 133334},
                {2400, 1, 5},      {0, 5000, 0},       {2400, 0, 0}};
-  for (const auto& c : cases) EXPECT_EQ(transfer_ms(c.bps, c.bytes), c.ms) << c.bps << " " << c.bytes;
+  for (const auto& c : cases)
+    EXPECT_EQ(transfer_ms(c.bps, c.bytes), c.ms) << c.bps << " " << c.bytes;
 }
 
 TEST(LineProgress, CountedQueueMovesWhenItFallsAndIsEmptyAtZero) {

@@ -8,9 +8,9 @@ std::string caller_row_at(const MemoryConnection& line, int row, int64_t at_ms) 
   return terminal.row_text(row);
 }
 
-std::vector<SeenValue> values_seen(const MemoryConnection& line, int row, int column,
-                                   size_t length, int64_t from_ms, int64_t until_ms,
-                                   int64_t step_ms, int64_t settle_ms) {
+std::vector<SeenValue> values_seen(const MemoryConnection& line, int row, int column, size_t length,
+                                   int64_t from_ms, int64_t until_ms, int64_t step_ms,
+                                   int64_t settle_ms) {
   std::vector<SeenValue> seen;
   BbsTerminal terminal;
   size_t fed = 0;

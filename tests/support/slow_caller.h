@@ -19,6 +19,6 @@ struct SeenValue {
 // looked at every step_ms, each listed when it first appeared. A value that
 // lasted less than settle_ms is left out: on a slow line the field shows a
 // mixture of two values while the bytes of an update trickle in.
-std::vector<SeenValue> values_seen(const MemoryConnection& line, int row, int column,
-                                   size_t length, int64_t from_ms, int64_t until_ms,
-                                   int64_t step_ms, int64_t settle_ms);
+std::vector<SeenValue> values_seen(const MemoryConnection& line, int row, int column, size_t length,
+                                   int64_t from_ms, int64_t until_ms, int64_t step_ms,
+                                   int64_t settle_ms);
