@@ -9,7 +9,19 @@ int64_t SystemClock::now_ms() {
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-int64_t SystemClock::now_seconds() { return int64_t(time(nullptr)); }
+// CLOCK_REALTIME rather than time(), which may lag it by a tick: the
+// seconds must change exactly when ms_to_next_second says.
+int64_t SystemClock::now_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return int64_t(ts.tv_sec);
+}
+
+int64_t SystemClock::ms_to_next_second() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return 1000 - ts.tv_nsec / 1000000;
+}
 
 LocalDateTime SystemClock::local_time() {
   time_t t = time(nullptr);

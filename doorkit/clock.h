@@ -20,17 +20,22 @@ class Clock {
   virtual int64_t now_ms() = 0;
   // Calendar time in whole seconds (time_t), for the game timer and seeds.
   virtual int64_t now_seconds() = 0;
+  // Milliseconds until now_seconds() next changes, 1 to 1000, so a wait can
+  // end when a shown count of seconds changes. The default suits a clock
+  // whose milliseconds start on a whole second.
+  virtual int64_t ms_to_next_second() { return 1000 - now_ms() % 1000; }
   // Local date and time of now_seconds().
   virtual LocalDateTime local_time() = 0;
   // Sleeps without servicing anything.
   virtual void sleep_ms(int64_t ms) = 0;
 };
 
-// The real clock: CLOCK_MONOTONIC, time(), localtime_r(), nanosleep().
+// The real clock: CLOCK_MONOTONIC, CLOCK_REALTIME, localtime_r(), nanosleep().
 class SystemClock final : public Clock {
  public:
   int64_t now_ms() override;
   int64_t now_seconds() override;
+  int64_t ms_to_next_second() override;
   LocalDateTime local_time() override;
   void sleep_ms(int64_t ms) override;
 };

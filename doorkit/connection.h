@@ -30,6 +30,11 @@ class Connection {
   virtual bool write_all(const uint8_t* data, size_t size, int stall_ms) = 0;
   // Waits up to timeout_ms for written bytes to leave (serial lines).
   virtual void drain(int /*timeout_ms*/) {}
+  // What of the written bytes is still in the line's queue, not yet gone
+  // towards the caller: a socket's unsent count, a tty's output queue (a
+  // count that only falls as the caller takes bytes, 0 once all are gone);
+  // -1 when the line cannot tell (pipes, ptys).
+  virtual long unsent_bytes() { return -1; }
   // Ends the call: closes what the door owns, drops DTR on a serial line.
   virtual void hang_up() {}
   // Puts terminals back the way they were found. Safe to call twice.

@@ -157,6 +157,15 @@ int door_cursor_row();
 int door_cursor_column();
 // Sends what is buffered for the caller now.
 void door_flush();
+// Sends what is buffered and waits, servicing the line (keys stay queued),
+// until the caller's terminal has it: the line's queue has drained, or the
+// bytes have had the time they need at connection_speed. At once for the
+// local terminal.
+void door_wait_delivered();
+// Whether the caller is still receiving (the line is looked at when the
+// door has written since the last look): output drawn now waits until that
+// has arrived.
+bool door_output_waiting();
 
 // A bare file name of the door (screen, data and log files) made into the
 // path it has in the door's working directory (DoorDir, else the start).

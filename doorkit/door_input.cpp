@@ -10,6 +10,12 @@ namespace {
 
 // Waits are cut into slices so the limits are checked at least this often.
 constexpr int SERVICE_SLICE_MS = 1000;
+// While output is held for a caller still receiving, the queue is looked at
+// within these bounds, as the caller's speed says it should drain.
+constexpr int64_t HOLD_LOOK_MIN_MS = 100;
+constexpr int64_t HOLD_LOOK_MAX_MS = 1000;
+// A caller typing without pause still gets the queue looked at this often.
+constexpr int64_t LOOK_EVERY_MS = 1000;
 
 void show_kit_message(const char* text) {
   KitState& kit = kit_state();
@@ -38,8 +44,16 @@ void receive() {
     // Any byte from the caller shows they are there, even a swallowed arrow key.
     kit.last_key_ms = now;
     kit.inactivity_warned = false;
+    // A short read has emptied the line: asking again would only cost a call.
+    if (r.count < sizeof buffer) break;
   }
-  kit.decoder.poll(kit.clock->now_ms(), kit.keys);
+}
+
+// What the caller has done lately: the later of the last key and the last
+// sign that the screen it asked for was still arriving (or had arrived).
+int64_t last_activity_ms() {
+  const KitState& kit = kit_state();
+  return kit.screen_seen_ms > kit.last_key_ms ? kit.screen_seen_ms : kit.last_key_ms;
 }
 
 void check_time_limit() {
@@ -66,13 +80,13 @@ void check_inactivity() {
   KitState& kit = kit_state();
   const int timeout = kit.config.inactivity_timeout;
   if (timeout <= 0 || kit.exiting) return;
-  const int64_t idle = kit.clock->now_ms() - kit.last_key_ms;
+  const int64_t idle = kit.clock->now_ms() - last_activity_ms();
   const int64_t warn_at = int64_t(timeout - kit.settings.inactivity_warning_lead) * 1000;
   if (!kit.inactivity_warned && warn_at > 0 && idle >= warn_at) {
     kit.inactivity_warned = true;
     show_kit_message(kit.settings.inactivity_warning_text);
   }
-  if (kit.clock->now_ms() - kit.last_key_ms >= int64_t(timeout) * 1000) {
+  if (idle >= int64_t(timeout) * 1000) {
     show_kit_message(kit.settings.inactivity_timeout_text);
     door_exit(4, true);
   }
@@ -89,22 +103,53 @@ int wait_budget_ms(int64_t until_ms) {
   return budget < 0 ? 0 : int(budget);
 }
 
-// One wait in the kernel for input, at most until until_ms.
-void wait_for_input(int64_t until_ms) {
+// How soon to look again at a queue that still holds bytes.
+int hold_look_ms() {
+  const KitState& kit = kit_state();
+  int64_t ms = transfer_ms(kit.info.connection_speed, kit.progress.queued);
+  if (ms < HOLD_LOOK_MIN_MS) ms = HOLD_LOOK_MIN_MS;
+  if (ms > HOLD_LOOK_MAX_MS) ms = HOLD_LOOK_MAX_MS;
+  return int(ms);
+}
+
+// One wait in the kernel for input, at most until until_ms; true when the
+// line has something to read (or a hang-up to report).
+bool wait_for_input(int64_t until_ms) {
   KitState& kit = kit_state();
-  send_pending();
+  // While a queue the line counts still holds bytes, what the door draws
+  // waits: once it has drained, one take sends the current picture, never a
+  // queue of replays.
+  const bool hold = kit.progress.busy && kit.progress.counted;
+  if (!hold) send_pending();
   if (!kit.line || kit.line_dead) {
     kit.clock->sleep_ms(wait_budget_ms(until_ms));
-    return;
+    return false;
   }
-  kit.line->wait_readable(wait_budget_ms(until_ms));
+  int budget = wait_budget_ms(until_ms);
+  if (kit.progress.busy && budget > hold_look_ms()) budget = hold_look_ms();
+  const bool watching = kit.progress.busy || kit.progress.written_since_look;
+  const bool input = kit.line->wait_readable(budget);
+  // Looking costs a call: done when a wait timed out, so a key costs none,
+  // or now and then while the caller types without pause.
+  const int64_t now = kit.clock->now_ms();
+  if (watching && (!input || now - kit.progress.look_ms >= LOOK_EVERY_MS)) look_at_line();
+  return input;
 }
 
 bool is_stop_key(uint8_t key) { return key == 3 || key == 11 || key == 24; }
 
-}  // namespace
+// A key the program takes asks for what it draws next, even when it was typed
+// ahead: idle time then counts from when that screen arrived.
+bool take_key(uint8_t& key) {
+  KitState& kit = kit_state();
+  if (!kit.keys.pop(key)) return false;
+  kit.key_since_write = true;
+  return true;
+}
 
-void door_service() {
+// One pass of door_service; read_line false when the caller's side is known
+// to hold nothing (a wait comes next, and it would wake for anything that came).
+void service(bool read_line) {
   ensure_kit();
   KitState& kit = kit_state();
   if (kit.in_service) return;
@@ -118,25 +163,30 @@ void door_service() {
     kit.line_dead = true;
     door_exit(1, false);
   }
-  receive();
+  if (read_line) receive();
+  kit.decoder.poll(kit.clock->now_ms(), kit.keys);
   if (kit.exiting) return;
   kit_service_console();
   check_time_limit();
   check_inactivity();
 }
 
+}  // namespace
+
+void door_service() { service(true); }
+
 uint8_t door_get_key(bool wait) {
   ensure_kit();
   KitState& kit = kit_state();
-  door_service();
+  // A wait follows when no key is queued, and it wakes for whatever came.
+  service(!wait);
   uint8_t key = 0;
-  if (kit.keys.pop(key)) return key;
+  if (take_key(key)) return key;
   // Once the line is gone (inside the exit) no key can come: never wait for one.
   if (!wait || kit.line_dead) return 0;
   for (;;) {
-    wait_for_input(kit.clock->now_ms() + SERVICE_SLICE_MS);
-    door_service();
-    if (kit.keys.pop(key)) return key;
+    service(wait_for_input(kit.clock->now_ms() + SERVICE_SLICE_MS));
+    if (take_key(key)) return key;
     if (kit.line_dead) return 0;
   }
 }
@@ -144,14 +194,13 @@ uint8_t door_get_key(bool wait) {
 uint8_t door_wait_key(uint32_t timeout_ms) {
   ensure_kit();
   KitState& kit = kit_state();
-  door_service();
+  service(timeout_ms == 0);
   uint8_t key = 0;
-  if (kit.keys.pop(key)) return key;
+  if (take_key(key)) return key;
   const int64_t until = kit.clock->now_ms() + timeout_ms;
   while (kit.clock->now_ms() < until && !kit.line_dead) {
-    wait_for_input(until);
-    door_service();
-    if (kit.keys.pop(key)) return key;
+    service(wait_for_input(until));
+    if (take_key(key)) return key;
   }
   return 0;
 }

@@ -9,6 +9,12 @@ namespace {
 
 // Sends once this much is waiting, so a long burst never piles up in memory.
 constexpr size_t SEND_THRESHOLD = 4096;
+// A wait for a screen to arrive looks at the line this often.
+constexpr int DELIVERY_LOOK_MS = 200;
+// Beyond the bytes' own time at the caller's speed: the hop to the caller.
+constexpr int64_t DELIVERY_SLACK_MS = 1000;
+// A remote caller whose speed nobody gave is waited for as a modem caller.
+constexpr uint32_t UNKNOWN_SPEED_BPS = 2400;
 
 class WriterSink final : public MarkupSink {
  public:
@@ -36,8 +42,46 @@ bool drawable(uint8_t c) {
 }  // namespace
 
 int write_stall_ms() {
-  const int timeout = kit_state().config.inactivity_timeout;
-  return (timeout > 0 ? timeout : 200) * 1000;
+  const int seconds = kit_state().config.stall_timeout;
+  return (seconds > 0 ? seconds : DEFAULT_STALL_TIMEOUT) * 1000;
+}
+
+void look_at_line() {
+  KitState& kit = kit_state();
+  if (!kit.line || kit.line_dead) return;
+  const int64_t now = kit.clock->now_ms();
+  const bool moved =
+      progress_look(kit.progress, kit.line->unsent_bytes(), now, kit.info.connection_speed);
+  if (kit.awaiting_screen && (moved || !kit.progress.busy)) kit.screen_seen_ms = now;
+  if (!kit.progress.busy) kit.awaiting_screen = false;
+  if (progress_stalled(kit.progress, now, write_stall_ms())) {
+    kit.line_dead = true;
+    door_exit(1, false);
+  }
+}
+
+bool door_output_waiting() {
+  KitState& kit = kit_state();
+  if (kit.progress.written_since_look) look_at_line();
+  return kit.progress.busy;
+}
+
+void door_wait_delivered() {
+  ensure_kit();
+  KitState& kit = kit_state();
+  send_pending();
+  if (!kit.line || kit.line_dead || kit.line->is_local()) return;
+  const uint32_t speed = kit.info.connection_speed;
+  const int64_t until = kit.clock->now_ms() + DELIVERY_SLACK_MS +
+                        transfer_ms(speed > 0 ? speed : UNKNOWN_SPEED_BPS, kit.progress.since_empty);
+  for (;;) {
+    look_at_line();
+    const int64_t left = until - kit.clock->now_ms();
+    if (!kit.progress.busy || left <= 0 || kit.line_dead) return;
+    kit.line->wait_readable(int(left < DELIVERY_LOOK_MS ? left : DELIVERY_LOOK_MS));
+    // Keys typed meanwhile stay queued for whoever reads next.
+    door_service();
+  }
 }
 
 void sync_emulation() {
@@ -61,6 +105,14 @@ void send_pending() {
   }
   const bool ok = kit.line->write_all(reinterpret_cast<const uint8_t*>(kit.out.data()),
                                       kit.out.size(), write_stall_ms());
+  const int64_t now = kit.clock->now_ms();
+  progress_written(kit.progress, long(kit.out.size()), now, kit.info.connection_speed);
+  if (kit.key_since_write) {
+    kit.key_since_write = false;
+    kit.awaiting_screen = true;
+  }
+  // A screen the door is still handing over is a screen the caller is receiving.
+  if (kit.awaiting_screen) kit.screen_seen_ms = now;
   kit.out.clear();
   if (!ok) {
     kit.line_dead = true;

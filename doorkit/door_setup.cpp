@@ -158,6 +158,10 @@ void door_kit_reset() {
   kit.inactivity_warned = false;
   kit.next_minute_ms = 0;
   kit.hangup_deadline = -1;
+  kit.progress = LineProgress{};
+  kit.key_since_write = true;
+  kit.awaiting_screen = false;
+  kit.screen_seen_ms = 0;
 }
 
 void door_set_platform(const DoorPlatform& platform) {
@@ -211,6 +215,8 @@ void door_init() {
     kit.platform.start_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
   }
   kit.last_key_ms = kit.clock->now_ms();
+  kit.screen_seen_ms = kit.last_key_ms;
+  kit.progress.moved_ms = kit.progress.look_ms = kit.last_key_ms;
   kit.next_minute_ms = kit.last_key_ms + 60000;
   read_configuration(kit);
   kit.info.node_number = kit.config.node;

@@ -1,6 +1,7 @@
 #include "doorkit/fd_line.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int DRAIN_POLL_MS = 10;
 constexpr int PTY_READ_GRACE_MS = 300;
-// Device majors of the follower side of Unix 98 ptys.
+// Device majors of the follower side of Unix 98 ptys (/dev/pts/N).
 constexpr unsigned PTY_FOLLOWER_FIRST_MAJOR = 136;
 constexpr unsigned PTY_FOLLOWER_LAST_MAJOR = 143;
 
@@ -28,6 +29,12 @@ bool is_pty_follower(const struct stat& info) {
   const unsigned major_number = major(info.st_rdev);
   return major_number >= PTY_FOLLOWER_FIRST_MAJOR && major_number <= PTY_FOLLOWER_LAST_MAJOR;
 }
+// How often a write that waits for room looks whether bytes still leave.
+constexpr int PROGRESS_LOOK_MS = 250;
+// A unix socket's queue falls only as the reader finishes each buffer the
+// writes made; writes of at most this much let it show a slow reader's
+// progress every few seconds even at 300 bps.
+constexpr size_t UNIX_WRITE_CHUNK = 1024;
 
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -71,6 +78,19 @@ void close_our_copy(int fd) {
   close(null_fd);
 }
 
+bool fd_is_pty_slave(int fd) {
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  return is_pty_follower(info);
+}
+
+bool fd_is_unix_socket(int fd) {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+         address.ss_family == AF_UNIX;
+}
+
 }  // namespace
 
 int64_t line_clock_ms() {
@@ -87,6 +107,8 @@ bool fd_is_socket(int fd) {
 FdLine::FdLine(const FdLineOptions& options) : options_(options) {
   in_socket_ = fd_is_socket(options_.in_fd);
   out_socket_ = fd_is_socket(options_.out_fd);
+  out_pty_ = fd_is_pty_slave(options_.out_fd);
+  out_unix_ = out_socket_ && fd_is_unix_socket(options_.out_fd);
   if (options_.make_raw) {
     terminal_make_raw(options_.in_fd);
     if (options_.out_fd != options_.in_fd) terminal_make_raw(options_.out_fd);
@@ -112,7 +134,12 @@ ReadResult FdLine::read_some(uint8_t* buffer, size_t capacity) {
   if (capacity == 0) return {ReadStatus::Nothing, 0};
   if (in_socket_) return result_of_read(recv(options_.in_fd, buffer, capacity, MSG_DONTWAIT));
   // poll first, then read: the read cannot block and no flag of the
-  // BBS's file description has to change.
+  // BBS's file description has to change. A wait that has just seen input
+  // has already asked.
+  if (input_waiting_) {
+    input_waiting_ = false;
+    return result_of_read(read(options_.in_fd, buffer, capacity));
+  }
   pollfd p{options_.in_fd, POLLIN, 0};
   const int ready = poll(&p, 1, 0);
   if (ready <= 0) return {ReadStatus::Nothing, 0};
@@ -131,40 +158,48 @@ bool FdLine::wait_readable(int timeout_ms) {
                    {kit_console_wait_fd(), POLLIN, 0}};
   const int ready = poll(fds, 3, timeout_ms < 0 ? -1 : timeout_ms);
   if (ready > 0 && fds[2].revents != 0) kit_console_woke();
+  input_waiting_ = ready > 0 && fds[0].revents == POLLIN;
   return ready > 0 && fds[0].revents != 0;
 }
 
 ssize_t FdLine::write_some(const uint8_t* data, size_t size) {
+  if (out_unix_ && size > UNIX_WRITE_CHUNK) size = UNIX_WRITE_CHUNK;
   if (out_socket_) return send(options_.out_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
   return write_without_blocking(options_.out_fd, data, size);
 }
 
-// Waits for room on the line; false on a hang-up, a door signal or timeout.
-bool FdLine::wait_writable(int timeout_ms) {
+// Waits up to timeout_ms for room on the line.
+FdLine::Room FdLine::wait_writable(int timeout_ms) {
   pollfd fds[2] = {{options_.out_fd, POLLOUT, 0}, {door_signal_wake_fd(), POLLIN, 0}};
   const int ready = poll(fds, 2, timeout_ms);
-  if (ready < 0) return errno == EINTR && pending_door_signal() == 0;
-  if (ready == 0 || fds[1].revents) return false;
+  if (ready < 0) return errno == EINTR && pending_door_signal() == 0 ? Room::NotYet : Room::Gone;
+  if (ready == 0) return Room::NotYet;
+  if (fds[1].revents) return Room::Gone;
   const short revents = fds[0].revents;
   if ((revents & (POLLERR | POLLHUP | POLLNVAL)) && !(revents & POLLOUT)) {
     lost_ = true;
-    return false;
+    return Room::Gone;
   }
-  return true;
+  return Room::Ready;
 }
 
-// stall_ms counts from the last byte the line took, so a slow caller is
-// served as long as they read; a negative value waits without a limit.
-// A pending door signal ends the wait: the door is on its way out.
+// A live line is judged by progress: stall_ms counts from the last moment
+// a byte was taken by the line or left its queue towards the caller, so a
+// slow caller is served as long as they read, even while a socket holds
+// POLLOUT back until a good part of its buffer has drained. A negative
+// stall_ms waits without a limit; a pending door signal ends the wait: the
+// door is on its way out.
 bool FdLine::write_all(const uint8_t* data, size_t size, int stall_ms) {
   if (closed_ || lost_) return false;
   size_t done = 0;
   int64_t last_progress = line_clock_ms();
+  long queued = -1;  // the queue at the last look since the last write; -1 none
   while (done < size) {
     const ssize_t written = write_some(data + done, size - done);
     if (written > 0) {
       done += size_t(written);
       last_progress = line_clock_ms();
+      queued = -1;
       continue;
     }
     if (written < 0 && errno == EINTR) continue;
@@ -173,15 +208,26 @@ bool FdLine::write_all(const uint8_t* data, size_t size, int stall_ms) {
       return false;
     }
     if (pending_door_signal() != 0) return false;
-    int left = -1;
+    const long now_queued = unsent_bytes();
+    if (queued >= 0 && now_queued >= 0 && now_queued < queued) last_progress = line_clock_ms();
+    queued = now_queued;
+    int slice = PROGRESS_LOOK_MS;
     if (stall_ms >= 0) {
       const int64_t remaining = stall_ms - (line_clock_ms() - last_progress);
       if (remaining <= 0) return false;
-      left = int(remaining);
+      if (remaining < slice) slice = int(remaining);
     }
-    if (!wait_writable(left)) return false;
+    if (wait_writable(slice) == Room::Gone) return false;
   }
   return true;
+}
+
+long FdLine::unsent_bytes() {
+  if (closed_ || lost_ || out_pty_) return -1;
+  int queued = 0;
+  // SIOCOUTQ and TIOCOUTQ are one request on Linux; named apart for the reader.
+  if (ioctl(options_.out_fd, out_socket_ ? SIOCOUTQ : TIOCOUTQ, &queued) != 0) return -1;
+  return queued < 0 ? 0 : queued;
 }
 
 // Waits until the kernel has sent what was written (a terminal's or a

@@ -15,6 +15,7 @@ class FdLine : public Connection {
   bool wait_readable(int timeout_ms) override;
   bool write_all(const uint8_t* data, size_t size, int stall_ms) override;
   void drain(int timeout_ms) override;
+  long unsent_bytes() override;
   void hang_up() override;
   void restore() override;
   bool is_local() const override { return options_.local; }
@@ -27,14 +28,18 @@ class FdLine : public Connection {
   bool lost() const { return lost_; }
 
  private:
+  enum class Room { Ready, NotYet, Gone };
   ssize_t write_some(const uint8_t* data, size_t size);
-  bool wait_writable(int timeout_ms);
+  Room wait_writable(int timeout_ms);
   ReadResult result_of_read(ssize_t count);
   void close_descriptors();
 
   FdLineOptions options_;
   bool in_socket_ = false;
   bool out_socket_ = false;
+  bool out_pty_ = false;       // a pty's queue lies on the other side: it cannot be asked
+  bool out_unix_ = false;      // a unix socket counts its queue in whole buffers
+  bool input_waiting_ = false; // the last wait saw input: the next read need not ask again
   bool lost_ = false;    // the line reported a hang-up
   bool closed_ = false;  // hang_up() has run
 };

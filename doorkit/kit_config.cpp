@@ -161,6 +161,12 @@ const KitKeyword KIT_KEYWORDS[] = {
     {"USEALIAS", [](KitConfig& c, const char* v) { c.use_alias = switch_value(v); }},
     {"SERIALDEVICE", [](KitConfig& c, const char* v) { text(c.serial_device, v); }},
     {"SYSOPCONSOLE", [](KitConfig& c, const char* v) { c.sysop_console_off = !switch_value(v); }},
+    // 0 would keep a door forever for a caller who has gone: it means the default.
+    {"STALLTIMEOUT",
+     [](KitConfig& c, const char* v) {
+       const uint16_t seconds = number16(v);
+       c.stall_timeout = seconds > 0 ? seconds : DEFAULT_STALL_TIMEOUT;
+     }},
 };
 
 }  // namespace
@@ -169,6 +175,7 @@ void kit_config_defaults(KitConfig& config) {
   config = KitConfig{};
   config.inactivity_timeout = 200;
   config.page_duration = 15;
+  config.stall_timeout = DEFAULT_STALL_TIMEOUT;
 }
 
 bool apply_kit_keyword(KitConfig& config, const char* keyword, const char* value) {

@@ -69,9 +69,17 @@ struct KitConfig {
   bool use_alias;              // UseAlias: user_name is the caller's alias
   char serial_device[257];     // SerialDevice: e.g. /dev/ttyUSB0
   bool sysop_console_off;      // SysopConsole No: no node endpoint for the sysop's console
+  uint16_t stall_timeout;      // StallTimeout: seconds without a byte leaving for the caller
 };
 
-// The kit's defaults (inactivity 200 s, paging 15 s, nothing else set).
+// Seconds one full screen (a character and a colour byte for each of the 80 x
+// 25 cells) takes at 300 bps, the slowest speed a caller may have: a line
+// that moves no byte for that long has nobody reading it.
+constexpr uint16_t DEFAULT_STALL_TIMEOUT = (80 * 25 * 2 * 10 + 299) / 300;
+static_assert(DEFAULT_STALL_TIMEOUT >= 60);
+
+// The kit's defaults (inactivity 200 s, paging 15 s, the stall limit above,
+// nothing else set).
 void kit_config_defaults(KitConfig& config);
 
 // Applies one configuration line if its keyword is one of the kit's; the

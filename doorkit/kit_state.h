@@ -6,6 +6,7 @@
 
 #include "doorkit/door.h"
 #include "doorkit/key_decoder.h"
+#include "doorkit/line_progress.h"
 #include "doorkit/screen_writer.h"
 
 struct KitState {
@@ -30,6 +31,12 @@ struct KitState {
   bool inactivity_warned = false;
   int64_t next_minute_ms = 0;    // when minutes_left next drops
   int64_t hangup_deadline = -1;  // see door_hangup_deadline
+  // The bytes on their way to the caller, and the screen a key asked for:
+  // idle time counts from the later of the last key and its arrival.
+  LineProgress progress;
+  bool key_since_write = true;   // the next write is a screen the caller waits for
+  bool awaiting_screen = false;  // that screen has not yet been seen to arrive
+  int64_t screen_seen_ms = 0;    // when bytes of it were last seen leaving, or it arrived
 };
 
 KitState& kit_state();
@@ -43,5 +50,7 @@ void send_pending();
 [[noreturn]] void kit_fatal(const char* message, const char* detail);
 // Takes a stop key (S, Ctrl-C, Ctrl-K, Ctrl-X) out of the key queue, if one is there.
 bool kit_take_stop_key();
-// The inactivity stall after which a caller who stops reading counts as gone.
+// The stall limit: no byte leaving for the caller for so long means nobody reads.
 int write_stall_ms();
+// Looks at the line's queue; a line whose bytes no longer leave ends the door.
+void look_at_line();

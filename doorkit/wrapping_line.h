@@ -21,6 +21,7 @@ class WrappingLine : public Connection {
     return inner_->write_all(data, size, stall_ms);
   }
   void drain(int timeout_ms) override { inner_->drain(timeout_ms); }
+  long unsent_bytes() override { return inner_->unsent_bytes(); }
   void hang_up() override { inner_->hang_up(); }
   void restore() override { inner_->restore(); }
   bool is_local() const override { return inner_->is_local(); }

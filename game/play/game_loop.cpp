@@ -83,7 +83,7 @@ void run_paused(void (*command)()) {
   clear_pending_digits();
   command();
   draw_play_screen();
-  resume_game_timer();
+  resume_game_timer_when_seen();
 }
 
 void act_on_key() {
@@ -133,6 +133,13 @@ void start_game() {
   game.timerRunning = 1;
 }
 
+void start_new_game() {
+  start_game();
+  pause_game_timer();
+  deal_cards();
+  resume_game_timer_when_seen();
+}
+
 void write_prompt_line() {
   door_goto(PROMPT_ROW, 1);
   select_line_colour();
@@ -146,8 +153,7 @@ void write_prompt_line() {
 }
 
 void play_games() {
-  start_game();
-  deal_cards();
+  start_new_game();
   clear_pending_digits();
   do {
     play_pass();

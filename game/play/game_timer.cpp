@@ -1,6 +1,7 @@
 #include "game/play/game_timer.h"
 
 #include <cctype>
+#include <cstdint>
 
 #include "doorkit/door.h"
 #include "game/play/game_state.h"
@@ -9,7 +10,12 @@
 
 namespace {
 
-constexpr uint32_t POLL_MS = 50;
+// A caller still receiving is looked at again this soon, so the current
+// value follows as soon as the line has drained.
+constexpr uint32_t BEHIND_RETRY_MS = 250;
+
+// The value last drawn: only a new value can need a look at the line.
+int16_t drawnLeft = INT16_MIN;
 
 }  // namespace
 
@@ -34,8 +40,14 @@ void resume_game_timer() {
   game.pausedSeconds += game.resumeTime - game.pauseStartTime;
 }
 
+void resume_game_timer_when_seen() {
+  door_wait_delivered();
+  resume_game_timer();
+}
+
 int16_t read_command_key() {
   for (;;) {
+    uint32_t wait_ms = uint32_t(door_clock().ms_to_next_second());
     if (game.timerRunning && !game.timerExpired) {
       const int16_t left = game_seconds_left();
       game.secondsLeft = left;
@@ -43,11 +55,19 @@ int16_t read_command_key() {
         game.timerExpired = 1;
         return TIMER_RAN_OUT_KEY;
       }
-      // The kit sends nothing when the field already shows this value.
-      draw_timer(left);
+      // The kit sends nothing when the field already shows the value (a
+      // redraw may have cleared it). A caller still receiving gets the value
+      // that is current once the line has drained, never each one on the way.
+      if (left == drawnLeft || !door_output_waiting()) {
+        draw_timer(left);
+        drawnLeft = left;
+      } else if (wait_ms > BEHIND_RETRY_MS) {
+        wait_ms = BEHIND_RETRY_MS;
+      }
     }
-    // Returns as soon as a key arrives, so a typed digit is echoed at once.
-    const uint8_t key = door_wait_key(POLL_MS);
+    // Until the timer's digits change; returns as soon as a key arrives, so
+    // a typed digit is echoed at once.
+    const uint8_t key = door_wait_key(wait_ms);
     if (key != 0) return int16_t(std::toupper(key));
   }
 }

@@ -13,6 +13,10 @@ int16_t game_seconds_left();
 // running does nothing, so every paused second is credited once.
 void pause_game_timer();
 void resume_game_timer();
-// Waits for a key, upper-cased, redrawing the timer at least every 50 ms;
-// TIMER_RAN_OUT_KEY once the timer would go below 0.
+// Resumes once the caller's terminal has what was drawn during the pause
+// (bounded by the caller's speed), so a slow line costs no game time.
+void resume_game_timer_when_seen();
+// Waits for a key, upper-cased, redrawing the timer when its digits change
+// and waking for nothing else; TIMER_RAN_OUT_KEY once the timer would go
+// below 0.
 int16_t read_command_key();

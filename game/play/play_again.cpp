@@ -35,11 +35,6 @@ void print_question() {
   door_print("/`bright yellow %s`P`bright white %s`lay Ahead]?", bg, bg);
 }
 
-void start_new_game() {
-  start_game();
-  deal_cards();
-}
-
 void answer_yes() {
   if (day_games_used_up(playDay)) {
     door_goto(PROMPT_ROW, MAXIMUM_COLUMN);
@@ -73,7 +68,7 @@ void answer_abort() {
   if (!game.timerExpired && selection.movesLeft == 1) {
     clear_message_line();
     draw_tableau();
-    resume_game_timer();
+    resume_game_timer_when_seen();
   } else if (selection.movesLeft == 1) {
     show_message("Can Not Abort, the Timer Ran Out for Your Game!");
     door_sleep(ABORT_REFUSAL_MS);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "doorkit/connections.h"
+#include "doorkit/fd_line.h"
 #include "tests/support/line_text.h"
 
 namespace {
@@ -47,6 +48,13 @@ void make_pipe(Fds& fds) {
   ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
   fds.a = p[0];  // read end
   fds.b = p[1];  // write end
+}
+
+// A socket pair whose door end has a small send buffer, as a modem bridge has.
+void make_small_buffer_pair(Fds& fds) {
+  make_socket_pair(fds);
+  const int small = 4096;
+  setsockopt(fds.a, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
 }
 
 std::unique_ptr<Connection> line_on(int in_fd, int out_fd, bool inherited = true) {
@@ -123,9 +131,7 @@ TEST(FdLineSocket, WritingToAClosedPeerFailsWithoutSigpipe) {
 
 TEST(FdLineSocket, PeerThatStopsReadingMakesWriteGiveUp) {
   Fds pair;
-  make_socket_pair(pair);
-  const int small = 4096;
-  setsockopt(pair.a, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  make_small_buffer_pair(pair);
   auto line = line_on(pair.a, pair.a);
   EXPECT_FALSE(write_line_text(*line, std::string(4 << 20, 'x'), 30));
   // The line itself is not dead: the caller may read again later.
@@ -135,9 +141,7 @@ TEST(FdLineSocket, PeerThatStopsReadingMakesWriteGiveUp) {
 
 TEST(FdLineSocket, SlowReaderGetsEveryByteInOrder) {
   Fds pair;
-  make_socket_pair(pair);
-  const int small = 4096;
-  setsockopt(pair.a, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  make_small_buffer_pair(pair);
   auto line = line_on(pair.a, pair.a);
   std::string sent(1 << 20, '\0');
   for (size_t i = 0; i < sent.size(); ++i) sent[i] = char(i * 7 + i / 251);
@@ -155,6 +159,51 @@ TEST(FdLineSocket, SlowReaderGetsEveryByteInOrder) {
   reader.join();
   EXPECT_TRUE(ok);
   EXPECT_TRUE(received == sent);
+}
+
+TEST(FdLineSocket, UnsentCountFallsToZeroAsThePeerReads) {
+  Fds pair;
+  make_socket_pair(pair);
+  auto line = line_on(pair.a, pair.a);
+  EXPECT_EQ(line->unsent_bytes(), 0);
+  ASSERT_TRUE(write_line_text(*line, std::string(3000, 'q')));
+  EXPECT_GT(line->unsent_bytes(), 0);
+  EXPECT_EQ(read_available(pair.b, 3000).size(), 3000u);
+  EXPECT_EQ(line->unsent_bytes(), 0);
+}
+
+// A modem bridge with a small buffer: the socket signals room only once most
+// of its buffer has drained, so a writer that counted only POLLOUT saw no
+// progress for longer than the limit while the caller read all along.
+TEST(FdLineSocket, ASlowReaderIsServedWhilePollOutHoldsBackAndCutOnceItStops) {
+  Fds pair;
+  make_small_buffer_pair(pair);
+  auto line = line_on(pair.a, pair.a);
+  std::atomic<bool> reading{true};
+  std::atomic<size_t> received{0};
+  std::thread reader([&] {
+    char buffer[32];
+    while (reading) {
+      pollfd p{pair.b, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0) continue;
+      const ssize_t n = read(pair.b, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received += size_t(n);
+      usleep(10000);  // about 3 KB a second: room comes back only about once a second
+    }
+  });
+  const std::string screen(14000, 's');
+  const int64_t start = line_clock_ms();
+  EXPECT_TRUE(write_line_text(*line, screen, 800));
+  EXPECT_GT(line_clock_ms() - start, 800) << "the test needs writes that wait";
+  reading = false;
+  reader.join();
+  // Nobody reads now: the next screen gives up after the limit.
+  const int64_t stopped = line_clock_ms();
+  EXPECT_FALSE(write_line_text(*line, screen, 800));
+  EXPECT_GE(line_clock_ms() - stopped, 800);
+  EXPECT_LT(line_clock_ms() - stopped, 2500);
+  EXPECT_GT(received.load(), 0u);
 }
 
 TEST(FdLineSocket, DrainWaitsUntilThePeerHasTheBytes) {
@@ -304,6 +353,15 @@ TEST(FdLinePipe, DrainWaitsUntilTheHostHasReadTheLastText) {
   EXPECT_TRUE(read_before_drain_returned);
 }
 
+TEST(FdLinePipe, UnsentCountIsUnknown) {
+  Fds in, out;
+  make_pipe(in);
+  make_pipe(out);
+  auto line = line_on(in.a, out.b);
+  ASSERT_TRUE(write_line_text(*line, "queued"));
+  EXPECT_EQ(line->unsent_bytes(), -1);
+}
+
 TEST(FdLinePipe, ClosedReaderIsAHangupNotADeath) {
   Fds in, out;
   make_pipe(in);
@@ -389,6 +447,18 @@ TEST(FdLinePty, RawKeysArriveOneByOneAndOutputIsNotTranslated) {
   EXPECT_EQ(read_available(pty.master), "") << "no echo";
   ASSERT_TRUE(write_line_text(*line, "a\nb"));
   EXPECT_EQ(read_available(pty.master, 3), "a\nb");
+}
+
+TEST(FdLinePty, UnsentCountIsUnknownSinceThePtyKeepsItsQueueOnTheOtherSide) {
+  // A pty's TIOCOUTQ reads 0 however much the other side has not read.
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  auto line = raw_line_on(pty.slave);
+  ASSERT_TRUE(write_line_text(*line, std::string(3000, 'p')));
+  int queued = -1;
+  ASSERT_EQ(ioctl(pty.slave, TIOCOUTQ, &queued), 0);
+  EXPECT_EQ(queued, 0);
+  EXPECT_EQ(line->unsent_bytes(), -1);
 }
 
 TEST(FdLinePty, SecondLineOnTheSameTerminalRestoresTheFirstSettings) {

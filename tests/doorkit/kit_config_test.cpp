@@ -28,6 +28,8 @@ TEST(KitConfig, Defaults) {
   const KitConfig config = defaults();
   EXPECT_EQ(config.inactivity_timeout, 200);
   EXPECT_EQ(config.page_duration, 15);
+  // A full screen at 300 bps, and never under a minute.
+  EXPECT_EQ(config.stall_timeout, 134);
   EXPECT_EQ(config.node, 0);
   EXPECT_EQ(config.maximum_door_time, 0);
   EXPECT_EQ(config.locked_bps, 0u);
@@ -101,7 +103,8 @@ TEST(KitConfig, AcceptsAllFortyNineKeywordsInAnyCase) {
       EXPECT_TRUE(apply_line(config, line)) << line;
     }
   }
-  for (const char* ours : {"Telnet", "UTF8", "UseAlias", "SerialDevice", "SysopConsole"}) {
+  for (const char* ours :
+       {"Telnet", "UTF8", "UseAlias", "SerialDevice", "SysopConsole", "StallTimeout"}) {
     KitConfig config = defaults();
     EXPECT_TRUE(apply_line(config, ours)) << ours;
   }
@@ -139,6 +142,9 @@ TEST(KitConfig, Numbers) {
       {"PortAddress 0x2E8", nullptr, &KitConfig::port_address, 0x2e8},
       {"LockedBPS 115200", &KitConfig::locked_bps, nullptr, 115200},
       {"LockedBPS 3000000000", &KitConfig::locked_bps, nullptr, 3000000000u},
+      {"StallTimeout 90", nullptr, &KitConfig::stall_timeout, 90},
+      {"StallTimeout 0", nullptr, &KitConfig::stall_timeout, DEFAULT_STALL_TIMEOUT},
+      {"StallTimeout", nullptr, &KitConfig::stall_timeout, DEFAULT_STALL_TIMEOUT},
   };
   for (const auto& c : cases) {
     KitConfig config = defaults();

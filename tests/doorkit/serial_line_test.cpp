@@ -101,6 +101,17 @@ TEST(SerialLine, BytesPassBothWaysUnchanged) {
       << "a port without modem lines has its carrier";
 }
 
+TEST(SerialLine, APtyStandingInForThePortCannotTellItsQueue) {
+  // A real port's TIOCOUTQ counts what the UART has still to send; a pty's
+  // reads 0 whatever the other side has not read, so the line says it cannot tell.
+  PtyPort port;
+  std::string error;
+  auto line = open_serial_line(port.device, 2400, error);
+  ASSERT_TRUE(line) << error;
+  ASSERT_TRUE(write_line_text(*line, std::string(2000, 'm')));
+  EXPECT_EQ(line->unsent_bytes(), -1);
+}
+
 TEST(SerialLine, HangUpClosesThePortAndPutsItsSettingsBack) {
   PtyPort port;
   const termios before = port.settings();

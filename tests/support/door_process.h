@@ -24,6 +24,13 @@ class DoorProcess {
   // Started with nothing of the caller's; the program connects out itself.
   bool start_detached(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir);
+  // Started on descriptors the caller made: stdio_fd as standard input, output
+  // and error (/dev/null when -1, the controlling terminal otherwise) and
+  // extra_fd as descriptor extra_target (none when -1).
+  bool start_with(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& dir, int stdio_fd, int extra_fd, int extra_target) {
+    return spawn(program, args, dir, stdio_fd, extra_fd, extra_target);
+  }
   // Takes over a line the test made (e.g. an accepted socket).
   void adopt_line(int fd) { fd_ = fd; }
 

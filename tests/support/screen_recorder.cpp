@@ -38,6 +38,7 @@ class ScreenRecorder::RecordingLine final : public Connection {
     return ok;
   }
   void drain(int timeout_ms) override { inner_.drain(timeout_ms); }
+  long unsent_bytes() override { return inner_.unsent_bytes(); }
   void hang_up() override { inner_.hang_up(); }
   void restore() override { inner_.restore(); }
   bool is_local() const override { return inner_.is_local(); }
