@@ -228,6 +228,31 @@ TEST_F(SysopConsole, AttachShowsTheCallersScreenCellForCellWithTheStatusBelow) {
   settle(door_);
 }
 
+// Once attached the console follows change by change: the play screen's
+// timer ticking costs it what it costs the caller, a few bytes a second,
+// not a row or a screen.
+TEST_F(SysopConsole, AfterAttachATimerTickCostsTheConsoleAFewBytes) {
+  start_door();
+  attach();
+  door_.send("A");
+  ASSERT_TRUE(door_.wait_for("Enter Card Number", 5000)) << door_.seen();
+  ASSERT_EQ(screens_differ(), "");
+  const size_t caller_from = door_.seen().size();
+  const size_t console_from = console_.seen().size();
+  // The timer shows whole seconds: over 2.5 s it ticks twice or three times.
+  settle(door_, 2500);
+  settle(console_, 300);
+  const size_t caller_bytes = door_.seen().size() - caller_from;
+  const size_t console_bytes = console_.seen().size() - console_from;
+  EXPECT_GT(caller_bytes, 0u);
+  EXPECT_GT(console_bytes, 0u);
+  EXPECT_LE(console_bytes, caller_bytes + 8) << "caller " << caller_bytes;
+  EXPECT_LE(console_bytes, 3 * 24u) << "caller " << caller_bytes;
+  EXPECT_EQ(screens_differ(), "");
+  door_.send("Q");
+  settle(door_);
+}
+
 TEST_F(SysopConsole, TheSysopsOtherKeysAreTheCallersInputButTheThreeRegisteredDoNothing) {
   start_door();
   attach();
