@@ -78,10 +78,15 @@ std::string difference(const BbsTerminal& term, const Picture& want, int rows) {
   return "";
 }
 
-TEST(ConsolePicture, TheFirstRepaintShowsEveryCellAndTheStatusLine) {
+// The caller's sample screen and a status line for it.
+class ConsolePictureTest : public ::testing::Test {
+ protected:
+  ConsolePictureTest() { status_row(status); }
   const Frame caller = sample();
   ScreenCell status[SCREEN_COLUMNS];
-  status_row(status);
+};
+
+TEST_F(ConsolePictureTest, TheFirstRepaintShowsEveryCellAndTheStatusLine) {
   struct Case {
     BbsTerminal::Mode mode;
     int rows;
@@ -105,10 +110,7 @@ TEST(ConsolePicture, TheFirstRepaintShowsEveryCellAndTheStatusLine) {
   }
 }
 
-TEST(ConsolePicture, AfterTheFirstRepaintAOneCellChangeCostsAFewBytes) {
-  const Frame caller = sample();
-  ScreenCell status[SCREEN_COLUMNS];
-  status_row(status);
+TEST_F(ConsolePictureTest, AfterTheFirstRepaintAOneCellChangeCostsAFewBytes) {
   for (int rows : {25, 26}) {
     SCOPED_TRACE(rows);
     ConsolePicture shown;
@@ -140,10 +142,7 @@ TEST(ConsolePicture, AfterTheFirstRepaintAOneCellChangeCostsAFewBytes) {
   }
 }
 
-TEST(ConsolePicture, HidingTheStatusLineGivesTheCallersRowBack) {
-  const Frame caller = sample();
-  ScreenCell status[SCREEN_COLUMNS];
-  status_row(status);
+TEST_F(ConsolePictureTest, HidingTheStatusLineGivesTheCallersRowBack) {
   ScreenCell blank[SCREEN_COLUMNS];
   std::fill(std::begin(blank), std::end(blank), ScreenCell{' ', 0x07});
   for (int rows : {25, 26}) {
@@ -161,10 +160,7 @@ TEST(ConsolePicture, HidingTheStatusLineGivesTheCallersRowBack) {
   }
 }
 
-TEST(ConsolePicture, AClearOnTheCallersScreenLeavesTheStatusLineBelowInPlace) {
-  const Frame caller = sample();
-  ScreenCell status[SCREEN_COLUMNS];
-  status_row(status);
+TEST_F(ConsolePictureTest, AClearOnTheCallersScreenLeavesTheStatusLineBelowInPlace) {
   ConsolePicture shown;
   std::string out;
   console_repaint(shown, caller, status, 26, out);
