@@ -20,6 +20,7 @@
 #include "doorkit/config_reader.h"
 #include "doorkit/connections.h"
 #include "doorkit/console_frames.h"
+#include "doorkit/console_utf8.h"
 #include "doorkit/kit_config.h"
 #include "doorkit/node_endpoint.h"
 #include "doorkit/shell_process.h"
@@ -178,7 +179,7 @@ class Console {
       switch (type) {
         case FrameType::Screen:
           watched_ = true;
-          write_all(STDOUT_FILENO, payload.data(), payload.size());
+          show(payload);
           break;
         case FrameType::Shell:
           run_shell_on_this_terminal("The caller waits; leave the shell to go back (exit).\r\n");
@@ -192,6 +193,17 @@ class Console {
       }
     }
     return true;
+  }
+
+  // The door sends CP437; a UTF-8 terminal gets the glyphs as Unicode.
+  void show(const std::string& payload) {
+    if (!utf8_) {
+      write_all(STDOUT_FILENO, payload.data(), payload.size());
+      return;
+    }
+    std::string text;
+    to_utf8_.translate(payload.data(), payload.size(), text);
+    write_all(STDOUT_FILENO, text.data(), text.size());
   }
 
   bool from_keyboard() {
@@ -235,6 +247,7 @@ class Console {
   bool interactive_ = isatty(STDIN_FILENO) || fd_is_socket(STDIN_FILENO);
   bool keyboard_open_ = true;
   FrameReader reader_;
+  ConsoleUtf8 to_utf8_;
   std::string pending_;
   std::string bye_;
   bool watched_ = false;

@@ -10,7 +10,7 @@ enum class FrameType : uint8_t {
   Hello = 'I',      // console -> door: "utf8 ROWS" or "cp437 ROWS"
   Key = 'K',        // console -> door: one BIOS key code, 2 bytes little-endian
   ShellDone = 'x',  // console -> door: the sysop's shell has ended
-  Screen = 'S',     // door -> console: bytes for the sysop's terminal as they are
+  Screen = 'S',     // door -> console: CP437 ANSI; the console makes it UTF-8 where wanted
   Shell = 'X',      // door -> console: run the sysop's shell now
   Bye = 'Q',        // door -> console: why the console is let go; the door closes next
 };

@@ -1,27 +1,33 @@
 #pragma once
-// What the sysop's console shows: the caller's 25 rows, and a 26th for the
-// status line when the sysop's terminal has one, and the one function that
-// turns the console's last picture into the wanted one.
+// What the sysop's console shows: the caller's 25 rows as the caller's
+// terminal has them, and the console's own status line on a 26th row when
+// the sysop's terminal has one (else over row 25), and the one function that
+// brings the console's terminal from its last picture to the wanted one.
 #include <cstdint>
 #include <string>
 
+#include "doorkit/frame_diff.h"
 #include "doorkit/shadow_screen.h"
 
 constexpr int CONSOLE_MAX_ROWS = SCREEN_ROWS + 1;
 
+// The console's own last picture: a second viewer of the caller's frames.
+// A fresh one knows nothing, so the first repaint paints everything.
 struct ConsolePicture {
-  ScreenCell cells[CONSOLE_MAX_ROWS][SCREEN_COLUMNS];
+  Frame frame;                       // rows 1-25 as the console's terminal shows them
+  ScreenCell below[SCREEN_COLUMNS];  // the row under the 25, on a terminal that has one
+  bool below_known = false;
   int rows = SCREEN_ROWS;  // 25, or 26 with the status line below the caller's screen
-  int row = 0;             // cursor, 0-based
-  int column = 0;
-  bool valid = false;      // false: the terminal's contents are unknown
 };
 
-// Bytes that bring the sysop's terminal from last to wanted: a full repaint
-// when last is not valid, else every row that differs, repainted whole. A
-// CP437 terminal gets the bytes, a UTF-8 one their Unicode glyphs. Afterwards
-// last equals wanted.
-void console_repaint(ConsolePicture& last, const ConsolePicture& wanted, bool utf8,
-                     std::string& out);
-// One row of cells as SGR and glyphs, from wherever the cursor stands.
-void append_console_cells(const ScreenCell (&cells)[SCREEN_COLUMNS], bool utf8, std::string& out);
+// CP437 ANSI bytes that bring the sysop's terminal from shown to the caller's
+// frame with the status line (status null: hidden) on a terminal of rows
+// rows (25: the status line lies over row 25; more: it has row 26). Rows 1-25
+// go by the frame diff; the row below and the last cell of row 25, which the
+// diff leaves alone so as not to scroll, are painted here when they changed.
+// Afterwards shown is what the terminal shows.
+void console_repaint(ConsolePicture& shown, const Frame& caller, const ScreenCell* status,
+                     int rows, std::string& out);
+// One row of cells as SGR and CP437 glyphs from wherever the cursor stands;
+// a byte a terminal would act on goes as a space.
+void append_console_cells(const ScreenCell (&cells)[SCREEN_COLUMNS], std::string& out);

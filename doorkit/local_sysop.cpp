@@ -99,7 +99,7 @@ void local_status_paint() {
   // Cursor and colour saved and restored around it: the door's picture of its
   // own terminal stays true.
   std::string bytes = "\x1b" "7\x1b[" + std::to_string(row) + ";1H";
-  append_console_cells(wanted, false, bytes);
+  append_console_cells(wanted, bytes);
   bytes += "\x1b" "8";
   send_pending();
   write_local(bytes);

@@ -116,7 +116,7 @@ void accept_consoles() {
     c.client = fd;
     c.hello_seen = false;
     c.reader = FrameReader{};
-    c.shown.valid = false;
+    c.shown = ConsolePicture{};
     c.status_shown = true;
     c.view = StatusView::Status;
     add_to_epoll(fd);
@@ -125,11 +125,11 @@ void accept_consoles() {
 
 void take_hello(const std::string& payload) {
   SysopConsole& c = sysop_console();
-  c.utf8 = payload.rfind("cp437", 0) != 0;
+  // The console turns the CP437 bytes into UTF-8 itself: here only the height counts.
   const size_t space = payload.find(' ');
   int rows = space == std::string::npos ? 0 : std::atoi(payload.c_str() + space + 1);
   c.terminal_rows = rows > 0 ? rows : 25;
-  c.shown.valid = false;
+  c.shown = ConsolePicture{};
   c.hello_seen = true;
 }
 
@@ -253,18 +253,12 @@ void console_status_cells(ScreenCell (&row)[80]) {
 void console_paint() {
   SysopConsole& c = sysop_console();
   if (c.client < 0 || !c.hello_seen) return;
-  const ShadowScreen& screen = kit_state().writer.screen();
-  ConsolePicture wanted;
-  wanted.rows = c.terminal_rows > SCREEN_ROWS ? SCREEN_ROWS + 1 : SCREEN_ROWS;
-  for (int r = 0; r < SCREEN_ROWS; ++r)
-    std::memcpy(wanted.cells[r], screen.cells[r], sizeof wanted.cells[r]);
-  if (wanted.rows > SCREEN_ROWS) fill_row(wanted.cells[SCREEN_ROWS], "", 0x07);
-  if (c.status_shown) console_status_cells(wanted.cells[wanted.rows - 1]);
-  wanted.row = screen.row;
-  wanted.column = screen.column;
-  wanted.valid = true;
+  ScreenCell status[SCREEN_COLUMNS];
+  if (c.status_shown) console_status_cells(status);
+  // What the caller has been sent, not what the program has yet to send.
   std::string out;
-  console_repaint(c.shown, wanted, c.utf8, out);
+  console_repaint(c.shown, kit_state().writer.caller_frame(), c.status_shown ? status : nullptr,
+                  c.terminal_rows, out);
   if (!out.empty()) console_send(FrameType::Screen, out);
 }
 

@@ -23,10 +23,9 @@ struct SysopConsole {
   int client = -1;
   bool woke = false;          // the door's wait saw the epoll fd readable
   bool hello_seen = false;    // nothing is painted before the console says what it is
-  bool utf8 = true;
   int terminal_rows = 25;
   FrameReader reader;
-  ConsolePicture shown;       // what the console's terminal holds
+  ConsolePicture shown;       // what the console's terminal holds; reset: repaint it all
   bool status_shown = true;   // F1 / F10
   StatusView view = StatusView::Status;
   bool sysop_next = false;    // Alt-N

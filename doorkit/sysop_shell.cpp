@@ -26,7 +26,7 @@ void run_sysop_shell() {
       const uint8_t key = door_wait_key(SHELL_POLL_MS);
       (void)key;
     }
-    c.shown.valid = false;
+    c.shown = ConsolePicture{};
   } else {
     run_local_shell();
   }

@@ -1,94 +1,223 @@
 // The console's repaint: what it sends brings an independent terminal to the
-// wanted picture, cell for cell, in UTF-8 and in CP437; rows that did not
-// change are not sent again; frames survive being cut anywhere.
+// caller's screen with the status line, cell for cell, on a CP437 terminal
+// and, through the console's translation, on a UTF-8 one; after the first
+// repaint a change costs only its own bytes; frames survive being cut anywhere.
 #include "doorkit/console_picture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "doorkit/console_frames.h"
+#include "doorkit/console_utf8.h"
 #include "tests/support/bbs_terminal.h"
 
 namespace {
 
-ConsolePicture sample(int rows) {
-  ConsolePicture p;
-  p.rows = rows;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < 80; ++c) {
-      // Every CP437 glyph somewhere, suits and box pieces included, in many colours.
-      const uint8_t byte = uint8_t((r * 80 + c) % 256);
-      p.cells[r][c] = {byte == 0 ? uint8_t(' ') : byte, uint8_t(((r + c) % 8) << 4 | (c % 16))};
-    }
-  }
-  p.row = 7;
-  p.column = 11;
-  p.valid = true;
-  return p;
+bool acted_on(uint8_t byte) {
+  return byte == 0 || byte == 7 || byte == 8 || byte == 9 || byte == 10 || byte == 12 ||
+         byte == 13 || byte == 27;
 }
 
-TEST(ConsolePicture, AFullRepaintShowsEveryCellOnAUtf8Terminal) {
-  for (int rows : {25, 26}) {
-    const ConsolePicture wanted = sample(rows);
-    ConsolePicture last;
-    std::string out;
-    console_repaint(last, wanted, true, out);
-    BbsTerminal term(BbsTerminal::Mode::Utf8Vt, rows);
-    term.feed(out);
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < 80; ++c) {
-        const uint8_t want = wanted.cells[r][c].character;
-        const bool acted_on = want == 7 || want == 8 || want == 9 || want == 10 || want == 12 ||
-                              want == 13 || want == 27;
-        const TerminalCell got = term.cell(r + 1, c + 1);
-        // BEL, BS, TAB, LF, FF, CR and ESC have no glyph of their own in cp437_glyph.
-        if (!acted_on) {
-          EXPECT_EQ(got.character, want) << r << "," << c;
-        }
-        EXPECT_EQ(got.attribute, wanted.cells[r][c].attribute) << r << "," << c;
-      }
+// The caller's screen as the writer knows it: every CP437 glyph somewhere,
+// suits and box pieces included, in many colours.
+Frame sample() {
+  Frame f;
+  for (int r = 0; r < SCREEN_ROWS; ++r) {
+    for (int c = 0; c < SCREEN_COLUMNS; ++c) {
+      const uint8_t byte = uint8_t((r * 80 + c) % 256);
+      f.screen.cells[r][c] = {acted_on(byte) ? uint8_t(' ') : byte,
+                              uint8_t(((r + c) % 8) << 4 | (c % 16))};
     }
+  }
+  f.set_known(true);
+  f.screen.row = 7;
+  f.screen.column = 11;
+  f.cursor_known = true;
+  return f;
+}
+
+void status_row(ScreenCell (&row)[SCREEN_COLUMNS]) {
+  const std::string text = " Watched Caller  Node 2  Time 45";
+  for (int c = 0; c < SCREEN_COLUMNS; ++c)
+    row[c] = {uint8_t(c < int(text.size()) ? text[size_t(c)] : ' '), 0x1F};
+}
+
+std::string utf8_of(const std::string& bytes) {
+  ConsoleUtf8 translation;
+  std::string out;
+  translation.translate(bytes.data(), bytes.size(), out);
+  return out;
+}
+
+using Picture = ScreenCell[CONSOLE_MAX_ROWS][SCREEN_COLUMNS];
+
+// The caller's rows with the row below (or row 25) as given.
+void picture_of(const Frame& caller, const ScreenCell (&last_row)[SCREEN_COLUMNS], int rows,
+                Picture& want) {
+  for (int r = 0; r < SCREEN_ROWS; ++r)
+    for (int c = 0; c < SCREEN_COLUMNS; ++c) want[r][c] = caller.screen.cells[r][c];
+  for (int c = 0; c < SCREEN_COLUMNS; ++c) want[rows - 1][c] = last_row[c];
+}
+
+// The first cell of the terminal's rows that differs from want, or "". On a
+// 25-row terminal the last cell, which would scroll, is left out.
+std::string difference(const BbsTerminal& term, const Picture& want, int rows) {
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < SCREEN_COLUMNS; ++c) {
+      if (rows == SCREEN_ROWS && r == rows - 1 && c == SCREEN_COLUMNS - 1) continue;
+      const TerminalCell got = term.cell(r + 1, c + 1);
+      const uint8_t mask = got.erased ? 0x77 : 0xFF;
+      if (got.character != want[r][c].character ||
+          (got.attribute & mask) != (want[r][c].attribute & mask))
+        return "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": " +
+               term.row_text(r + 1);
+    }
+  }
+  return "";
+}
+
+// The caller's sample screen and a status line for it.
+class ConsolePictureTest : public ::testing::Test {
+ protected:
+  ConsolePictureTest() { status_row(status); }
+  const Frame caller = sample();
+  ScreenCell status[SCREEN_COLUMNS];
+};
+
+TEST_F(ConsolePictureTest, TheFirstRepaintShowsEveryCellAndTheStatusLine) {
+  struct Case {
+    BbsTerminal::Mode mode;
+    int rows;
+  } cases[] = {{BbsTerminal::Mode::Utf8Vt, 26}, {BbsTerminal::Mode::Utf8Vt, 25},
+               {BbsTerminal::Mode::Ansi, 26}, {BbsTerminal::Mode::Ansi, 25}};
+  for (const Case& k : cases) {
+    const bool cp437 = k.mode == BbsTerminal::Mode::Ansi;
+    SCOPED_TRACE(std::to_string(k.rows) + (cp437 ? " cp437" : " utf8"));
+    ConsolePicture shown;
+    std::string out;
+    console_repaint(shown, caller, status, k.rows, out);
+    BbsTerminal term(k.mode, k.rows);
+    // Whatever the sysop's terminal held before goes.
+    term.feed("\x1b[5;5H\x1b[1;31mshell prompt $ ");
+    term.feed(cp437 ? out : utf8_of(out));
+    Picture want;
+    picture_of(caller, status, k.rows, want);
+    EXPECT_EQ(difference(term, want, k.rows), "");
     EXPECT_EQ(term.cursor().row, 8);
     EXPECT_EQ(term.cursor().column, 12);
   }
 }
 
-TEST(ConsolePicture, OnlyChangedRowsAreSentAgain) {
-  const ConsolePicture first = sample(26);
-  ConsolePicture last;
-  std::string out;
-  console_repaint(last, first, true, out);
-  std::string again;
-  console_repaint(last, first, true, again);
-  EXPECT_EQ(again, "");
-  ConsolePicture changed = first;
-  changed.cells[4][30] = {'X', 0x1E};
-  std::string one_row;
-  console_repaint(last, changed, true, one_row);
-  EXPECT_NE(one_row.find("\x1b[5;1H"), std::string::npos);
-  EXPECT_EQ(one_row.find("\x1b[4;1H"), std::string::npos);
-  EXPECT_EQ(one_row.find("\x1b[6;1H"), std::string::npos);
-  BbsTerminal term(BbsTerminal::Mode::Utf8Vt, 26);
-  term.feed(out + one_row);
-  EXPECT_EQ(term.cell(5, 31).character, 'X');
-  EXPECT_EQ(term.cell(5, 31).attribute, 0x1E);
+TEST_F(ConsolePictureTest, AfterTheFirstRepaintAOneCellChangeCostsAFewBytes) {
+  for (int rows : {25, 26}) {
+    SCOPED_TRACE(rows);
+    ConsolePicture shown;
+    std::string first;
+    console_repaint(shown, caller, status, rows, first);
+    std::string again;
+    console_repaint(shown, caller, status, rows, again);
+    EXPECT_EQ(again, "");
+    // A timer digit: a move, a colour, the digit and the move back.
+    Frame ticked = caller;
+    ticked.screen.cells[20][24] = {'8', 0x1E};
+    std::string tick;
+    console_repaint(shown, ticked, status, rows, tick);
+    EXPECT_LE(tick.size(), 24u) << tick;
+    // The status line's minute: the digit, not the row.
+    ScreenCell later[SCREEN_COLUMNS];
+    status_row(later);
+    later[31] = {'4', 0x1F};
+    std::string minute;
+    console_repaint(shown, ticked, later, rows, minute);
+    EXPECT_LE(minute.size(), 24u) << minute;
+    BbsTerminal term(BbsTerminal::Mode::Utf8Vt, rows);
+    term.feed(utf8_of(first + tick + minute));
+    Picture want;
+    picture_of(ticked, later, rows, want);
+    EXPECT_EQ(difference(term, want, rows), "");
+    EXPECT_EQ(term.cursor().row, 8);
+    EXPECT_EQ(term.cursor().column, 12);
+  }
 }
 
-TEST(ConsolePicture, ACp437TerminalGetsTheBytesThemselves) {
-  ConsolePicture wanted;
-  wanted.rows = 25;
-  for (auto& row : wanted.cells)
-    for (auto& cell : row) cell = {' ', 0x07};
-  const uint8_t text[] = {0xDA, 0xC4, 0x03, 0x04, 0x05, 0x06, 0xB3, 0x07, 0x1B};
-  for (size_t i = 0; i < sizeof text; ++i) wanted.cells[0][i] = {text[i], 0x07};
-  ConsolePicture last;
+TEST_F(ConsolePictureTest, HidingTheStatusLineGivesTheCallersRowBack) {
+  ScreenCell blank[SCREEN_COLUMNS];
+  std::fill(std::begin(blank), std::end(blank), ScreenCell{' ', 0x07});
+  for (int rows : {25, 26}) {
+    SCOPED_TRACE(rows);
+    ConsolePicture shown;
+    std::string out;
+    console_repaint(shown, caller, status, rows, out);
+    console_repaint(shown, caller, nullptr, rows, out);
+    BbsTerminal term(BbsTerminal::Mode::Utf8Vt, rows);
+    term.feed(utf8_of(out));
+    Picture want;
+    picture_of(caller, rows == SCREEN_ROWS ? caller.screen.cells[SCREEN_ROWS - 1] : blank, rows,
+               want);
+    EXPECT_EQ(difference(term, want, rows), "");
+  }
+}
+
+TEST_F(ConsolePictureTest, AClearOnTheCallersScreenLeavesTheStatusLineBelowInPlace) {
+  ConsolePicture shown;
   std::string out;
-  console_repaint(last, wanted, false, out);
-  EXPECT_NE(out.find("\xDA\xC4\x03\x04\x05\x06\xB3"), std::string::npos);
-  // A byte the terminal would act on goes out as a space.
-  EXPECT_EQ(out.find('\x07'), std::string::npos);
-  EXPECT_NE(out.find("\xB3  "), std::string::npos);
+  console_repaint(shown, caller, status, 26, out);
+  Frame cleared;
+  cleared.screen.clear(0x07);
+  cleared.set_known(true);
+  cleared.cursor_known = true;
+  cleared.screen.cells[0][0] = {'A', 0x0E};
+  cleared.screen.column = 1;
+  std::string clear;
+  console_repaint(shown, cleared, status, 26, clear);
+  BbsTerminal term(BbsTerminal::Mode::Utf8Vt, 26);
+  term.feed(utf8_of(out + clear));
+  Picture want;
+  picture_of(cleared, status, 26, want);
+  EXPECT_EQ(difference(term, want, 26), "");
+  EXPECT_EQ(term.cursor().row, 1);
+  EXPECT_EQ(term.cursor().column, 2);
+}
+
+TEST(ConsoleUtf8, EveryGlyphByteIsTranslatedAndSequencesPass) {
+  // Every byte a BBS terminal draws, the control-range glyphs (1-6, 0x0B,
+  // 0x0E-0x1A, 0x1C-0x1F) and 0x7F among them.
+  std::string glyphs;
+  for (int b = 1; b < 256; ++b)
+    if (!acted_on(uint8_t(b))) glyphs += char(b);
+  for (uint8_t control : {0x01, 0x06, 0x0B, 0x0E, 0x18, 0x1A, 0x1C, 0x1F, 0x7F})
+    ASSERT_NE(glyphs.find(char(control)), std::string::npos) << int(control);
+  // Each row of glyphs in a colour of its own, placed with an absolute move.
+  constexpr uint8_t PC_OF_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::string bytes = "\f";
+  for (size_t at = 0, row = 1; at < glyphs.size(); at += 80, ++row) {
+    bytes += "\x1b[" + std::to_string(row) + ";1H\x1b[0;1;3" + std::to_string(row % 8) + ";44m";
+    bytes += glyphs.substr(at, 80);
+  }
+  bytes += "\x1b[20;7H";
+  // Cut anywhere between calls, a sequence carries over.
+  for (size_t cut : {size_t(1), size_t(3), size_t(7), bytes.size()}) {
+    SCOPED_TRACE(cut);
+    ConsoleUtf8 translation;
+    std::string out;
+    for (size_t at = 0; at < bytes.size(); at += cut)
+      translation.translate(bytes.data() + at, std::min(cut, bytes.size() - at), out);
+    BbsTerminal term(BbsTerminal::Mode::Utf8Vt, 25);
+    // The form feed clears there too (a UTF-8 terminal alone would take it for a line feed).
+    term.feed("\x1b[10;1Hsome text first");
+    term.feed(out);
+    EXPECT_EQ(term.row_text(10).find("some text"), std::string::npos);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      const int row = int(i / 80) + 1, column = int(i % 80) + 1;
+      const TerminalCell got = term.cell(row, column);
+      ASSERT_EQ(got.character, uint8_t(glyphs[i])) << row << "," << column;
+      ASSERT_EQ(got.attribute, uint8_t(0x10 | 0x08 | PC_OF_ANSI[row % 8])) << row << "," << column;
+    }
+    EXPECT_EQ(term.cursor().row, 20);
+    EXPECT_EQ(term.cursor().column, 7);
+  }
 }
 
 TEST(ConsoleFrames, FramesComeBackWholeHoweverTheBytesAreCut) {

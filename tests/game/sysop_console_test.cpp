@@ -228,6 +228,32 @@ TEST_F(SysopConsole, AttachShowsTheCallersScreenCellForCellWithTheStatusBelow) {
   settle(door_);
 }
 
+// Once attached the console follows change by change: the play screen's
+// timer ticking costs it a few bytes a second, as it costs the caller, not
+// a row or a screen.
+TEST_F(SysopConsole, AfterAttachATimerTickCostsTheConsoleAFewBytes) {
+  start_door();
+  attach();
+  door_.send("A");
+  ASSERT_TRUE(door_.wait_for("Enter Card Number", 5000)) << door_.seen();
+  ASSERT_EQ(screens_differ(), "");
+  const size_t caller_from = door_.seen().size();
+  const size_t console_from = console_.seen().size();
+  // The timer shows whole seconds: in these 2.8 s it ticks two to four times
+  // (a tick just before may reach the console late). A repainted row would
+  // be some 280 bytes a tick; one digit is a move, a colour and the digit.
+  settle(door_, 2500);
+  settle(console_, 300);
+  const size_t caller_bytes = door_.seen().size() - caller_from;
+  const size_t console_bytes = console_.seen().size() - console_from;
+  EXPECT_GT(caller_bytes, 0u);
+  EXPECT_GT(console_bytes, 0u);
+  EXPECT_LE(console_bytes, 4 * 40u) << "caller " << caller_bytes;
+  EXPECT_EQ(screens_differ(), "");
+  door_.send("Q");
+  settle(door_);
+}
+
 TEST_F(SysopConsole, TheSysopsOtherKeysAreTheCallersInputButTheThreeRegisteredDoNothing) {
   start_door();
   attach();
