@@ -135,10 +135,12 @@ void redraw(const LineKind& kind) {
 void short_inactivity(const LineKind& kind) {
   Run run(kind);
   door_config().inactivity_timeout = 20;
-  const int64_t screen_ms = 4500 * 1000 / kind.bytes_per_second;
-  run.line_.arrive_at(25000, "R");
-  run.line_.arrive_at(30000, "R");
-  run.line_.arrive_at(25000 + 2 * screen_ms + 8000, "Q");
+  // The play screen is about 3.7 KB; the first R comes 10 s after it arrived.
+  const int64_t screen_ms = 3700 * 1000 / kind.bytes_per_second;
+  const int64_t first = screen_ms + 10000;
+  run.line_.arrive_at(first, "R");
+  run.line_.arrive_at(first + 5000, "R");
+  run.line_.arrive_at(first + 2 * screen_ms + 8000, "Q");
   run.line_.then(1000, "N");
   const int level = run.play();
   if (level < 0) {
