@@ -2,7 +2,7 @@
 
 #include "doorkit/kit_state.h"
 #include "doorkit/sysop_console.h"
-#include "shared/player_record.h"
+#include "shared/text_field.h"
 
 namespace {
 
