@@ -1,3 +1,4 @@
+// door_page_sysop: the caller's page within the paging hours, rung at the console.
 #include <cstring>
 
 #include "doorkit/kit_state.h"

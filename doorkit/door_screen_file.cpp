@@ -1,3 +1,4 @@
+// door_show_screen_file: the form of a screen file the caller can show, sent with MORE prompts.
 #include <dirent.h>
 #include <sys/stat.h>
 

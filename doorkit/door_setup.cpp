@@ -1,3 +1,4 @@
+// door_init and the kit's one state: its defaults, the configuration, the caller's line.
 #include <unistd.h>
 
 #include <cstdio>
