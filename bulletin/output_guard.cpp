@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "bulletin/input_files.h"
 #include "shared/score_files.h"
+#include "shared/text_field.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void split_path(const char* path, char (&folder)[PATH_MAX], char (&name)[GUARD_N
 }
 
 bool is_session_log_name(const char* name) {
-  if (strncasecmp(name, "MORVANTE.", 9) != 0 || name[9] == '\0') return false;
+  if (!ascii_same_text(name, 9, "MORVANTE.") || name[9] == '\0') return false;
   for (const char* p = name + 9; *p != '\0'; ++p) {
     if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
   }
@@ -54,9 +54,9 @@ bool is_session_log_name(const char* name) {
 bool is_screen_file_name(const char* name) {
   for (const char* base : SCREEN_NAMES) {
     const size_t length = std::strlen(base);
-    if (strncasecmp(name, base, length) != 0) continue;
+    if (!ascii_same_text(name, length, base)) continue;
     for (const char* form : SCREEN_FORMS) {
-      if (strcasecmp(name + length, form) == 0) return true;
+      if (ascii_same_text(name + length, form)) return true;
     }
   }
   return false;
@@ -75,7 +75,7 @@ bool read_door_config(char* text, size_t capacity, size_t& size) {
   if (folder == nullptr) return false;
   char name[GUARD_NAME_CAPACITY] = {};
   for (const dirent* entry = readdir(folder); entry != nullptr; entry = readdir(folder)) {
-    if (strcasecmp(entry->d_name, DOOR_CONFIG) == 0 &&
+    if (ascii_same_text(entry->d_name, DOOR_CONFIG) &&
         (name[0] == '\0' || std::strcmp(entry->d_name, DOOR_CONFIG) == 0)) {
       std::snprintf(name, sizeof name, "%s", entry->d_name);
     }
@@ -175,7 +175,7 @@ bool same_file(const FileIdentity& a, const FileIdentity& b) {
 
 bool is_game_file_name(const char* name) {
   for (const char* game_file : GAME_FILES) {
-    if (strcasecmp(name, game_file) == 0) return true;
+    if (ascii_same_text(name, game_file)) return true;
   }
   return is_session_log_name(name) || is_screen_file_name(name);
 }
@@ -196,7 +196,7 @@ void log_file_name_of(const char* text, size_t size, char* out, size_t capacity)
     while (p < end && (text[p] == ' ' || text[p] == '\t')) ++p;
     const size_t keyword = p;
     while (p < end && text[p] != ' ' && text[p] != '\t') ++p;
-    if (p - keyword == 11 && strncasecmp(text + keyword, "LogFileName", 11) == 0) {
+    if (ascii_same_text(text + keyword, p - keyword, "LogFileName")) {
       while (p < end && (text[p] == ' ' || text[p] == '\t')) ++p;
       size_t last = end;
       while (last > p && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;

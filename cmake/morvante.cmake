@@ -1,8 +1,10 @@
 # Libraries are the .cpp files of their folders (tests excluded), so parallel
-# work on one folder never needs to edit a CMakeLists.txt.
+# work on one folder never needs to edit a CMakeLists.txt. SOURCES names the
+# files instead; INCLUDE replaces the source root as the library's include
+# directory, so that it sees only the headers laid out there.
 function(morvante_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
-  set(sources)
+  cmake_parse_arguments(ARG "" "INCLUDE" "DIRS;DEPS;EXCLUDE;SOURCES" ${ARGN})
+  set(sources ${ARG_SOURCES})
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
@@ -16,7 +18,11 @@ function(morvante_library name)
     set(sources ${stub})
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_INCLUDE)
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
+  else()
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE morvante_warnings)
 endfunction()
 
@@ -32,5 +38,17 @@ function(morvante_tests dir)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main morvante_warnings)
     gtest_discover_tests(${target} TEST_PREFIX "${target}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endforeach()
+endfunction()
+
+# A directory in the build tree holding links to the given headers as
+# FOLDER/NAME, so that a library whose include directory it is can reach
+# those headers and no others.
+function(morvante_header_view view folder)
+  file(REMOVE_RECURSE ${view})
+  file(MAKE_DIRECTORY ${view}/${folder})
+  foreach(header IN LISTS ARGN)
+    get_filename_component(leaf ${header} NAME)
+    file(CREATE_LINK ${header} ${view}/${folder}/${leaf} SYMBOLIC)
   endforeach()
 endfunction()

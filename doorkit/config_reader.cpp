@@ -6,6 +6,7 @@
 
 #include "doorkit/file_lookup.h"
 #include "doorkit/regular_file_open.h"
+#include "shared/text_field.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool ends_line(char c) { return c == '\0' || c == '\n' || c == '\r' || c == ';'; }
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int hex_digit(char c) {

@@ -6,7 +6,7 @@
 
 #include "doorkit/command_line.h"
 #include "doorkit/door.h"
-#include "shared/player_record.h"
+#include "shared/text_field.h"
 
 namespace {
 

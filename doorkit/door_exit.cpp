@@ -1,3 +1,4 @@
+// door_exit: the before-exit hook, the drain of the last output, the hang-up and the errorlevel.
 #include <string>
 
 #include "doorkit/kit_state.h"

@@ -1,10 +1,12 @@
-#include <cctype>
+// door_service and the caller's keys: door_get_key, door_get_answer, clearing
+// typed-ahead keys, and the time and inactivity limits.
 #include <cstdio>
 #include <cstring>
 
 #include "doorkit/connections.h"
 #include "doorkit/kit_state.h"
 #include "doorkit/sysop_console.h"
+#include "shared/text_field.h"
 
 namespace {
 
@@ -209,7 +211,7 @@ char door_get_answer(const char* allowed) {
   for (;;) {
     const uint8_t key = door_get_key(true);
     for (const char* a = allowed; *a; ++a) {
-      if (std::tolower(static_cast<unsigned char>(*a)) == std::tolower(key)) return *a;
+      if (ascii_upper(*a) == ascii_upper(char(key))) return *a;
     }
   }
 }
@@ -261,7 +263,7 @@ bool kit_take_stop_key() {
   uint8_t key = 0;
   while (kit.keys.pop(key)) {
     if (!stop && (is_stop_key(key) || key == 's' || key == 'S' ||
-                  std::toupper(key) == std::toupper(uint8_t(kit.settings.more_stop_key)))) {
+                  ascii_upper(char(key)) == ascii_upper(char(kit.settings.more_stop_key)))) {
       stop = true;
       continue;
     }

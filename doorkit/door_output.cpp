@@ -1,3 +1,5 @@
+// door_print and the other output operations: the screen writer's picture
+// turned into bytes and sent on the line, and how the line keeps up.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>

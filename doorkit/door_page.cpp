@@ -1,8 +1,9 @@
+// door_page_sysop: the caller's page within the paging hours, rung at the console.
 #include <cstring>
 
 #include "doorkit/kit_state.h"
 #include "doorkit/sysop_console.h"
-#include "shared/player_record.h"
+#include "shared/text_field.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
+// door_show_screen_file: the form of a screen file the caller can show, sent with MORE prompts.
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "doorkit/kit_state.h"
 #include "doorkit/regular_file_open.h"
+#include "shared/text_field.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string find_file(const std::string& name) {
   if (!d) return {};
   std::string found;
   while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, base.c_str()) == 0) {
+    if (ascii_same_text(e->d_name, base.c_str())) {
       found = dir + "/" + e->d_name;
       if (is_regular_file(found)) break;
       found.clear();
@@ -80,13 +81,13 @@ MoreAnswer more_prompt() {
   MoreAnswer answer = MoreAnswer::Continue;
   for (;;) {
     const uint8_t key = door_get_key(true);
-    const int upper = std::toupper(key);
-    if (upper == std::toupper(uint8_t(s.more_continue_key)) || key == '\r' || key == ' ') break;
-    if (upper == std::toupper(uint8_t(s.more_nonstop_key))) {
+    const char upper = ascii_upper(char(key));
+    if (upper == ascii_upper(s.more_continue_key) || key == '\r' || key == ' ') break;
+    if (upper == ascii_upper(s.more_nonstop_key)) {
       answer = MoreAnswer::NonStop;
       break;
     }
-    if (upper == std::toupper(uint8_t(s.more_stop_key)) || key == 's' || key == 3 || key == 11 ||
+    if (upper == ascii_upper(s.more_stop_key) || key == 's' || key == 3 || key == 11 ||
         key == 24) {
       answer = MoreAnswer::Stop;
       break;

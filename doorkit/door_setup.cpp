@@ -1,3 +1,4 @@
+// door_init and the kit's one state: its defaults, the configuration, the caller's line.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +10,7 @@
 #include "doorkit/kit_state.h"
 #include "doorkit/line_selection.h"
 #include "doorkit/sysop_console.h"
-#include "shared/player_record.h"
+#include "shared/text_field.h"
 
 namespace {
 

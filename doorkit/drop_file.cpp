@@ -9,6 +9,7 @@
 #include "doorkit/file_lookup.h"
 #include "doorkit/regular_file_open.h"
 #include "shared/file_sharing.h"
+#include "shared/text_field.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ char dorinfo_node_char(int node) {
 
 bool is_dorinfo_name(const std::string& name) {
   if (name.size() != 12) return false;
-  return drop_same_text(name.substr(0, 7).c_str(), "DORINFO") &&
-         drop_same_text(name.substr(8).c_str(), ".DEF");
+  return ascii_same_text(name.substr(0, 7).c_str(), "DORINFO") &&
+         ascii_same_text(name.substr(8).c_str(), ".DEF");
 }
 
 bool parse_lines(DropKind kind, const DropLines& lines, const KitConfig* config, DropInfo& out,
@@ -134,7 +135,7 @@ int sane_minutes_left(long value) {
 
 DropKind drop_kind_from_name(const std::string& name, const KitConfig* config) {
   if (config && config->custom_file_name[0] &&
-      drop_same_text(name.c_str(), base_name(custom_name(*config)).c_str()))
+      ascii_same_text(name.c_str(), base_name(custom_name(*config)).c_str()))
     return DropKind::Custom;
   struct Known {
     const char* name;
@@ -145,7 +146,7 @@ DropKind drop_kind_from_name(const std::string& name, const KitConfig* config) {
       {"CHAIN.TXT", DropKind::ChainTxt},     {"CALLINFO.BBS", DropKind::CallinfoBbs},
       {"SFDOORS.DAT", DropKind::SfdoorsDat}, {"EXITINFO.BBS", DropKind::ExitinfoBbs}};
   for (const Known& known : KNOWN)
-    if (drop_same_text(name.c_str(), known.name)) return known.kind;
+    if (ascii_same_text(name.c_str(), known.name)) return known.kind;
   return is_dorinfo_name(name) ? DropKind::DorinfoDef : DropKind::Unknown;
 }
 

@@ -2,6 +2,7 @@
 // left, 6 COLOR or MONO, 23 lines per page, 28 LOCAL or REMOTE, 29 COM port,
 // 35 node.
 #include "doorkit/drop_formats.h"
+#include "shared/text_field.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ bool parse_callinfo_bbs(const DropLines& lines, DropInfo& out, DropError& error)
   long minutes;
   if (drop_integer(drop_line(lines, 5), minutes)) out.minutes_left = sane_minutes_left(minutes);
   const char* colour = drop_line(lines, 6);
-  out.ansi = colour && drop_same_text(colour, "COLOR");
+  out.ansi = colour && ascii_same_text(colour, "COLOR");
   out.screen_rows = drop_screen_rows(drop_line(lines, 23));
   const char* where = drop_line(lines, 28);
-  if (where && drop_same_text(where, "LOCAL")) out.local = true;
+  if (where && ascii_same_text(where, "LOCAL")) out.local = true;
   out.com_port = int(drop_first_digits(drop_line(lines, 29), 0) % 256);
   out.comm_type = out.local ? DropCommType::Local : DropCommType::Unknown;
   return drop_read_node(lines, 35, out, error);

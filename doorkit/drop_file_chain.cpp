@@ -1,6 +1,7 @@
 // CHAIN.TXT (WWIV): user number, alias, real name, ... 10 rows, 11 security,
 // 14 ANSI, 15 remote, 16 seconds left, 20 baud or "KB", 23 BBS name, 24 sysop.
 #include "doorkit/drop_formats.h"
+#include "shared/text_field.h"
 
 bool parse_chain_txt(const DropLines& lines, DropInfo& out, DropError& error) {
   if (lines.count < 3)
@@ -14,7 +15,7 @@ bool parse_chain_txt(const DropLines& lines, DropInfo& out, DropError& error) {
   long remote = 1;
   const char* baud = drop_line(lines, 20);
   out.local = (drop_integer(drop_line(lines, 15), remote) && remote == 0) ||
-              (baud && drop_same_text(baud, "KB"));
+              (baud && ascii_same_text(baud, "KB"));
   long seconds;
   if (drop_integer(drop_line(lines, 16), seconds))
     out.minutes_left = drop_minutes_from_seconds(seconds);

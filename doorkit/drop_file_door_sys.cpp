@@ -3,17 +3,18 @@
 // 19 minutes left, 20 graphics, 21 page length, 35 sysop, 36 alias, 39 ANSI
 // while in NG mode.
 #include "doorkit/drop_formats.h"
+#include "shared/text_field.h"
 
 namespace {
 
 void graphics(const DropLines& lines, DropInfo& out) {
   const char* mode = drop_line(lines, 20);
   if (!mode) return;
-  if (drop_same_text(mode, "GR")) {
+  if (ascii_same_text(mode, "GR")) {
     out.ansi = true;
-  } else if (drop_same_text(mode, "RIP")) {
+  } else if (ascii_same_text(mode, "RIP")) {
     out.ansi = out.rip = true;
-  } else if (drop_same_text(mode, "NG")) {
+  } else if (ascii_same_text(mode, "NG")) {
     out.ansi = drop_yes(drop_line(lines, 39));
   }
 }

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "shared/text_field.h"
+
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 const char* skip_blanks(const char* p) {
@@ -118,12 +119,6 @@ bool drop_yes(const char* text) {
   return c != '\0' && std::strchr("1GTYgty", c) != nullptr;
 }
 
-bool drop_same_text(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (ascii_upper(*a) != ascii_upper(*b)) return false;
-  return *a == *b;
-}
-
 void drop_copy_text(char* field, size_t capacity, const char* text) {
   const char* p = text ? text : "";
   while (*p && (is_blank(*p) || is_control(static_cast<unsigned char>(*p)))) ++p;
@@ -152,9 +147,7 @@ void drop_join_names(char* field, size_t capacity, const char* first, const char
 }
 
 bool drop_com_port(const char* text, int& port) {
-  if (!text || ascii_upper(text[0]) != 'C' || ascii_upper(text[1]) != 'O' ||
-      ascii_upper(text[2]) != 'M')
-    return false;
+  if (!text || !ascii_same_text(text, 3, "COM")) return false;
   const char* p = text + 3;
   long value;
   if (read_digits(p, value) == 0 || value > 255) return false;

@@ -47,8 +47,6 @@ long drop_leading_number(const char* text, long fallback);
 long drop_first_digits(const char* text, long fallback);
 // Yes when the first character that is not a blank is 1, G, T, Y, g, t or y.
 bool drop_yes(const char* text);
-// Equal without regard to ASCII case.
-bool drop_same_text(const char* a, const char* b);
 
 // Copies text that reaches the caller's screen and the door's files: control
 // characters removed (a tab becomes a space), blanks trimmed, cut to capacity.

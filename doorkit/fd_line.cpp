@@ -14,7 +14,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "doorkit/sysop_console.h"
+#include "doorkit/line_wait.h"
 #include "doorkit/terminal_mode.h"
 
 namespace {

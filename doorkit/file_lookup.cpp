@@ -5,20 +5,13 @@
 
 #include <memory>
 
+#include "shared/text_field.h"
+
 namespace {
 
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
-
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-// ASCII only: the locale must not fold CP437 or UTF-8 bytes of a name.
-bool same_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (ascii_upper(*a) != ascii_upper(*b)) return false;
-  return *a == *b;
-}
 
 }  // namespace
 
@@ -46,7 +39,7 @@ std::string find_file_ignoring_case(const std::string& dir, const std::string& n
   if (!listing) return {};
   std::string best;
   while (const dirent* entry = readdir(listing.get())) {
-    if (!same_ignoring_case(entry->d_name, name.c_str())) continue;
+    if (!ascii_same_text(entry->d_name, name.c_str())) continue;
     if (!best.empty() && best < entry->d_name) continue;
     if (is_regular_file(join_path(dir, entry->d_name))) best = entry->d_name;
   }

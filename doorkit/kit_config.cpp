@@ -5,18 +5,12 @@
 
 #include "doorkit/config_reader.h"
 #include "doorkit/markup.h"
+#include "shared/text_field.h"
 
 namespace {
 
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool same_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (ascii_upper(*a) != ascii_upper(*b)) return false;
-  return *a == *b;
-}
 
 void copy_text(char* field, size_t capacity, const char* value) {
   size_t n = std::strlen(value);
@@ -66,7 +60,7 @@ void append_custom_line(KitConfig& config, const char* value) {
   if (config.custom_line_count >= KIT_MAX_CUSTOM_LINES) return;
   CustomLine meaning = CustomLine::Ignore;
   for (size_t i = 0; i < sizeof CUSTOM_LINE_NAMES / sizeof CUSTOM_LINE_NAMES[0]; ++i)
-    if (same_ignoring_case(value, CUSTOM_LINE_NAMES[i])) meaning = CustomLine(i);
+    if (ascii_same_text(value, CUSTOM_LINE_NAMES[i])) meaning = CustomLine(i);
   config.custom_lines[config.custom_line_count++] = meaning;
 }
 
@@ -74,7 +68,7 @@ void append_custom_line(KitConfig& config, const char* value) {
 bool switch_value(const char* value) {
   static constexpr const char* OFF[] = {"0", "NO", "N", "OFF", "FALSE"};
   for (const char* word : OFF)
-    if (same_ignoring_case(value, word)) return false;
+    if (ascii_same_text(value, word)) return false;
   return true;
 }
 
@@ -180,7 +174,7 @@ void kit_config_defaults(KitConfig& config) {
 
 bool apply_kit_keyword(KitConfig& config, const char* keyword, const char* value) {
   for (const KitKeyword& k : KIT_KEYWORDS) {
-    if (!same_ignoring_case(keyword, k.name)) continue;
+    if (!ascii_same_text(keyword, k.name)) continue;
     k.apply(config, value ? value : "");
     return true;
   }

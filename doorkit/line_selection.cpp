@@ -12,7 +12,7 @@
 #include "doorkit/drop_file.h"
 #include "doorkit/kit_state.h"
 #include "doorkit/wrapping_line.h"
-#include "shared/player_record.h"
+#include "shared/text_field.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shared/text_field.h"
+
 namespace {
 
 constexpr size_t MAX_WORD_COMPARED = 39;
@@ -30,20 +32,10 @@ constexpr std::array<ColourWord, 12> COLOUR_WORDS = {{
 
 constexpr int NOT_A_COLOUR_WORD = -100;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-bool equals_upper(std::string_view word, const char* name) {
-  size_t i = 0;
-  for (; i < word.size(); ++i) {
-    if (name[i] == '\0' || upper(word[i]) != name[i]) return false;
-  }
-  return name[i] == '\0';
-}
-
 int lookup_word(std::string_view word) {
   if (word.size() > MAX_WORD_COMPARED) word = word.substr(0, MAX_WORD_COMPARED);
   for (const ColourWord& entry : COLOUR_WORDS) {
-    if (equals_upper(word, entry.name)) return entry.colour;
+    if (ascii_same_text(word.data(), word.size(), entry.name)) return entry.colour;
   }
   return NOT_A_COLOUR_WORD;
 }

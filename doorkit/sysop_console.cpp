@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "doorkit/kit_state.h"
+#include "doorkit/line_wait.h"
 #include "doorkit/node_endpoint.h"
 
 namespace {
@@ -25,6 +26,9 @@ constexpr char KIT_KEYS_TEXT[] =
     " Alt-C Chat  Alt-H Hang up  Alt-L Lock out  Alt-B Back to BBS  Alt-S Shell  Alt-X Leave";
 
 bool exiting_console = false;  // the door's exit has begun: the wait no longer polls us
+
+// Tells the line's waits what to poll for the console.
+void publish_wait_fd() { set_console_wait_fd(exiting_console ? -1 : sysop_console().epoll); }
 
 void note(const std::string& text) {
   const DoorSettings& s = kit_state().settings;
@@ -62,6 +66,7 @@ void open_endpoint() {
   }
   c.listener = fd;
   add_to_epoll(fd);
+  publish_wait_fd();
 }
 
 // False when the console stopped reading (or went away).
@@ -171,10 +176,6 @@ SysopConsole& sysop_console() {
   return console;
 }
 
-int kit_console_wait_fd() { return exiting_console ? -1 : sysop_console().epoll; }
-
-void kit_console_woke() { sysop_console().woke = true; }
-
 void kit_service_console() {
   SysopConsole& c = sysop_console();
   // Waits inside door_init (the local logon's name) come before the node and
@@ -185,8 +186,7 @@ void kit_service_console() {
     console_is_local();
   }
   if (c.action != ConsoleAction::None) console_freeze_time();
-  if (c.woke) {
-    c.woke = false;
+  if (take_console_woke()) {
     if (c.listener >= 0) accept_consoles();
     if (c.client >= 0) read_client();
   }
@@ -269,7 +269,10 @@ void kit_console_paging(bool on) {
 
 void kit_console_ring() { console_send(FrameType::Screen, "\a"); }
 
-void kit_console_exit_begins() { exiting_console = true; }
+void kit_console_exit_begins() {
+  exiting_console = true;
+  publish_wait_fd();
+}
 
 void kit_close_console(const std::string& why) {
   SysopConsole& c = sysop_console();
@@ -281,12 +284,15 @@ void kit_close_console(const std::string& why) {
   close_node_endpoint(c.listener);
   if (c.epoll >= 0) close(c.epoll);
   c.epoll = -1;
+  publish_wait_fd();
 }
 
 void kit_reset_console() {
   kit_close_console("");
   sysop_console() = SysopConsole{};
   exiting_console = false;
+  take_console_woke();
+  publish_wait_fd();
 }
 
 void console_begin_action(ConsoleAction action) {

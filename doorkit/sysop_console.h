@@ -19,9 +19,8 @@ constexpr int CHAT_KEY_QUEUE = 64;
 struct SysopConsole {
   bool endpoint_tried = false;
   int listener = -1;
-  int epoll = -1;             // holds the listener and the client: one fd for the wait
+  int epoll = -1;             // holds the listener and the client: one fd for the line's wait
   int client = -1;
-  bool woke = false;          // the door's wait saw the epoll fd readable
   bool hello_seen = false;    // nothing is painted before the console says what it is
   int terminal_rows = 25;
   FrameReader reader;
@@ -47,10 +46,6 @@ struct SysopConsole {
 
 SysopConsole& sysop_console();
 
-// The descriptor the door's wait polls beside the caller's line; -1 when none.
-int kit_console_wait_fd();
-// Called by the wait when it saw that descriptor readable.
-void kit_console_woke();
 // One pass, from door_service: the endpoint opened on the first pass, a
 // console accepted or refused, its keys handled, its picture brought up to date.
 void kit_service_console();

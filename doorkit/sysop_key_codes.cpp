@@ -1,6 +1,6 @@
 #include "doorkit/sysop_key_codes.h"
 
-#include <cctype>
+#include "shared/text_field.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ size_t control_sequence(const uint8_t* data, size_t size, uint16_t& code) {
 }  // namespace
 
 uint16_t alt_key(char letter) {
-  const int lower = std::tolower(static_cast<unsigned char>(letter));
-  if (lower < 'a' || lower > 'z') return 0;
-  return uint16_t(LETTER_SCANS[lower - 'a'] << 8);
+  const char upper = ascii_upper(letter);
+  if (upper < 'A' || upper > 'Z') return 0;
+  return uint16_t(LETTER_SCANS[upper - 'A'] << 8);
 }
 
 size_t read_terminal_key(const uint8_t* data, size_t size, bool at_end, uint16_t& code) {

@@ -71,20 +71,4 @@ PlayerRecord default_score_record() {
   return r;
 }
 
-bool same_user_name(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
-}
-
-void copy_text_field(char* field, size_t capacity, const char* text) {
-  if (capacity == 0) return;
-  size_t n = std::strlen(text);
-  if (n > capacity - 1) n = capacity - 1;
-  std::memcpy(field, text, n);
-  std::memset(field + n, 0, capacity - n);
-}
+bool same_user_name(const char* a, const char* b) { return ascii_same_text(a, b); }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shared/text_field.h"
+
 constexpr size_t PLAYER_RECORD_SIZE = 196;
 constexpr int DAYS_IN_RECORD = 31;
 constexpr size_t USER_NAME_CAPACITY = 36;   // 35 characters and the terminator
@@ -60,6 +62,3 @@ PlayerRecord default_score_record();
 // Names compared as the files do: ASCII letters a-z without regard to case,
 // every other byte exactly.
 bool same_user_name(const char* a, const char* b);
-
-// Copies text into a fixed field, cutting it to capacity - 1 characters.
-void copy_text_field(char* field, size_t capacity, const char* text);

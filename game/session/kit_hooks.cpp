@@ -56,7 +56,8 @@ void on_before_exit() {
   // question) has no record: saving the empty one would overwrite slot 0.
   if (playerRecordLoaded) save_player_record();
   door_goto(EXIT_CURSOR_ROW, 1);
-  // The drop file written back keeps the caller's own setting.
+  // The switch to ANSI held for this visit only: the session info ends with
+  // the setting the BBS gave (the kit writes no drop file back).
   if (switchedToAnsi == 1) door_info().ansi_enabled = 0;
   close_session_log();
   release_caller_lock();

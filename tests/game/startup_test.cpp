@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "doorkit/wrapping_line.h"
 #include "game/records/player_state.h"
 #include "game/session/game_config.h"
+#include "game/session/start_up.h"
 #include "game/session/session_state.h"
 #include "tests/game/session_fixture.h"
 
@@ -34,7 +36,7 @@ TEST_F(game_startup, CallerWhoAnswersYesPlaysInAnsiAndLeavesWithTheirOwnSetting)
   // The return line is placed with a cursor move: the session went on in ANSI.
   const ScreenMoment* farewell = screen.find_sleep(2000, 12, 26, "Returning you to Test BBS...");
   EXPECT_NE(farewell, nullptr);
-  // The drop file written back for the BBS keeps the caller's own setting.
+  // The switch held for this visit: the session ends with the BBS's setting.
   EXPECT_EQ(door_info().ansi_enabled, 0);
   const auto log = lines_of("DOOR.LOG");
   ASSERT_EQ(log.size(), 4u);
@@ -90,38 +92,121 @@ TEST_F(game_startup, ConfigurationFileNamedOnTheCommandLineIsTheOneRead) {
   EXPECT_FALSE(door.file_exists("DOOR.LOG"));
 }
 
-TEST_F(game_startup, KitIsGivenTheGamesSettingsTextsAndHooks) {
+// The kit bound as the start-up binds it, on the recorder's line, for what
+// the game's settings do where none of the game's own screens reaches.
+void start_bound_kit(DoorSessionTest& t) {
+  t.door.write_file("MORVANTE.CFG", "");
+  bind_kit_before_init(DEFAULT_CONFIG_FILE);
+  DoorPlatform platform = t.door.platform();
+  platform.clock = &t.screen.clock();
+  platform.connection = &t.screen.line();
+  door_set_platform(platform);
+  door_init();
+  bind_kit_after_init();
+}
+
+constexpr char kMorePrompt[] = "MORE: <S>top, <N>onstop, < ENTER > to continue?";
+
+// The game's screens switch pausing off; a screen file shown with pausing on
+// meets the game's MORE prompt after every 24 lines.
+TEST_F(game_startup, TheGamesMorePromptAndItsKeysPageALongScreenFile) {
+  struct Case {
+    const char* name;
+    const char* key;  // typed at each prompt
+    int prompts;
+    bool page_two_sent;   // lines 25 to 48
+    bool last_line_sent;  // line 50
+    int errorlevel;       // -1: the file was shown and the call returned
+  } cases[] = {
+      {"line feed, the game's continue key", "\n", 2, true, true, -1},
+      {"Enter", "\r", 2, true, true, -1},
+      {"space", " ", 2, true, true, -1},
+      {"N", "N", 1, true, true, -1},
+      {"n", "n", 1, true, true, -1},
+      {"S", "S", 1, false, false, -1},
+      {"s", "s", 1, false, false, -1},
+      // The prompt waits on until the kit's inactivity limit ends the door.
+      {"Y, the kit's own continue key, is no answer", "Y", 1, false, false, 4},
+  };
+  std::string file;
+  for (int line = 1; line <= 50; ++line) file += "LINE " + std::to_string(line) + "\r\n";
+  for (const Case& c : cases) {
+    struct Run : DoorSessionTest {
+      void TestBody() override {}
+    } run;
+    run.door.write_file("LONG.ASC", file);
+    start_bound_kit(run);
+    door_info().page_pausing = 1;
+    run.keys(1000, c.key);
+    run.keys(1000, c.key);
+    run.door.line.set_hangup_when_done(false);
+    EXPECT_EQ(run.door.run([] { door_show_screen_file("LONG"); }), c.errorlevel) << c.name;
+    EXPECT_EQ(run.times_sent(kMorePrompt), c.prompts) << c.name;
+    // The caller sees the prompt on the row below the first 24 lines.
+    const ScreenMoment* asked = run.screen.find(25, 1, kMorePrompt);
+    ASSERT_NE(asked, nullptr) << c.name;
+    EXPECT_TRUE(asked->shows(24, 1, "LINE 24")) << c.name;
+    EXPECT_EQ(run.times_sent("LINE 25\r\n"), c.page_two_sent ? 1 : 0) << c.name;
+    EXPECT_EQ(run.times_sent("LINE 50\r\n"), c.last_line_sent ? 1 : 0) << c.name;
+  }
+}
+
+TEST_F(game_startup, TheInactivityWarningComesThirtySecondsBeforeTheTimeout) {
+  keys(1000, " ");
+  door.line.set_hangup_when_done(false);
+  EXPECT_EQ(run_session(), 4);
+  const std::string warning = "WARNING: You have 30 seconds to hit a key!";
+  const std::string timeout = "Inactivity Timeout, please call back when you have more time!";
+  const ScreenMoment* warned =
+      screen.find_sleep(2000, 22, 40 - int(warning.size()) / 2, warning);
+  const ScreenMoment* ended = screen.find_sleep(2000, 22, 40 - int(timeout.size()) / 2, timeout);
+  ASSERT_NE(warned, nullptr);
+  ASSERT_NE(ended, nullptr);
+  EXPECT_EQ(ended->at_ms - warned->at_ms, 30000);
+}
+
+TEST_F(game_startup, TheLastThreeMinutesAreCountedDownInTheGamesWords) {
+  door.session.minutes_left = 3;
+  door.line.set_hangup_when_done(false);
+  EXPECT_EQ(run_session(), 3);
+  const ScreenMoment* previous = nullptr;
+  for (const std::string text : {"WARNING: You only have 2 minute(s) remaining!",
+                                 "WARNING: You only have 1 minute(s) remaining!",
+                                 "Sorry, You have no time left to play this door!"}) {
+    const ScreenMoment* shown = screen.find_sleep(2000, 22, 40 - int(text.size()) / 2, text);
+    ASSERT_NE(shown, nullptr) << text;
+    if (previous) {
+      EXPECT_EQ(shown->at_ms - previous->at_ms, 60000) << text;
+    }
+    previous = shown;
+  }
+  EXPECT_EQ(times_sent("WARNING: You only have 3 minute(s) remaining!"), 0);
+}
+
+// The door on the sysop's own terminal, with no local mode asked for.
+class SysopsTerminal final : public WrappingLine {
+ public:
+  using WrappingLine::WrappingLine;
+  bool is_local() const override { return true; }
+};
+
+TEST_F(game_startup, TheSysopsTerminalKeepsTheDoorsLastPictureAtExit) {
   keys(1000, " ");
   keys(1000, "Q");
-  ASSERT_EQ(run_session(), 10);
-  const DoorSettings& s = door_settings();
-  EXPECT_STREQ(s.program_title, "Morvante Solitaire Card Game v1.00");
-  EXPECT_STREQ(s.config_file_name, "MORVANTE.CFG");
-  EXPECT_TRUE(s.config_reader);
-  ASSERT_EQ(s.custom_sysop_key_count, 3);
-  EXPECT_EQ(s.custom_sysop_keys[0], 0x4700);
-  EXPECT_EQ(s.custom_sysop_keys[1], 0x5100);
-  EXPECT_EQ(s.custom_sysop_keys[2], 0x3F00);
-  EXPECT_STREQ(s.more_prompt, "MORE: <S>top, <N>onstop, < ENTER > to continue?");
-  EXPECT_EQ(s.more_continue_key, '\n');
-  EXPECT_EQ(s.more_stop_key, 'S');
-  EXPECT_EQ(s.more_nonstop_key, 'N');
-  EXPECT_EQ(std::strlen(s.status_help_text), 79u);
-  EXPECT_STREQ(s.status_help_text,
-               "    [\x18/\x19] +/- Minutes, [F1] Status ON, [F10] Status OFF, [Alt-N] Sysop Next    ");
-  EXPECT_EQ(s.inactivity_warning_lead, 30);
-  EXPECT_STREQ(s.inactivity_warning_text, "WARNING: You have 30 seconds to hit a key!");
-  EXPECT_STREQ(s.inactivity_timeout_text,
-               "Inactivity Timeout, please call back when you have more time!");
-  EXPECT_STREQ(s.time_warning_text, "WARNING: You only have %d minute(s) remaining!");
-  EXPECT_STREQ(s.time_up_text, "Sorry, You have no time left to play this door!");
-  EXPECT_NE(s.before_chat_hook, nullptr);
-  EXPECT_EQ(s.before_chat_hook, s.before_shell_hook);
-  EXPECT_NE(s.after_chat_hook, nullptr);
-  EXPECT_EQ(s.after_chat_hook, s.after_shell_hook);
-  EXPECT_NE(s.before_exit_hook, nullptr);
-  EXPECT_NE(s.message_hook, nullptr);
-  EXPECT_FALSE(s.clear_local_on_exit);
+  door.write_file("MORVANTE.CFG", "");
+  SysopsTerminal terminal(screen.line());
+  // The kit lets go of the terminal before the terminal goes.
+  struct KitReset {
+    ~KitReset() { door_kit_reset(); }
+  } reset_before_terminal_goes;
+  DoorPlatform platform = door.platform();
+  platform.clock = &screen.clock();
+  platform.connection = &terminal;
+  ASSERT_EQ(morvante_main(platform), 10);
+  // The kit alone would clear the screen for the shell that takes it back;
+  // here the picture stays, one row up for the line the cursor moved on to.
+  EXPECT_EQ(screen.terminal().row_text(11).substr(25, 28), "Returning you to Test BBS...");
+  EXPECT_EQ(screen.terminal().cursor().row, 25);
 }
 
 TEST_F(game_startup, CallersOwnColoursReplaceTheSysopsForTheSession) {
