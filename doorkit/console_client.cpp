@@ -107,7 +107,12 @@ std::string choose_endpoint(const CommandLine& command_line, const char* prefix,
   }
   // Started from a BBS menu there is no command line to fix: ask.
   say("Doors are running on several nodes here:");
-  for (const std::string& name : found) say(" " + std::filesystem::path(name).filename().string());
+  for (const std::string& name : found) {
+    // Appended, not " " + name: g++ 12 at -O3 misreads that as an overlapping copy.
+    std::string listed = " ";
+    listed += std::filesystem::path(name).filename().string();
+    say(listed);
+  }
   say("\nNode to watch (Enter leaves): ");
   char answer[16] = {};
   if (!std::fgets(answer, sizeof answer, stdin)) return "";
