@@ -6,8 +6,8 @@
 #include "doorkit/clock.h"
 #include "doorkit/connection.h"
 #include "doorkit/door.h"
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
 #include "shared/player_record.h"
 
 // A caller of 38400 bps with 60 minutes left, ANSI unless plain, AVATAR when asked.

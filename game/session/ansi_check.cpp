@@ -1,7 +1,7 @@
 #include "doorkit/door.h"
-#include "game/session/session_log.h"
-#include "game/session/session_state.h"
+#include "game/records/session_log.h"
 #include "game/session/start_up.h"
+#include "game/state/session_state.h"
 
 void check_ansi() {
   SessionInfo& info = door_info();

@@ -1,8 +1,8 @@
 #include "doorkit/door.h"
+#include "game/records/session_log.h"
 #include "game/session/door_session.h"
-#include "game/session/game_config.h"
 #include "game/session/required_screens.h"
-#include "game/session/session_log.h"
+#include "game/state/game_config.h"
 
 void show_help_screen() {
   door_print("`bright white black`");

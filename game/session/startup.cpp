@@ -2,14 +2,14 @@
 #include <string>
 
 #include "doorkit/door.h"
-#include "game/records/player_state.h"
 #include "game/records/records.h"
+#include "game/records/session_log.h"
 #include "game/session/door_session.h"
-#include "game/session/game_config.h"
 #include "game/session/required_screens.h"
-#include "game/session/session_log.h"
-#include "game/session/session_state.h"
 #include "game/session/start_up.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 #include "shared/player_record.h"
 
 namespace {

@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "game/play/color_screen.h"
-#include "game/play/play_game.h"
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
-#include "game/session/session_state.h"
+#include "game/play/color_cycle.h"
+#include "game/screens/color_screen.h"
+
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/screen_recorder.h"
@@ -79,18 +80,20 @@ class game_color_screen : public ::testing::Test {
 
   static void set(char* field, const char* word) { copy_text_field(field, COLOUR_WORD_CAPACITY, word); }
 
-  // The session's colours, then the caller's keys; returns the errorlevel, -1 when it returned.
+  // The session's colours, then the caller's keys; returns the errorlevel, -1 when it
+  // returned, and keeps the key the screen ended on in endKey.
   int run(const char* background, const char* card, const std::string& keys) {
     set(gameConfig.backgroundColor, background);
     set(gameConfig.cardColor, card);
     for (char key : keys) door.line.then(500, std::string(1, key));
-    return door.run(configure_colors);
+    return door.run([this] { endKey = configure_colors(); });
   }
 
   const BbsTerminal& terminal() const { return screen.terminal(); }
 
   DoorHarness door;
   ScreenRecorder screen{door.clock, door.line};
+  int16_t endKey = 0;
 };
 
 struct KeysCase {
@@ -122,7 +125,9 @@ TEST_F(game_color_screen, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
     EXPECT_STREQ(gameConfig.cardColor, c.new_card);
     EXPECT_STREQ(playerRecord.backgroundColor, c.new_background);
     EXPECT_STREQ(playerRecord.cardColor, c.new_card);
-    EXPECT_EQ(commandKey, ' ');
+    // The screen's own Q is returned; the game loop's command key is left alone.
+    EXPECT_EQ(endKey, 'Q');
+    EXPECT_EQ(commandKey, 0);
   }
 }
 

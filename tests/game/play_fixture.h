@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/play/deck.h"
-#include "game/play/game_state.h"
-#include "game/play/play_game.h"
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
+#include "game/state/game_state.h"
+
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/screen_recorder.h"

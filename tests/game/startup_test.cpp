@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
-#include "game/session/session_state.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 #include "tests/game/session_fixture.h"
 
 namespace {

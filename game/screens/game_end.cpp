@@ -1,12 +1,12 @@
-#include "game/play/game_end.h"
+#include "game/screens/game_end.h"
 
 #include "doorkit/door.h"
-#include "game/play/game_state.h"
-#include "game/play/play_screen.h"
-#include "game/play/result_boxes.h"
-#include "game/play/screen_pens.h"
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
+#include "game/screens/play_screen.h"
+#include "game/screens/result_boxes.h"
+#include "game/screens/screen_pens.h"
+#include "game/state/game_config.h"
+#include "game/state/game_state.h"
+#include "game/state/player_state.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 // The colour screen of the C command: a framed panel with two sample cards
 // on the chosen colours; B and C step through the colours, Q leaves.
 #include "doorkit/door.h"
-#include "game/play/color_screen.h"
-#include "game/play/play_game.h"
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
-#include "game/session/session_state.h"
+#include "game/play/color_cycle.h"
+#include "game/screens/color_screen.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
 
 namespace {
 
@@ -128,23 +127,23 @@ void draw_color_preview() {
   for (int row = 7; row <= 12; ++row) preview_row(row);
 }
 
-void configure_colors() {
+int16_t configure_colors() {
   door_print("`bright white black`");
   door_clear_screen();
   draw_frame();
   draw_color_preview();
+  int16_t key = 0;
   for (;;) {
-    commandKey = door_get_answer("BCQ");
-    if (commandKey == 'Q') break;
-    if (commandKey == 'B') {
+    key = int16_t(door_get_answer("BCQ"));
+    if (key == 'Q') break;
+    if (key == 'B') {
       set_color(gameConfig.backgroundColor, next_background_color(gameConfig.backgroundColor));
     } else {
       set_color(gameConfig.cardColor, next_card_color(gameConfig.cardColor));
     }
     draw_color_preview();
   }
-  // The game loop must not take this Q for its own.
-  commandKey = ' ';
   set_color(playerRecord.backgroundColor, gameConfig.backgroundColor);
   set_color(playerRecord.cardColor, gameConfig.cardColor);
+  return key;
 }

@@ -1,6 +1,6 @@
-#include "game/records/player_state.h"
+#include "game/state/player_state.h"
 
-#include "game/session/game_config.h"
+#include "game/state/game_config.h"
 
 PlayerRecord playerRecord{};
 uint32_t recordIndex = 0;

@@ -1,9 +1,9 @@
-#include "game/play/panel_frame.h"
+#include "game/screens/panel_frame.h"
 
 #include <cstring>
 
 #include "doorkit/door.h"
-#include "game/play/screen_pens.h"
+#include "game/screens/screen_pens.h"
 
 namespace {
 

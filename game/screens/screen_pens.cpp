@@ -1,7 +1,7 @@
-#include "game/play/screen_pens.h"
+#include "game/screens/screen_pens.h"
 
 #include "doorkit/door.h"
-#include "game/session/game_config.h"
+#include "game/state/game_config.h"
 
 void select_pen(Pen pen) {
   const char* card = gameConfig.cardColor;

@@ -1,7 +1,7 @@
 #pragma once
 // The play screen: the panel, the card boxes, the value fields, the marks of
 // selected cards, the timer field and the message line.
-#include "game/play/game_state.h"
+#include "game/state/game_state.h"
 
 constexpr int PROMPT_ROW = 22;
 constexpr int MESSAGE_ROW = 23;

@@ -1,14 +1,14 @@
-#include "game/play/play_screen.h"
+#include "game/screens/play_screen.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "doorkit/door.h"
 #include "game/play/deck.h"
-#include "game/play/panel_frame.h"
-#include "game/play/screen_pens.h"
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
+#include "game/screens/panel_frame.h"
+#include "game/screens/screen_pens.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
 
 namespace {
 

@@ -1,24 +1,26 @@
-#include "game/play/game_loop.h"
+#include "game/session/game_loop.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "doorkit/door.h"
 #include "game/play/deck.h"
-#include "game/play/game_end.h"
-#include "game/play/game_state.h"
-#include "game/play/game_timer.h"
-#include "game/play/play_again.h"
-#include "game/play/play_game.h"
-#include "game/play/play_screen.h"
-#include "game/play/screen_pens.h"
-#include "game/play/selection_rules.h"
-#include "game/records/player_state.h"
 #include "game/records/records.h"
+#include "game/records/session_log.h"
+#include "game/screens/color_screen.h"
+#include "game/screens/game_end.h"
+#include "game/screens/game_timer.h"
+#include "game/screens/play_screen.h"
+#include "game/screens/score_list_screens.h"
+#include "game/screens/screen_pens.h"
 #include "game/session/door_session.h"
-#include "game/session/game_config.h"
-#include "game/session/session_log.h"
-#include "game/session/session_state.h"
+#include "game/session/game_start.h"
+#include "game/session/play_again.h"
+#include "game/session/selection_rules.h"
+#include "game/state/game_config.h"
+#include "game/state/game_state.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 
 namespace {
 
@@ -90,14 +92,14 @@ void act_on_key() {
   switch (commandKey) {
     case BACKSPACE:
     case DELETE: erase_digit(); return;
-    case 'C': run_paused(configure_colors); return;
+    case 'C': run_paused([] { configure_colors(); }); return;
     case 'D': run_paused(show_help_screen); return;
     case 'P': run_paused(page_from_game); return;
     case 'R': run_paused([] {}); return;
-    case 'V': run_paused(show_score_lists); return;
+    case 'V': run_paused([] { show_score_lists(); }); return;
     case 'T': throw_away_selection(true); return;
     case 'Q':
-    case 'G': ask_play_again(); return;
+    case 'G': commandKey = ask_play_again(); return;
     default: break;
   }
   if (commandKey >= '0' && commandKey <= '9') take_digit(char(commandKey));
@@ -111,34 +113,6 @@ void play_pass() {
 }
 
 }  // namespace
-
-void clear_pending_digits() {
-  game.pendingCount = 0;
-  std::memset(game.pendingDigits, 0, sizeof game.pendingDigits);
-}
-
-void start_game() {
-  game.gameStartTime = game_clock_seconds();
-  game.timerExpired = 0;
-  game.gameEndScored = 0;
-  selection.movesLeft = 1;
-  game.pauseStartTime = 0;
-  game.resumeTime = 0;
-  game.pausedSeconds = 0;
-  ++playerRecord.gamesPlayedByDay[playDay];
-  ++playerRecord.gamesPlayed;
-  game.gameScore = 0;
-  throw_away_selection(false);
-  game.secondsLeft = gameConfig.secondsPerGame;
-  game.timerRunning = 1;
-}
-
-void start_new_game() {
-  start_game();
-  pause_game_timer();
-  deal_cards();
-  resume_game_timer_when_seen();
-}
 
 void write_prompt_line() {
   door_goto(PROMPT_ROW, 1);

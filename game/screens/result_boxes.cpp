@@ -1,7 +1,7 @@
-#include "game/play/result_boxes.h"
+#include "game/screens/result_boxes.h"
 
 #include "doorkit/door.h"
-#include "game/play/screen_pens.h"
+#include "game/screens/screen_pens.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/session/log_file_guard.h"
+#include "game/records/log_file_guard.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 
 #include "doorkit/door.h"
 #include "doorkit/file_lookup.h"
-#include "game/records/caller_lock.h"
+#include "game/records/caller_lock_file.h"
 #include "shared/score_files.h"
 
 namespace {

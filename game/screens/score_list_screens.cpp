@@ -5,7 +5,7 @@
 #include "doorkit/door.h"
 #include "game/records/records.h"
 #include "game/records/score_list_reads.h"
-#include "game/session/session_state.h"
+#include "game/screens/score_list_screens.h"
 #include "shared/box_chars.h"
 #include "shared/score_line.h"
 
@@ -139,16 +139,15 @@ void start_screen() {
   door_print("\r\n\r\n");
 }
 
-// The caller's answer, kept in commandKey; false when they chose to stop.
-bool ask_go_on_or_stop() {
+// The caller's answer: S stops, any other goes on.
+int16_t ask_go_on_or_stop() {
   door_print("`bright white black`<ENTER>%55s<S>top", "");
-  commandKey = int16_t(door_get_answer("MS\r\n"));
-  return commandKey != 'S';
+  return int16_t(door_get_answer("MS\r\n"));
 }
 
-void ask_last_screen() {
+int16_t ask_last_screen() {
   door_print("`bright white black`<ENTER>%53s<ENTER>", "");
-  commandKey = int16_t(door_get_answer("\r\n"));
+  return int16_t(door_get_answer("\r\n"));
 }
 
 // A leader's panel: its title over the column headings.
@@ -192,7 +191,7 @@ void show_score_footer() {
   door_goto(door_cursor_row(), PROMPT_COLUMN);
 }
 
-void show_score_lists() {
+int16_t show_score_lists() {
   save_player_record();
   door_print("`bright white black`");
   door_clear_screen();
@@ -202,12 +201,12 @@ void show_score_lists() {
   const ShownList monthly = read_shown_list(MONTHLY_TOP_FILE, "Error Opening Score Data File MORVANTE.SCR");
   draw_leaders_screen(all_time, last_month);
   show_score_footer();
-  if (!ask_go_on_or_stop()) return;
+  if (const int16_t key = ask_go_on_or_stop(); key == 'S') return key;
   draw_monthly_screen(monthly);
   show_score_footer();
-  if (!ask_go_on_or_stop()) return;
+  if (const int16_t key = ask_go_on_or_stop(); key == 'S') return key;
   const ShownList games = read_shown_list(SINGLE_GAME_FILE, "Error Opening Score Data File GAMEHIGH.DAT");
   draw_single_game_screen(games);
   show_score_footer();
-  ask_last_screen();
+  return ask_last_screen();
 }

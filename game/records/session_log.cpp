@@ -1,16 +1,16 @@
 // The node's own log of one visit. Lines collect in MORVANTE.<node> while the
 // caller plays and reach the BBS's shared log file all together at exit, so
 // log lines of different nodes never mix.
-#include "game/session/session_log.h"
+#include "game/records/session_log.h"
 
 #include <cstdio>
 #include <memory>
 
 #include "doorkit/door.h"
 #include "doorkit/regular_file_open.h"
+#include "game/records/log_file_guard.h"
 #include "game/records/records.h"
-#include "game/session/game_config.h"
-#include "game/session/log_file_guard.h"
+#include "game/state/game_config.h"
 
 namespace {
 

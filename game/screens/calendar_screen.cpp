@@ -5,11 +5,11 @@
 
 #include "doorkit/door.h"
 #include "game/play/calendar.h"
-#include "game/play/play_game.h"
-#include "game/records/player_state.h"
+#include "game/play/deck.h"
 #include "game/records/records.h"
-#include "game/session/game_config.h"
-#include "game/session/session_state.h"
+#include "game/screens/calendar_screen.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
 
 namespace {
 
@@ -20,11 +20,12 @@ int mode_length(CalendarMode mode) { return int(mode); }
 
 bool is_make_up(CalendarMode mode) { return mode == CalendarMode::MakeUp; }
 
-int refuse(int row, int column, const char* text) {
+// A refusal before the question: no key was asked for.
+int16_t refuse(int row, int column, const char* text) {
   door_goto(row, column);
   door_print("%s", text);
   door_sleep(REFUSAL_MS);
-  return 1;
+  return 0;
 }
 
 bool allowance_used(CalendarMode mode) {
@@ -32,7 +33,7 @@ bool allowance_used(CalendarMode mode) {
   return playerRecord.playAheadDaysUsedToday >= gameConfig.playAheadDays;
 }
 
-int refuse_allowance(CalendarMode mode) {
+int16_t refuse_allowance(CalendarMode mode) {
   if (is_make_up(mode)) {
     return refuse(12, 13, "`bright white black`You are NOT allowed anymore make-up days today, Sorry!");
   }
@@ -45,7 +46,7 @@ int offered_day(CalendarMode mode, const LocalDateTime& today) {
                         days_in_month(today.year, today.month));
 }
 
-int refuse_no_day(CalendarMode mode) {
+int16_t refuse_no_day(CalendarMode mode) {
   if (is_make_up(mode)) return refuse(12, 26, "`bright white black`You have NO Days to Make Up!");
   return refuse(12, 25, "`bright white black`You have NO Days to Play Ahead!");
 }
@@ -106,7 +107,7 @@ void take_day(CalendarMode mode, int day) {
 
 }  // namespace
 
-int pick_calendar_day(CalendarMode mode) {
+int16_t pick_calendar_day(CalendarMode mode) {
   door_print("`bright white black`");
   door_clear_screen();
   if (allowance_used(mode)) return refuse_allowance(mode);
@@ -124,8 +125,8 @@ int pick_calendar_day(CalendarMode mode) {
   }
   ask(today, day, shown);
   door_info().page_pausing = 1;
-  commandKey = door_get_answer("YN");
-  if (commandKey != 'Y') return 1;
+  const auto key = int16_t(door_get_answer("YN"));
+  if (key != 'Y') return key;
   take_day(mode, day);
-  return 0;
+  return key;
 }

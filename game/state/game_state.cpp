@@ -1,4 +1,4 @@
-#include "game/play/game_state.h"
+#include "game/state/game_state.h"
 
 DealState deal{};
 SelectionState selection{};

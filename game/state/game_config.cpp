@@ -1,4 +1,4 @@
-#include "game/session/game_config.h"
+#include "game/state/game_config.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "game/play/game_timer.h"
+#include "game/screens/game_timer.h"
 
 #include <cctype>
 #include <cstdint>
 
 #include "doorkit/door.h"
-#include "game/play/game_state.h"
-#include "game/play/play_screen.h"
-#include "game/session/game_config.h"
+#include "game/screens/play_screen.h"
+#include "game/state/game_config.h"
+#include "game/state/game_state.h"
 
 namespace {
 
