@@ -7,8 +7,7 @@ void check_ansi() {
   SessionInfo& info = door_info();
   if (info.ansi_enabled != 0) return;
   door_print("This door will not work in ASCII Mode, Does your terminal support ANSI [y/n]?");
-  commandKey = door_get_answer("YN");
-  if (commandKey == 'Y') {
+  if (door_get_answer("YN") == 'Y') {
     info.ansi_enabled = 1;
     switchedToAnsi = 1;
     log_line("User's mode changed to ANSI");
