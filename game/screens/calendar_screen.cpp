@@ -10,6 +10,7 @@
 #include "game/screens/calendar_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
+#include "game/state/session_state.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void take_day(CalendarMode mode, int day) {
   reset_deck();
   // The choice and its count reach the disk before the game starts.
   save_player_record();
-  door_print("`bright white %s`", gameConfig.backgroundColor);
+  door_print("`bright white %s`", sessionColors.backgroundColor);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/screens/color_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
+#include "game/state/session_state.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void draw_frame() {
 // One row of a preview ace's four: the edges as on the play screen, the face
 // in its suit's colour word ("red" for the heart, "black" for the spade).
 void ace_row(int line, char suit, const char* face) {
-  const char* c = gameConfig.cardColor;
+  const char* c = sessionColors.cardColor;
   switch (line) {
     case 0:
       door_print("`black %s`\xDA\xC4\xC4\xC4\xC4\xC4`bright %s %s`\xBF", c, c, c);
@@ -100,7 +101,7 @@ void ace_row(int line, char suit, const char* face) {
 }
 
 void preview_row(int row) {
-  const char* b = gameConfig.backgroundColor;
+  const char* b = sessionColors.backgroundColor;
   door_goto(row, LEFT);
   door_print("`black white` \xB3 `bright white %s`", b);
   if (row == 7 || row == 12) {
@@ -137,13 +138,13 @@ int16_t configure_colors() {
     key = int16_t(door_get_answer("BCQ"));
     if (key == 'Q') break;
     if (key == 'B') {
-      set_color(gameConfig.backgroundColor, next_background_color(gameConfig.backgroundColor));
+      set_color(sessionColors.backgroundColor, next_background_color(sessionColors.backgroundColor));
     } else {
-      set_color(gameConfig.cardColor, next_card_color(gameConfig.cardColor));
+      set_color(sessionColors.cardColor, next_card_color(sessionColors.cardColor));
     }
     draw_color_preview();
   }
-  set_color(playerRecord.backgroundColor, gameConfig.backgroundColor);
-  set_color(playerRecord.cardColor, gameConfig.cardColor);
+  set_color(playerRecord.backgroundColor, sessionColors.backgroundColor);
+  set_color(playerRecord.cardColor, sessionColors.cardColor);
   return key;
 }

@@ -4,6 +4,7 @@
 #include "game/screens/play_screen.h"
 #include "game/screens/screen_pens.h"
 #include "game/state/game_config.h"
+#include "game/state/session_state.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr int QUESTION_COLUMN = 15;
 }  // namespace
 
 int16_t ask_play_again_question() {
-  const char* bg = gameConfig.backgroundColor;
+  const char* bg = sessionColors.backgroundColor;
   door_goto(PROMPT_ROW, 1);
   select_line_colour();
   door_clear_to_eol();

@@ -9,6 +9,7 @@
 #include "game/screens/screen_pens.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
+#include "game/state/session_state.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ void draw_numbered_edge(int position) { draw_bottom_edge(position, true); }
 void draw_timer(int seconds) {
   const SavedCursor cursor = remember_cursor();
   door_goto(TIMER_ROW, TIMER_COLUMN);
-  door_print("`bright white %s`%3d", gameConfig.cardColor, seconds);
+  door_print("`bright white %s`%3d", sessionColors.cardColor, seconds);
   put_cursor_back(cursor);
 }
 

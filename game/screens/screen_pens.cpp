@@ -2,9 +2,10 @@
 
 #include "doorkit/door.h"
 #include "game/state/game_config.h"
+#include "game/state/session_state.h"
 
 void select_pen(Pen pen) {
-  const char* card = gameConfig.cardColor;
+  const char* card = sessionColors.cardColor;
   switch (pen) {
     case Pen::Lit: door_print("`bright %s %s`", card, card); break;
     case Pen::Shade: door_print("`black %s`", card); break;
@@ -17,7 +18,7 @@ void pen_print(Pen pen, const char* text) {
   door_print("%s", text);
 }
 
-void select_line_colour() { door_print("`bright white %s`", gameConfig.backgroundColor); }
+void select_line_colour() { door_print("`bright white %s`", sessionColors.backgroundColor); }
 
 SavedCursor remember_cursor() { return {door_cursor_row(), door_cursor_column()}; }
 

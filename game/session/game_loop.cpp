@@ -53,7 +53,7 @@ int16_t next_command() {
 
 void erase_digit() {
   if (game.pendingCount == 0) return;
-  door_print("\b`bright yellow %s` \b", gameConfig.backgroundColor);
+  door_print("\b`bright yellow %s` \b", sessionColors.backgroundColor);
   game.pendingDigits[--game.pendingCount] = '\0';
 }
 
@@ -76,7 +76,7 @@ void take_digit(char digit) {
 void page_from_game() {
   door_print("`bright white black`");
   page_sysop_and_log();
-  door_print("`bright white %s`", gameConfig.backgroundColor);
+  door_print("`bright white %s`", sessionColors.backgroundColor);
 }
 
 // A command that leaves the play screen: the timer stops while it runs.
@@ -123,7 +123,7 @@ void write_prompt_line() {
                 int(door_info().minutes_left));
   const int length = int(std::strlen(text));
   door_goto(PROMPT_ROW, 40 - (length + 2) / 2);
-  door_print("`bright yellow %s`%s", gameConfig.backgroundColor, text);
+  door_print("`bright yellow %s`%s", sessionColors.backgroundColor, text);
 }
 
 void play_games() {

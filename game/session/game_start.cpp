@@ -10,6 +10,7 @@
 #include "game/state/game_config.h"
 #include "game/state/game_state.h"
 #include "game/state/player_state.h"
+#include "game/state/session_state.h"
 
 void clear_pending_digits() {
   game.pendingCount = 0;
@@ -35,7 +36,7 @@ void start_game() {
 void start_new_game() {
   start_game();
   pause_game_timer();
-  door_print("`bright white %s`", gameConfig.backgroundColor);
+  door_print("`bright white %s`", sessionColors.backgroundColor);
   door_clear_screen();
   deal_from_seed(uint16_t(door_clock().now_seconds() & 0xFFFF));
   draw_play_screen();

@@ -74,7 +74,7 @@ bool play_calendar_day(CalendarMode mode) {
 void page_from_menu() {
   door_print("`bright white black`");
   page_sysop_and_log();
-  door_print("`bright white %s`", gameConfig.backgroundColor);
+  door_print("`bright white %s`", sessionColors.backgroundColor);
 }
 
 // Acts on commandKey; returns whether the menu is drawn again.
@@ -101,7 +101,7 @@ void show_main_menu() {
     end_for_missing_screen(MAIN_SCREEN);
     return;
   }
-  door_print("`bright white %s`", gameConfig.backgroundColor);
+  door_print("`bright white %s`", sessionColors.backgroundColor);
 }
 
 void main_menu_loop() {

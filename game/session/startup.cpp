@@ -20,6 +20,7 @@ void forget_earlier_session() {
   game_config_defaults();
   commandKey = 0;
   switchedToAnsi = 0;
+  sessionColors = SessionColors{};
   playerRecordLoaded = false;
   discard_session_log();
   door_kit_reset();
@@ -27,9 +28,9 @@ void forget_earlier_session() {
 
 // From here on the caller's own colours are the session colours.
 void take_callers_colours() {
-  copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor,
+  copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor,
                   playerRecord.backgroundColor);
-  copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, playerRecord.cardColor);
+  copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, playerRecord.cardColor);
 }
 
 void run_door(const char* config_file_name) {

@@ -108,8 +108,8 @@ class game_calendar : public ::testing::Test {
     platform.connection = &screen.line();
     door_set_platform(platform);
     game_config_defaults();
-    copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "blue");
-    copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "white");
+    copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, "blue");
+    copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, "white");
     playerRecord = PlayerRecord{};
     playerRecordLoaded = false;
     recordIndex = 0;

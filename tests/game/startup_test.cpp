@@ -133,8 +133,10 @@ TEST_F(game_startup, CallersOwnColoursReplaceTheSysopsForTheSession) {
   keys(1000, " ");
   keys(1000, "Q");
   ASSERT_EQ(run_session(), 10);
-  EXPECT_STREQ(gameConfig.backgroundColor, "cyan");
-  EXPECT_STREQ(gameConfig.cardColor, "magenta");
+  EXPECT_STREQ(sessionColors.backgroundColor, "cyan");
+  EXPECT_STREQ(sessionColors.cardColor, "magenta");
+  EXPECT_STREQ(gameConfig.backgroundColor, "black") << "the sysop's defaults stay";
+  EXPECT_STREQ(gameConfig.cardColor, "red");
 }
 
 }  // namespace
