@@ -1,6 +1,6 @@
 #pragma once
 // The node's session log MORVANTE.<node>, appended to the BBS's log file at
-// exit, and the game's hooks that the kit calls.
+// exit.
 
 void open_session_log();
 // Writes indent, text, "." and a line end; nothing while no log is open.
@@ -10,8 +10,3 @@ void log_line(const char* text);
 void close_session_log();
 // Forgets a log left open by an earlier session of this process, unappended.
 void discard_session_log();
-void page_sysop_and_log();
-void on_before_chat();
-void on_after_chat();
-void on_kit_message(const char* text);
-void on_before_exit();

@@ -6,7 +6,7 @@
 #include "game/play/deck.h"
 #include "game/screens/game_timer.h"
 #include "game/screens/play_screen.h"
-#include "game/session/selection_rules.h"
+#include "game/session/card_picks.h"
 #include "game/state/game_config.h"
 #include "game/state/game_state.h"
 #include "game/state/player_state.h"

@@ -7,6 +7,7 @@
 #include "game/records/records.h"
 #include "game/records/session_log.h"
 #include "game/screens/game_timer.h"
+#include "game/session/kit_hooks.h"
 #include "game/state/game_state.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"

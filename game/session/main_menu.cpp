@@ -9,6 +9,7 @@
 #include "game/session/door_session.h"
 #include "game/session/game_loop.h"
 #include "game/session/required_screens.h"
+#include "game/session/sysop_page.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"

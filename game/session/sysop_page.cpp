@@ -1,3 +1,5 @@
+#include "game/session/sysop_page.h"
+
 #include "doorkit/door.h"
 #include "game/records/session_log.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/play/card_value.h"
 #include "game/screens/play_screen.h"
-#include "game/session/selection_rules.h"
+#include "game/session/card_picks.h"
 #include "game/state/game_state.h"
 #include "tests/game/play_fixture.h"
 

@@ -7,6 +7,7 @@
 #include "doorkit/sysop_console.h"
 #include "game/records/session_log.h"
 #include "game/screens/game_timer.h"
+#include "game/session/kit_hooks.h"
 #include "tests/game/play_fixture.h"
 
 namespace {

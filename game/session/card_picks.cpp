@@ -1,4 +1,4 @@
-#include "game/session/selection_rules.h"
+#include "game/session/card_picks.h"
 
 #include "game/play/card_value.h"
 #include "game/play/deck.h"
