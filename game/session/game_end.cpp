@@ -1,4 +1,4 @@
-#include "game/screens/game_end.h"
+#include "game/session/game_end.h"
 
 #include "doorkit/door.h"
 #include "game/screens/play_screen.h"
