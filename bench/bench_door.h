@@ -6,8 +6,9 @@
 #include "doorkit/clock.h"
 #include "doorkit/connection.h"
 #include "doorkit/door.h"
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 #include "shared/player_record.h"
 
 // A caller of 38400 bps with 60 minutes left, ANSI unless plain, AVATAR when asked.
@@ -35,8 +36,8 @@ inline void start_door(Clock& clock, Connection& line, SessionInfo& session, con
   door_init();
   door_config().inactivity_timeout = 0;
   game_config_defaults();
-  copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, background);
-  copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "white");
+  copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, background);
+  copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, "white");
   playerRecord = PlayerRecord{};
   copy_text_field(playerRecord.userName, sizeof playerRecord.userName, "Bench Caller");
   recordDate = clock.local_time();

@@ -20,12 +20,13 @@
 #include "doorkit/memory_connection.h"
 #include "doorkit/sysop_console.h"
 #include "game/play/deck.h"
-#include "game/play/play_game.h"
-#include "game/play/play_screen.h"
-#include "game/records/player_state.h"
 #include "game/records/records.h"
+#include "game/screens/color_screen.h"
+#include "game/screens/play_screen.h"
+#include "game/screens/score_list_screens.h"
 #include "game/session/door_session.h"
-#include "game/session/game_config.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
 #include "shared/player_record.h"
 #include "tests/support/scratch_dir.h"
 
@@ -257,7 +258,7 @@ void measure(Kind kind) {
   figure("main menu", "", show_main_menu);
   figure("help screen", " ", show_help_screen);
   figure("main menu again", "", show_main_menu);
-  figure("score lists", "S", show_score_lists);
+  figure("score lists", "S", [] { show_score_lists(); });
   figure("main menu again", "", show_main_menu);
   figure("first play screen", "", [] {
     reset_deck();
@@ -265,7 +266,7 @@ void measure(Kind kind) {
     draw_play_screen();
   });
   figure("redraw (R)", "", draw_play_screen);
-  figure("colour screen", "Q", configure_colors);
+  figure("colour screen", "Q", [] { configure_colors(); });
   door_kit_reset();
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "doorkit/door.h"
-#include "game/records/player_state.h"
 #include "game/records/records.h"
-#include "game/session/game_config.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
 #include "shared/file_sharing.h"
 #include "shared/player_record.h"
 #include "shared/score_files.h"

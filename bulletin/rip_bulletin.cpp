@@ -99,7 +99,7 @@ void put_second_headings(FILE* out) {
   std::fputs(LINE_END, out);
 }
 
-void put_entry_buttons(FILE* out, const RipColours& c, const ScoreList& list) {
+void put_entry_buttons(FILE* out, const RipColours& c, const BulletinList& list) {
   for (int i = 0; i < list.count; ++i) {
     if (i == 0) {
       put_button_style(out, c.entry, c);
@@ -141,7 +141,7 @@ void write_rip_leaders_screen(FILE* out, const BulletinConfig& config, const Rip
 }
 
 void write_rip_list_screen(FILE* out, const BulletinConfig& config, const RipColours& c,
-                           const char* title, const ScoreList& list) {
+                           const char* title, const BulletinList& list) {
   put_text_line(out, config.header_line);
   std::fprintf(out, "!|1K|w0012271610|W00|=00000001|S01%02X|B0A08HI88|Y00000100%s", c.background,
                LINE_END);

@@ -12,7 +12,7 @@ void write_rip_leaders_screen(FILE* out, const BulletinConfig& config, const Rip
                               const BulletinScores& scores);
 // Screens 2 and 3: a top-ten list under its title.
 void write_rip_list_screen(FILE* out, const BulletinConfig& config, const RipColours& colours,
-                           const char* title, const ScoreList& list);
+                           const char* title, const BulletinList& list);
 
 void write_rip_bulletin(FILE* out, const BulletinConfig& config, const BulletinScores& scores);
 

@@ -1,23 +1,16 @@
 #include "bulletin/score_reading.h"
 
 #include "bulletin/input_files.h"
+#include "shared/record_file.h"
 #include "shared/score_line.h"
 
 namespace {
-
-bool read_entry(const SharedFile& file, int index, PlayerRecord& out) {
-  RecordBytes bytes;
-  const long size = long(PLAYER_RECORD_SIZE);
-  if (file.read_at(int64_t(index) * size, bytes, size) != size) return false;
-  decode_player_record(bytes, out);
-  return true;
-}
 
 void make_printable(PlayerRecord& record) {
   make_name_printable(record.userName, sizeof record.userName);
 }
 
-void make_printable(ScoreList& list) {
+void make_printable(BulletinList& list) {
   for (int i = 0; i < list.count; ++i) make_printable(list.entries[i]);
 }
 
@@ -30,17 +23,17 @@ bool read_leader(const char* name, ShareAccess access, PlayerRecord& out) {
   if (opened.status != ShareStatus::Opened) return false;
   const SharedFile file(opened.fd);
   PlayerRecord entry;
-  if (read_entry(file, 0, entry)) out = entry;
+  if (read_record_at(file, 0, entry)) out = entry;
   return true;
 }
 
-bool read_score_list(const char* name, ScoreList& out) {
+bool read_bulletin_list(const char* name, BulletinList& out) {
   out.count = 0;
   if (!names_regular_file(name)) return false;
   const ShareOpenResult opened = share_open(name, ShareAccess::SharedRead);
   if (opened.status != ShareStatus::Opened) return false;
   const SharedFile file(opened.fd);
-  while (out.count < SCORE_LIST_SHOWN && read_entry(file, out.count, out.entries[out.count])) {
+  while (out.count < SCORE_LIST_SHOWN && read_record_at(file, uint32_t(out.count), out.entries[out.count])) {
     ++out.count;
   }
   return true;
@@ -54,10 +47,10 @@ BulletinScores read_bulletin_scores(Console& console) {
   if (!read_leader(ALL_TIME_FILE, ShareAccess::ExclusiveRead, scores.all_time)) {
     console_show_score_file_error(console, ALL_TIME_FILE);
   }
-  if (!read_score_list(MONTHLY_TOP_FILE, scores.monthly)) {
+  if (!read_bulletin_list(MONTHLY_TOP_FILE, scores.monthly)) {
     console_show_score_file_error(console, MONTHLY_TOP_FILE);
   }
-  if (!read_score_list(SINGLE_GAME_FILE, scores.single_game)) {
+  if (!read_bulletin_list(SINGLE_GAME_FILE, scores.single_game)) {
     console_show_score_file_error(console, SINGLE_GAME_FILE);
   }
   make_printable(scores.last_month);

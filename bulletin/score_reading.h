@@ -7,7 +7,8 @@
 #include "shared/player_record.h"
 #include "shared/score_files.h"
 
-struct ScoreList {
+// The first whole entries of a top-ten file, at most ten, as a bulletin shows them.
+struct BulletinList {
   PlayerRecord entries[SCORE_LIST_SHOWN];
   int count;
 };
@@ -15,8 +16,8 @@ struct ScoreList {
 struct BulletinScores {
   PlayerRecord last_month;
   PlayerRecord all_time;
-  ScoreList monthly;
-  ScoreList single_game;
+  BulletinList monthly;
+  BulletinList single_game;
 };
 
 // Entry 0 of name; the default record when the file holds no whole record.
@@ -26,7 +27,7 @@ bool read_leader(const char* name, ShareAccess access, PlayerRecord& out);
 // The first whole entries of name, at most ten, in file order; bytes after
 // the last whole entry are not an entry. False (no entries) when the file
 // cannot be opened.
-bool read_score_list(const char* name, ScoreList& out);
+bool read_bulletin_list(const char* name, BulletinList& out);
 
 // Reads MORVANTE.MB4, MALLTIME.DAT, MORVANTE.SCR and GAMEHIGH.DAT from the
 // current directory, in that order, telling the console of each that cannot

@@ -109,7 +109,7 @@ void write_score_line(const TextBulletin& b, const PlayerRecord& record) {
   std::fputs(LINE_END, b.out);
 }
 
-void write_score_lines(const TextBulletin& b, const ScoreList& list) {
+void write_score_lines(const TextBulletin& b, const BulletinList& list) {
   for (int i = 0; i < list.count; ++i) write_score_line(b, list.entries[i]);
 }
 
@@ -136,7 +136,7 @@ void write_leaders_list(const TextBulletin& b, const BulletinScores& scores) {
   write_trailer(b, false);
 }
 
-void write_top_ten_list(const TextBulletin& b, const BoxRowText& title, const ScoreList& list,
+void write_top_ten_list(const TextBulletin& b, const BoxRowText& title, const BulletinList& list,
                         bool last) {
   write_header(b);
   write_title_box(b, title, TextStart::AtText);

@@ -34,7 +34,7 @@ void check_name(const PlayerRecord& record) {
   }
 }
 
-void check_list(const ScoreList& list) {
+void check_list(const BulletinList& list) {
   if (list.count < 0 || list.count > SCORE_LIST_SHOWN) std::abort();
   for (int i = 0; i < list.count; ++i) check_name(list.entries[i]);
 }

@@ -10,11 +10,11 @@
 
 #include "fuzz/fuzz_data_files.h"
 #include "game/records/caller_lock.h"
-#include "game/records/player_state.h"
 #include "game/records/records.h"
 #include "game/records/score_list_reads.h"
 #include "game/records/score_updates.h"
-#include "game/session/game_config.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
 #include "tests/support/node_door.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <cstddef>
 
-#include "game/play/color_screen.h"
+#include "game/play/color_cycle.h"
 
 namespace {
 

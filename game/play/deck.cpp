@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-#include "doorkit/door.h"
-#include "game/play/play_game.h"
-#include "game/play/play_screen.h"
-#include "game/session/game_config.h"
 
 namespace {
 
@@ -68,13 +64,6 @@ void deal_from_seed(uint16_t seed) {
   }
   deal.cardsLeft = DECK_SIZE;
   deal.stockCount = STOCK_SIZE;
-}
-
-void deal_cards() {
-  door_print("`bright white %s`", gameConfig.backgroundColor);
-  door_clear_screen();
-  deal_from_seed(uint16_t(door_clock().now_seconds() & 0xFFFF));
-  draw_play_screen();
 }
 
 void refill_position(int index) {

@@ -3,7 +3,7 @@
 // tableau positions and a 36-card stock, and the refill of a position.
 #include <cstdint>
 
-#include "game/play/game_state.h"
+#include "game/state/game_state.h"
 
 // CP437 suit glyphs.
 constexpr char SUIT_HEART = 3;
@@ -14,6 +14,9 @@ constexpr char SUIT_SPADE = 6;
 // The suit byte of a card text: the third byte of a ten's, else the second.
 char suit_of_text(const char* text);
 
+// Puts the deck in its fixed order and empties the deal.
+void reset_deck();
+
 void seed_card_generator(uint16_t seed);
 // 0..32767.
 uint16_t next_card_random();
@@ -21,8 +24,6 @@ uint16_t next_card_random();
 cardId draw_random_card();
 // Deals the tableau and the stock from a seed, without drawing anything.
 void deal_from_seed(uint16_t seed);
-// Clears the screen, deals from the clock's seconds and draws the play screen.
-void deal_cards();
 // Fills a tableau index (0..15) whose card was removed: the stock's top card,
 // or empty once the stock is used up.
 void refill_position(int index);

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "game/play/game_state.h"
-#include "game/play/selection_rules.h"
+#include "game/play/card_value.h"
+#include "game/state/game_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "doorkit/door.h"
-#include "game/session/session_log.h"
+#include "game/records/session_log.h"
 #include "shared/file_sharing.h"
 #include "shared/player_record.h"
 

@@ -8,7 +8,7 @@
 // ends.
 #include <cstdint>
 
-constexpr const char* CALLER_LOCK_FILE = "MORVANTE.LCK";
+#include "game/records/caller_lock_file.h"
 
 enum class CallerLock {
   Held,       // this process holds the caller's lock

@@ -4,28 +4,9 @@ namespace {
 
 constexpr long RECORD_BYTES = long(PLAYER_RECORD_SIZE);
 
-int64_t slot_offset(uint32_t slot) { return int64_t(uint32_t(slot * PLAYER_RECORD_SIZE)); }
-
 }  // namespace
 
-uint32_t record_count(const SharedFile& file) {
-  return uint32_t(file.length() / int64_t(PLAYER_RECORD_SIZE));
-}
-
-bool read_record_at(const SharedFile& file, uint32_t slot, PlayerRecord& out) {
-  RecordBytes bytes;
-  if (file.read_at(slot_offset(slot), bytes, RECORD_BYTES) != RECORD_BYTES) return false;
-  decode_player_record(bytes, out);
-  return true;
-}
-
-bool write_record_at(const SharedFile& file, uint32_t slot, const PlayerRecord& record) {
-  RecordBytes bytes;
-  encode_player_record(record, bytes);
-  return file.write_at(slot_offset(slot), bytes, RECORD_BYTES);
-}
-
-void read_score_list(const SharedFile& file, ScoreList& list, ListFileBefore& before) {
+void read_stored_score_list(const SharedFile& file, StoredScoreList& list, ListFileBefore& before) {
   list = empty_score_list();
   before.length = file.length();
   before.kept = file.read_at(0, before.bytes, SCORE_LIST_BYTES);
@@ -35,7 +16,7 @@ void read_score_list(const SharedFile& file, ScoreList& list, ListFileBefore& be
   }
 }
 
-bool write_score_list(const SharedFile& file, const ScoreList& list) {
+bool write_score_list(const SharedFile& file, const StoredScoreList& list) {
   uint8_t bytes[SCORE_LIST_BYTES];
   for (int i = 0; i < SCORE_LIST_ENTRIES; ++i) {
     encode_player_record(list.entries[i], bytes + i * RECORD_BYTES);

@@ -29,5 +29,3 @@ FILE* open_text_file(const char* name, const char* mode, int patience_seconds);
 void load_player_record();
 void save_player_record();
 void record_single_game();
-void show_score_lists();
-void show_score_footer();

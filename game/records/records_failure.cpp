@@ -5,7 +5,7 @@
 
 #include "doorkit/door.h"
 #include "game/records/records.h"
-#include "game/session/session_log.h"
+#include "game/records/session_log.h"
 
 namespace {
 

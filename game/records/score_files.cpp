@@ -1,13 +1,13 @@
 // The all-time best, this month's top list and the single-game list: each
 // update is one read-modify-write under one exclusive open, so updates from
 // different nodes follow one another and a crash leaves whole records only.
-#include "game/play/game_state.h"
-#include "game/records/player_state.h"
 #include "game/records/record_io.h"
 #include "game/records/records.h"
 #include "game/records/records_failure.h"
 #include "game/records/score_updates.h"
-#include "game/session/session_log.h"
+#include "game/records/session_log.h"
+#include "game/state/game_state.h"
+#include "game/state/player_state.h"
 #include "shared/score_files.h"
 
 namespace {
@@ -19,7 +19,7 @@ bool takes_all_time_best(const SharedFile& file) {
 }
 
 // Rewrites the list, or only the changed entry when it lies inside the file.
-bool write_monthly_change(const SharedFile& file, const ScoreList& list,
+bool write_monthly_change(const SharedFile& file, const StoredScoreList& list,
                           const MonthlyPlacement& placement, const ListFileBefore& before) {
   const int64_t end_of_slot = int64_t(placement.slot + 1) * int64_t(PLAYER_RECORD_SIZE);
   if (placement.in_place && end_of_slot <= before.length) {
@@ -47,9 +47,9 @@ void update_list_file(const char* name, const char* open_error, const char* writ
       log_line(open_error);
       return;
     }
-    ScoreList list;
+    StoredScoreList list;
     ListFileBefore before;
-    read_score_list(file, list, before);
+    read_stored_score_list(file, list, before);
     if (start_over(file, restart)) continue;
     const ListWrite outcome = write(file, list, before);
     if (start_over(file, restart)) continue;
@@ -97,7 +97,7 @@ bool update_all_time_best() {
 void update_monthly_top_list() {
   update_list_file(MONTHLY_TOP_FILE, "Error Opening Top Scores Data File MORVANTE.SCR",
                    "Error Writing Top Scores Data File MORVANTE.SCR",
-                   [](const SharedFile& file, ScoreList& list, const ListFileBefore& before) {
+                   [](const SharedFile& file, StoredScoreList& list, const ListFileBefore& before) {
                      const MonthlyPlacement placement = place_in_monthly_list(list, playerRecord);
                      if (!placement.changed) return ListWrite::Unchanged;
                      return write_monthly_change(file, list, placement, before) ? ListWrite::Written
@@ -108,7 +108,7 @@ void update_monthly_top_list() {
 void enter_single_game(uint32_t points) {
   update_list_file(SINGLE_GAME_FILE, "Error Opening Top Scores Data File GAMEHIGH.DAT",
                    "Error Writing Top Scores Data File GAMEHIGH.DAT",
-                   [points](const SharedFile& file, ScoreList& list, const ListFileBefore&) {
+                   [points](const SharedFile& file, StoredScoreList& list, const ListFileBefore&) {
                      PlayerRecord entry = playerRecord;
                      entry.totalPoints = points;
                      place_in_single_game_list(list, entry);

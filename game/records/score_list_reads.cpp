@@ -2,7 +2,7 @@
 
 #include "game/records/record_io.h"
 #include "game/records/records.h"
-#include "game/session/session_log.h"
+#include "game/records/session_log.h"
 
 namespace {
 

@@ -3,40 +3,40 @@
 namespace {
 
 // The first slot whose entry has no more points than points, or 11.
-int first_place_for(const ScoreList& list, uint32_t points) {
+int first_place_for(const StoredScoreList& list, uint32_t points) {
   for (int i = 0; i < SCORE_LIST_ENTRIES; ++i) {
     if (list.entries[i].totalPoints <= points) return i;
   }
   return SCORE_LIST_ENTRIES;
 }
 
-int slot_of_name(const ScoreList& list, const char* name) {
+int slot_of_name(const StoredScoreList& list, const char* name) {
   for (int i = 0; i < SCORE_LIST_ENTRIES; ++i) {
     if (same_user_name(list.entries[i].userName, name)) return i;
   }
   return -1;
 }
 
-void remove_slot(ScoreList& list, int slot) {
+void remove_slot(StoredScoreList& list, int slot) {
   for (int i = slot; i + 1 < SCORE_LIST_ENTRIES; ++i) list.entries[i] = list.entries[i + 1];
   list.entries[SCORE_LIST_ENTRIES - 1] = empty_score_slot();
 }
 
 // Inserts at slot; the last entry drops out.
-void insert_slot(ScoreList& list, int slot, const PlayerRecord& entry) {
+void insert_slot(StoredScoreList& list, int slot, const PlayerRecord& entry) {
   for (int i = SCORE_LIST_ENTRIES - 1; i > slot; --i) list.entries[i] = list.entries[i - 1];
   list.entries[slot] = entry;
 }
 
 }  // namespace
 
-ScoreList empty_score_list() {
-  ScoreList list;
+StoredScoreList empty_score_list() {
+  StoredScoreList list;
   for (PlayerRecord& entry : list.entries) entry = empty_score_slot();
   return list;
 }
 
-MonthlyPlacement place_in_monthly_list(ScoreList& list, const PlayerRecord& caller) {
+MonthlyPlacement place_in_monthly_list(StoredScoreList& list, const PlayerRecord& caller) {
   int place = first_place_for(list, caller.totalPoints);
   if (place < SCORE_LIST_ENTRIES && same_user_name(list.entries[place].userName, caller.userName)) {
     list.entries[place] = caller;
@@ -53,7 +53,7 @@ MonthlyPlacement place_in_monthly_list(ScoreList& list, const PlayerRecord& call
   return {true, false, place};
 }
 
-int place_in_single_game_list(ScoreList& list, const PlayerRecord& game_entry) {
+int place_in_single_game_list(StoredScoreList& list, const PlayerRecord& game_entry) {
   const int place = first_place_for(list, game_entry.totalPoints);
   if (place < SCORE_LIST_ENTRIES) insert_slot(list, place, game_entry);
   return place;

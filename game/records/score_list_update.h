@@ -5,12 +5,12 @@
 #include "shared/score_files.h"
 
 // The 11 entries of MORVANTE.SCR or GAMEHIGH.DAT.
-struct ScoreList {
+struct StoredScoreList {
   PlayerRecord entries[SCORE_LIST_ENTRIES];
 };
 
 // Every slot an empty score slot.
-ScoreList empty_score_list();
+StoredScoreList empty_score_list();
 
 // How the monthly top list changes for one save.
 struct MonthlyPlacement {
@@ -23,9 +23,9 @@ struct MonthlyPlacement {
 // many points or fewer. The caller's entry there is overwritten in place;
 // otherwise the caller's old entry, wherever it stands, is taken out, so the
 // list holds each caller at most once, and the list is cut to 11 entries.
-MonthlyPlacement place_in_monthly_list(ScoreList& list, const PlayerRecord& caller);
+MonthlyPlacement place_in_monthly_list(StoredScoreList& list, const PlayerRecord& caller);
 
 // Enters one game (totalPoints = the game's points) above the first entry
 // with as many points or fewer; the last entry drops out. Returns the slot,
 // or SCORE_LIST_ENTRIES when every entry scored more.
-int place_in_single_game_list(ScoreList& list, const PlayerRecord& game_entry);
+int place_in_single_game_list(StoredScoreList& list, const PlayerRecord& game_entry);

@@ -6,11 +6,11 @@
 #include "doorkit/door.h"
 #include "game/records/caller_lock.h"
 #include "game/records/month_rollover.h"
-#include "game/records/player_state.h"
 #include "game/records/record_io.h"
 #include "game/records/records.h"
 #include "game/records/records_failure.h"
-#include "game/session/game_config.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
 #include "shared/score_files.h"
 
 namespace {

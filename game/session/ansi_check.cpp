@@ -1,14 +1,13 @@
 #include "doorkit/door.h"
-#include "game/session/session_log.h"
-#include "game/session/session_state.h"
+#include "game/records/session_log.h"
 #include "game/session/start_up.h"
+#include "game/state/session_state.h"
 
 void check_ansi() {
   SessionInfo& info = door_info();
   if (info.ansi_enabled != 0) return;
   door_print("This door will not work in ASCII Mode, Does your terminal support ANSI [y/n]?");
-  commandKey = door_get_answer("YN");
-  if (commandKey == 'Y') {
+  if (door_get_answer("YN") == 'Y') {
     info.ansi_enabled = 1;
     switchedToAnsi = 1;
     log_line("User's mode changed to ANSI");

@@ -1,8 +1,9 @@
 #include "doorkit/door.h"
+#include "game/records/session_log.h"
 #include "game/session/door_session.h"
-#include "game/session/game_config.h"
 #include "game/session/required_screens.h"
-#include "game/session/session_log.h"
+#include "game/state/game_config.h"
+#include "game/state/session_state.h"
 
 void show_help_screen() {
   door_print("`bright white black`");
@@ -14,5 +15,5 @@ void show_help_screen() {
   }
   door_get_key(true);
   door_info().page_pausing = 1;
-  door_print("`bright white %s`", gameConfig.backgroundColor);
+  door_print("`bright white %s`", sessionColors.backgroundColor);
 }

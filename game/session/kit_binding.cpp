@@ -1,9 +1,10 @@
 #include <cstdint>
 
 #include "doorkit/door.h"
-#include "game/session/game_config.h"
-#include "game/session/session_log.h"
+#include "game/records/session_log.h"
+#include "game/session/kit_hooks.h"
 #include "game/session/start_up.h"
+#include "game/state/game_config.h"
 #include "shared/player_record.h"
 
 namespace {

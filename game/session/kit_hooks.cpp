@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "doorkit/door.h"
-#include "game/play/game_state.h"
-#include "game/play/game_timer.h"
 #include "game/records/caller_lock.h"
-#include "game/records/player_state.h"
 #include "game/records/records.h"
-#include "game/session/session_log.h"
-#include "game/session/session_state.h"
+#include "game/records/session_log.h"
+#include "game/screens/game_timer.h"
+#include "game/session/kit_hooks.h"
+#include "game/state/game_state.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <cstring>
 
 #include "doorkit/door.h"
+#include "game/records/session_log.h"
 #include "game/session/door_session.h"
-#include "game/session/game_config.h"
-#include "game/session/session_log.h"
-#include "game/session/session_state.h"
+#include "game/state/game_config.h"
+#include "game/state/session_state.h"
 
 namespace {
 

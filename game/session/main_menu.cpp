@@ -1,13 +1,18 @@
 // The main menu: one key at a time, until the caller leaves with Q or G.
 #include "doorkit/door.h"
-#include "game/play/play_game.h"
-#include "game/records/player_state.h"
+#include "game/play/deck.h"
 #include "game/records/records.h"
+#include "game/records/session_log.h"
+#include "game/screens/calendar_screen.h"
+#include "game/screens/color_screen.h"
+#include "game/screens/score_list_screens.h"
 #include "game/session/door_session.h"
-#include "game/session/game_config.h"
+#include "game/session/game_loop.h"
 #include "game/session/required_screens.h"
-#include "game/session/session_log.h"
-#include "game/session/session_state.h"
+#include "game/session/sysop_page.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 
 namespace {
 
@@ -57,7 +62,7 @@ bool play_today() {
 bool play_calendar_day(CalendarMode mode) {
   bool redraw = true;
   if (day_games_used_up(playDay)) {
-    if (pick_calendar_day(mode) == 0) play_games();
+    if (pick_calendar_day(mode) == 'Y') play_games();
   } else {
     refuse_calendar();
     redraw = false;
@@ -70,7 +75,7 @@ bool play_calendar_day(CalendarMode mode) {
 void page_from_menu() {
   door_print("`bright white black`");
   page_sysop_and_log();
-  door_print("`bright white %s`", gameConfig.backgroundColor);
+  door_print("`bright white %s`", sessionColors.backgroundColor);
 }
 
 // Acts on commandKey; returns whether the menu is drawn again.
@@ -97,7 +102,7 @@ void show_main_menu() {
     end_for_missing_screen(MAIN_SCREEN);
     return;
   }
-  door_print("`bright white %s`", gameConfig.backgroundColor);
+  door_print("`bright white %s`", sessionColors.backgroundColor);
 }
 
 void main_menu_loop() {

@@ -1,8 +1,9 @@
 #include "doorkit/door.h"
+#include "game/records/session_log.h"
 #include "game/session/door_session.h"
-#include "game/session/game_config.h"
 #include "game/session/required_screens.h"
-#include "game/session/session_log.h"
+#include "game/state/game_config.h"
+#include "game/state/session_state.h"
 
 void show_opening_screens() {
   SessionInfo& info = door_info();
@@ -19,5 +20,5 @@ void show_opening_screens() {
   // ADOPTED is the sysop's own optional screen, sent right after the first.
   if (door_show_screen_file("ADOPTED")) timed_pause(true);
   info.page_pausing = 1;
-  door_print("`bright white %s`", gameConfig.backgroundColor);
+  door_print("`bright white %s`", sessionColors.backgroundColor);
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "doorkit/door.h"
-#include "game/session/session_log.h"
+#include "game/records/session_log.h"
 #include "game/session/start_up.h"
 
 namespace {

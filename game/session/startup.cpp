@@ -2,14 +2,14 @@
 #include <string>
 
 #include "doorkit/door.h"
-#include "game/records/player_state.h"
 #include "game/records/records.h"
+#include "game/records/session_log.h"
 #include "game/session/door_session.h"
-#include "game/session/game_config.h"
 #include "game/session/required_screens.h"
-#include "game/session/session_log.h"
-#include "game/session/session_state.h"
 #include "game/session/start_up.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 #include "shared/player_record.h"
 
 namespace {
@@ -20,6 +20,7 @@ void forget_earlier_session() {
   game_config_defaults();
   commandKey = 0;
   switchedToAnsi = 0;
+  sessionColors = SessionColors{};
   playerRecordLoaded = false;
   discard_session_log();
   door_kit_reset();
@@ -27,9 +28,9 @@ void forget_earlier_session() {
 
 // From here on the caller's own colours are the session colours.
 void take_callers_colours() {
-  copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor,
+  copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor,
                   playerRecord.backgroundColor);
-  copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, playerRecord.cardColor);
+  copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, playerRecord.cardColor);
 }
 
 void run_door(const char* config_file_name) {

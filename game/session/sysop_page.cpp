@@ -1,5 +1,7 @@
+#include "game/session/sysop_page.h"
+
 #include "doorkit/door.h"
-#include "game/session/session_log.h"
+#include "game/records/session_log.h"
 
 void page_sysop_and_log() {
   // The flag tells of this page only: an earlier unanswered page, already

@@ -86,8 +86,8 @@ TEST_F(BulletinScoreReading, ListsStopAtTenAndAtTheLastWholeEntry) {
   const std::string bytes = encode_records(callers(501));
   for (const Case& c : cases) {
     write_whole_file(MONTHLY_TOP_FILE, bytes.substr(0, c.bytes));
-    ScoreList list;
-    ASSERT_TRUE(read_score_list(MONTHLY_TOP_FILE, list));
+    BulletinList list;
+    ASSERT_TRUE(read_bulletin_list(MONTHLY_TOP_FILE, list));
     ASSERT_EQ(list.count, c.entries) << c.bytes;
     for (int i = 0; i < list.count; ++i) {
       EXPECT_EQ(std::string(list.entries[i].userName), "Caller " + std::to_string(i));

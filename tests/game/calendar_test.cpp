@@ -8,11 +8,11 @@
 #include <string>
 
 #include "game/play/calendar.h"
-#include "game/play/play_game.h"
-#include "game/records/player_state.h"
 #include "game/records/records.h"
-#include "game/session/game_config.h"
-#include "game/session/session_state.h"
+#include "game/screens/calendar_screen.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/screen_recorder.h"
@@ -108,8 +108,8 @@ class game_calendar : public ::testing::Test {
     platform.connection = &screen.line();
     door_set_platform(platform);
     game_config_defaults();
-    copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "blue");
-    copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "white");
+    copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, "blue");
+    copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, "white");
     playerRecord = PlayerRecord{};
     playerRecordLoaded = false;
     recordIndex = 0;
@@ -202,7 +202,7 @@ TEST_F(game_calendar, RefusalsShowTheirMessageForTwoSecondsAndChangeNothing) {
     const int play_day = playDay;
     const size_t moments = screen.moments().size();
 
-    EXPECT_EQ(pick(c.mode, ""), 1);
+    EXPECT_EQ(pick(c.mode, ""), 0);
     EXPECT_NE(sleep_since(moments, 2000, c.row, c.column, c.text), nullptr);
     EXPECT_EQ(terminal().cell(c.row, c.column).attribute, 0x0F);
     EXPECT_EQ(playDay, play_day);
@@ -240,13 +240,14 @@ TEST_F(game_calendar, OffersTheEarliestOpenDayAndTakesItOnYes) {
     const bool yes = c.answer[0] == 'Y' || c.answer[0] == 'y';
     const PlayerRecord before = playerRecord;
 
-    EXPECT_EQ(pick(c.mode, c.answer), yes ? 0 : 1);
+    // The screen returns the caller's answer and leaves the command key alone.
+    EXPECT_EQ(pick(c.mode, c.answer), yes ? 'Y' : 'N');
 
     const std::string question =
         "Do you want to play March " + std::to_string(c.offered) + ", 1997 [y/n]?";
     EXPECT_EQ(terminal().row_text(19).substr(14, question.size()), question);
     EXPECT_EQ(terminal().cell(19, 15).attribute, 0x7F);
-    EXPECT_EQ(commandKey, yes ? 'Y' : 'N');
+    EXPECT_EQ(commandKey, 0);
     const bool make_up = c.mode == CalendarMode::MakeUp;
     if (yes) {
       EXPECT_EQ(playDay, c.offered - 1);
@@ -271,7 +272,7 @@ TEST_F(game_calendar, MakeUpStillOffersTheDayWhenPlayAheadIsUsedUp) {
   gameConfig.playAheadDays = 1;
   playerRecord.playAheadDaysUsedToday = 1;
   fill(1, 4);
-  EXPECT_EQ(pick(CalendarMode::MakeUp, "Y"), 0);
+  EXPECT_EQ(pick(CalendarMode::MakeUp, "Y"), 'Y');
   EXPECT_EQ(playDay, 4);
   EXPECT_EQ(playerRecord.makeUpDaysUsedToday, 1);
 }
@@ -292,7 +293,7 @@ TEST_F(game_calendar, MarksShowEachDaysStateAndTodayOnTheCalendarScreen) {
                         {5, 'P', 0x7B}, {6, 'P', 0x7B}, {7, 'X', 0x7E}, {15, 'O', 0x70},
                         {16, 'X', 0x7E}, {31, 'X', 0x7E}};
   for (CalendarMode mode : {CalendarMode::MakeUp, CalendarMode::PlayAhead}) {
-    EXPECT_EQ(pick(mode, "N"), 1);
+    EXPECT_EQ(pick(mode, "N"), 'N');
     for (const Case& c : cases) {
       const Cell at = mark_cell(c.day);
       const TerminalCell shown = terminal().cell(at.row, at.column);
@@ -335,7 +336,7 @@ TEST_F(game_calendar, MarksLandInTheScreensCellsForEveryLengthOfMonth) {
   for (const MonthCase& m : months) {
     SCOPED_TRACE(std::to_string(m.year) + "-" + std::to_string(m.month));
     start_on(m.year, m.month, m.today);
-    EXPECT_EQ(pick(m.mode, "N"), 1);
+    EXPECT_EQ(pick(m.mode, "N"), 'N');
     ASSERT_EQ(m.title.size(), 42u);
     EXPECT_EQ(terminal().row_text(4).substr(19, 42), m.title);
     EXPECT_EQ(terminal().cell(4, 20).attribute, 0x7F);
@@ -370,7 +371,7 @@ TEST_F(game_calendar, ALongCalendarScreenIsSentWithoutAMorePrompt) {
   start_on(1997, 3, 15);
   fill(1, 2);
   ASSERT_EQ(door_info().page_pausing, 1);
-  EXPECT_EQ(pick(CalendarMode::MakeUp, "N"), 1);
+  EXPECT_EQ(pick(CalendarMode::MakeUp, "N"), 'N');
   EXPECT_EQ(door.sent().find(door_settings().more_prompt), std::string::npos);
   EXPECT_EQ(terminal().row_text(19).substr(14, 42), "Do you want to play March 3, 1997 [y/n]?  ");
   EXPECT_EQ(door_info().page_pausing, 1);
@@ -380,7 +381,7 @@ TEST_F(game_calendar, WithoutTheScreenFileOnlyTheQuestionIsAsked) {
   std::filesystem::remove(door.dir() / "CALENDAR.ANS");
   start_on(1997, 3, 15);
   fill(1, 2);
-  EXPECT_EQ(pick(CalendarMode::MakeUp, "N"), 1);
+  EXPECT_EQ(pick(CalendarMode::MakeUp, "N"), 'N');
   const std::string question = "Do you want to play March 3, 1997 [y/n]? ";
   const ScreenMoment* asked = screen.find(12, 16, question);
   ASSERT_NE(asked, nullptr);

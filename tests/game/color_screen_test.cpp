@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "game/play/color_screen.h"
-#include "game/play/play_game.h"
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
-#include "game/session/session_state.h"
+#include "game/play/color_cycle.h"
+#include "game/screens/color_screen.h"
+
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/screen_recorder.h"
@@ -79,18 +80,23 @@ class game_color_screen : public ::testing::Test {
 
   static void set(char* field, const char* word) { copy_text_field(field, COLOUR_WORD_CAPACITY, word); }
 
-  // The session's colours, then the caller's keys; returns the errorlevel, -1 when it returned.
+  // The session's colours, then the caller's keys; returns the errorlevel, -1 when it
+  // returned, and keeps the key the screen ended on in endKey.
   int run(const char* background, const char* card, const std::string& keys) {
-    set(gameConfig.backgroundColor, background);
-    set(gameConfig.cardColor, card);
+    set(sessionColors.backgroundColor, background);
+    set(sessionColors.cardColor, card);
+    // The sysop's defaults, which the caller's choice never touches.
+    set(gameConfig.backgroundColor, "brown");
+    set(gameConfig.cardColor, "cyan");
     for (char key : keys) door.line.then(500, std::string(1, key));
-    return door.run(configure_colors);
+    return door.run([this] { endKey = configure_colors(); });
   }
 
   const BbsTerminal& terminal() const { return screen.terminal(); }
 
   DoorHarness door;
   ScreenRecorder screen{door.clock, door.line};
+  int16_t endKey = 0;
 };
 
 struct KeysCase {
@@ -118,18 +124,22 @@ TEST_F(game_color_screen, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
   for (const KeysCase& c : kKeys) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run(c.background, c.card, c.keys), -1);
-    EXPECT_STREQ(gameConfig.backgroundColor, c.new_background);
-    EXPECT_STREQ(gameConfig.cardColor, c.new_card);
+    EXPECT_STREQ(sessionColors.backgroundColor, c.new_background);
+    EXPECT_STREQ(sessionColors.cardColor, c.new_card);
     EXPECT_STREQ(playerRecord.backgroundColor, c.new_background);
     EXPECT_STREQ(playerRecord.cardColor, c.new_card);
-    EXPECT_EQ(commandKey, ' ');
+    EXPECT_STREQ(gameConfig.backgroundColor, "brown");
+    EXPECT_STREQ(gameConfig.cardColor, "cyan");
+    // The screen's own Q is returned; the game loop's command key is left alone.
+    EXPECT_EQ(endKey, 'Q');
+    EXPECT_EQ(commandKey, 0);
   }
 }
 
 TEST_F(game_color_screen, ALostCarrierLeavesTheRecordsColoursAlone) {
   EXPECT_EQ(run("blue", "white", "BC"), 1);
-  EXPECT_STREQ(gameConfig.backgroundColor, "green");
-  EXPECT_STREQ(gameConfig.cardColor, "blue");
+  EXPECT_STREQ(sessionColors.backgroundColor, "green");
+  EXPECT_STREQ(sessionColors.cardColor, "blue");
   EXPECT_STREQ(playerRecord.backgroundColor, "black");
   EXPECT_STREQ(playerRecord.cardColor, "green");
 }

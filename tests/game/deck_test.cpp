@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/play/deck.h"
-#include "game/play/game_state.h"
-#include "game/play/play_game.h"
+#include "game/state/game_state.h"
+
 
 namespace {
 

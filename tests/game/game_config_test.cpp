@@ -7,7 +7,7 @@
 #include <string>
 
 #include "doorkit/config_reader.h"
-#include "game/session/game_config.h"
+#include "game/state/game_config.h"
 
 namespace {
 

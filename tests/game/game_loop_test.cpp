@@ -11,13 +11,13 @@
 
 #include "doorkit/door.h"
 #include "game/play/deck.h"
-#include "game/play/game_end.h"
-#include "game/play/game_state.h"
 #include "game/play/move_search.h"
-#include "game/play/play_game.h"
-#include "game/play/play_screen.h"
-#include "game/play/selection_rules.h"
-#include "game/session/session_state.h"
+#include "game/screens/play_screen.h"
+#include "game/session/card_picks.h"
+#include "game/session/game_end.h"
+#include "game/session/game_loop.h"
+#include "game/state/game_state.h"
+#include "game/state/session_state.h"
 #include "shared/player_record.h"
 #include "shared/score_files.h"
 #include "tests/game/play_fixture.h"
@@ -445,7 +445,7 @@ TEST_F(game_game_loop, TheEndOfAGameScoresAsItEnded) {
 
 TEST_F(game_game_loop, TheQuestionLightsItsAnswerLettersOnTheBackgroundColour) {
   // Blue, not black, so that a colour word left out shows.
-  copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "blue");
+  copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, "blue");
   door.line.arrive_at(1000, "Q");
   door.line.arrive_at(2000, "N");
   EXPECT_EQ(play(), -1);
@@ -547,8 +547,8 @@ TEST_F(game_game_loop, CommandsThatLeaveTheScreenPauseTheTimer) {
     door_init();
     door_config().inactivity_timeout = 0;
     game_config_defaults();
-    copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "black");
-    copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "white");
+    copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, "black");
+    copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, "white");
     fresh.line.arrive_at(10000, c.key);
     fresh.line.arrive_at(40000, c.answer);
     fresh.line.arrive_at(50500, "Q");

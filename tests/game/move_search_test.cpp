@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/play/deck.h"
-#include "game/play/game_state.h"
 #include "game/play/move_search.h"
-#include "game/play/play_game.h"
+#include "game/state/game_state.h"
+
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "game/play/deck.h"
-#include "game/play/game_state.h"
-#include "game/play/play_game.h"
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
+#include "game/state/game_state.h"
+
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/screen_recorder.h"
@@ -22,8 +23,8 @@ class PlayFixture : public ::testing::Test {
  protected:
   PlayFixture() {
     game_config_defaults();
-    copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "black");
-    copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "white");
+    copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, "black");
+    copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, "white");
     DoorPlatform platform = door.platform();
     platform.clock = &screen.clock();
     platform.connection = &screen.line();

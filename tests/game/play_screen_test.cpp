@@ -6,10 +6,10 @@
 
 #include "doorkit/cp437.h"
 #include "doorkit/kit_state.h"
-#include "game/play/game_loop.h"
-#include "game/play/game_state.h"
-#include "game/play/play_screen.h"
-#include "game/play/selection_rules.h"
+#include "game/screens/play_screen.h"
+#include "game/session/card_picks.h"
+#include "game/session/game_loop.h"
+#include "game/state/game_state.h"
 #include "tests/game/play_fixture.h"
 #include "tests/support/screen_check.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "game/records/player_state.h"
 #include "game/records/records.h"
-#include "game/session/game_config.h"
-#include "game/session/session_log.h"
+#include "game/records/session_log.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
 #include "shared/player_record.h"
 #include "shared/score_files.h"
 #include "tests/support/door_harness.h"

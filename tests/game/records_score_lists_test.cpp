@@ -17,14 +17,14 @@ struct Entry {
 };
 
 // A list from up to 11 entries; the rest empty score slots.
-ScoreList list_of(std::initializer_list<Entry> entries) {
-  ScoreList list = empty_score_list();
+StoredScoreList list_of(std::initializer_list<Entry> entries) {
+  StoredScoreList list = empty_score_list();
   int i = 0;
   for (const Entry& e : entries) list.entries[i++] = record_of(e.name, e.points);
   return list;
 }
 
-std::vector<std::string> summary_of(const ScoreList& list) {
+std::vector<std::string> summary_of(const StoredScoreList& list) {
   return summary_of(std::vector<PlayerRecord>(std::begin(list.entries), std::end(list.entries)));
 }
 
@@ -42,9 +42,9 @@ std::vector<std::string> exactly(std::initializer_list<Entry> entries) {
 
 struct MonthlyCase {
   const char* story;
-  ScoreList before;
+  StoredScoreList before;
   Entry caller;
-  ScoreList after;
+  StoredScoreList after;
   bool changed;
   bool in_place;
   int slot;
@@ -98,7 +98,7 @@ const MonthlyCase MONTHLY_CASES[] = {
 TEST(RecordsMonthlyList, PlacesTheCallerOnceByPoints) {
   for (const MonthlyCase& c : MONTHLY_CASES) {
     SCOPED_TRACE(c.story);
-    ScoreList list = c.before;
+    StoredScoreList list = c.before;
     const MonthlyPlacement placement = place_in_monthly_list(list, record_of(c.caller.name, c.caller.points));
     EXPECT_EQ(summary_of(list), summary_of(c.after));
     EXPECT_EQ(placement.changed, c.changed);
@@ -110,14 +110,14 @@ TEST(RecordsMonthlyList, PlacesTheCallerOnceByPoints) {
 }
 
 TEST(RecordsSingleGameList, EntersAGameAboveTheFirstEqualOrLowerEntry) {
-  const ScoreList all_800 =
+  const StoredScoreList all_800 =
       list_of({{"A", 800}, {"B", 800}, {"C", 800}, {"D", 800}, {"E", 800}, {"F", 800},
                {"G", 800}, {"H", 800}, {"I", 800}, {"J", 800}, {"K", 800}});
   struct Case {
     const char* story;
-    ScoreList before;
+    StoredScoreList before;
     Entry game;
-    ScoreList after;
+    StoredScoreList after;
     int slot;
   } cases[] = {
       {"full of 800s: a new 800 goes to slot 0 and the last 800 drops out", all_800, {"Me", 800},
@@ -132,7 +132,7 @@ TEST(RecordsSingleGameList, EntersAGameAboveTheFirstEqualOrLowerEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);
-    ScoreList list = c.before;
+    StoredScoreList list = c.before;
     EXPECT_EQ(place_in_single_game_list(list, record_of(c.game.name, c.game.points)), c.slot);
     EXPECT_EQ(summary_of(list), summary_of(c.after));
   }

@@ -1,7 +1,7 @@
 // The score list screens as the caller's terminal shows them.
 #include <string>
 
-#include "game/session/session_state.h"
+#include "game/screens/score_list_screens.h"
 #include "tests/game/records_fixture.h"
 #include "tests/support/bbs_terminal.h"
 
@@ -59,12 +59,13 @@ class RecordsScreens : public RecordsTest {
   RecordsScreens() { copy_text_field(door.session.user_name, sizeof door.session.user_name, "Test Caller"); }
 
   // Shows the screens with the caller answering keys; returns the errorlevel
-  // (-1 when show_score_lists returned) and fills the terminal.
+  // (-1 when show_score_lists returned), keeps the key the screens ended on in
+  // endKey and fills the terminal.
   int show(const std::string& keys, uint32_t caller_points = 0) {
     start_door();
     caller_is("Test Caller", caller_points);
     door.line.then(100, keys);
-    const int result = door.run([] { show_score_lists(); });
+    const int result = door.run([this] { endKey = show_score_lists(); });
     door_flush();
     term.feed(door.sent());
     return result;
@@ -104,6 +105,7 @@ class RecordsScreens : public RecordsTest {
   }
 
   BbsTerminal term;
+  int16_t endKey = 0;
 };
 
 }  // namespace
@@ -111,7 +113,7 @@ class RecordsScreens : public RecordsTest {
 TEST_F(RecordsScreens, TheFirstScreenShowsBothLeadersAndStopsOnS) {
   store(ALL_TIME_FILE, {record_of("Champion", 4321)});
   EXPECT_EQ(show("s", 100), -1);
-  EXPECT_EQ(commandKey, 'S');
+  EXPECT_EQ(endKey, 'S');
   expect_top_border(3);
   expect_text_row(4, 14, "Alltime High Score for Morvante's Solitaire v1.00", TITLE_RED);
   expect_text_row(5, 39, "Games  Games     Total", PANEL_LIGHT);
@@ -173,12 +175,12 @@ TEST_F(RecordsScreens, ANewMonthsListShowsTheCallerAndNineEmptySlots) {
   }
   expect_footer(20);
   EXPECT_EQ(text_at(term, 23, 6, 68), "<ENTER>" + spaces(55) + "<S>top");
-  EXPECT_EQ(commandKey, 'S');
+  EXPECT_EQ(endKey, 'S');
 }
 
 TEST_F(RecordsScreens, TheSingleGameScreenSaysNoHighScoresYetUntilAGameIsEntered) {
   EXPECT_EQ(show("\r\r\n"), -1);
-  EXPECT_EQ(commandKey, '\n');
+  EXPECT_EQ(endKey, '\n');
   expect_text_row(4, 12, "Top Ten Scores for A Single Morvante's Solitaire v1.00", TITLE_RED);
   EXPECT_EQ(term.cell(4, 3 + 12 + 21).attribute, 0x71) << "\"Single \" in blue";
   EXPECT_EQ(text_at(term, 10, 1, 79), spaces(31) + "NO High Scores Yet!" + spaces(29));

@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "game/play/game_state.h"
+#include "game/state/game_state.h"
 #include "tests/game/records_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/node_door.h"

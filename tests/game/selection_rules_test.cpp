@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/play/game_state.h"
-#include "game/play/play_screen.h"
-#include "game/play/selection_rules.h"
+#include "game/play/card_value.h"
+#include "game/screens/play_screen.h"
+#include "game/session/card_picks.h"
+#include "game/state/game_state.h"
 #include "tests/game/play_fixture.h"
 
 namespace {

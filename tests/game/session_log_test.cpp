@@ -12,7 +12,7 @@
 #include <string>
 
 #include "doorkit/connections.h"
-#include "game/records/player_state.h"
+#include "game/state/player_state.h"
 #include "shared/file_sharing.h"
 #include "tests/game/session_fixture.h"
 

@@ -10,8 +10,8 @@
 
 #include "doorkit/door.h"
 #include "game/play/deck.h"
-#include "game/play/game_state.h"
-#include "game/play/play_game.h"
+#include "game/session/game_loop.h"
+#include "game/state/game_state.h"
 #include "tests/game/play_fixture.h"
 #include "tests/support/slow_caller.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "doorkit/wrapping_line.h"
-#include "game/records/player_state.h"
-#include "game/session/game_config.h"
 #include "game/session/start_up.h"
-#include "game/session/session_state.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
 #include "tests/game/session_fixture.h"
 
 namespace {
@@ -218,8 +218,10 @@ TEST_F(game_startup, CallersOwnColoursReplaceTheSysopsForTheSession) {
   keys(1000, " ");
   keys(1000, "Q");
   ASSERT_EQ(run_session(), 10);
-  EXPECT_STREQ(gameConfig.backgroundColor, "cyan");
-  EXPECT_STREQ(gameConfig.cardColor, "magenta");
+  EXPECT_STREQ(sessionColors.backgroundColor, "cyan");
+  EXPECT_STREQ(sessionColors.cardColor, "magenta");
+  EXPECT_STREQ(gameConfig.backgroundColor, "black") << "the sysop's defaults stay";
+  EXPECT_STREQ(gameConfig.cardColor, "red");
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 
 #include "doorkit/kit_state.h"
 #include "doorkit/sysop_console.h"
-#include "game/play/game_timer.h"
-#include "game/session/session_log.h"
+#include "game/records/session_log.h"
+#include "game/screens/game_timer.h"
+#include "game/session/kit_hooks.h"
 #include "tests/game/play_fixture.h"
 
 namespace {

@@ -1,5 +1,0 @@
-#include "game/play/game_state.h"
-
-DealState deal{};
-SelectionState selection{};
-GameState game{};

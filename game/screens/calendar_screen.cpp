@@ -1,0 +1,133 @@
+// The make-up and play-ahead calendar: offers the earliest open day of the
+// month in the asked direction and, when the caller takes it, makes it the
+// playing day.
+#include <cstring>
+
+#include "doorkit/door.h"
+#include "game/play/calendar.h"
+#include "game/play/deck.h"
+#include "game/records/records.h"
+#include "game/screens/calendar_screen.h"
+#include "game/state/game_config.h"
+#include "game/state/player_state.h"
+#include "game/state/session_state.h"
+
+namespace {
+
+constexpr int TITLE_WIDTH = 42;
+constexpr uint32_t REFUSAL_MS = 2000;
+
+int mode_length(CalendarMode mode) { return int(mode); }
+
+bool is_make_up(CalendarMode mode) { return mode == CalendarMode::MakeUp; }
+
+// A refusal before the question: no key was asked for.
+int16_t refuse(int row, int column, const char* text) {
+  door_goto(row, column);
+  door_print("%s", text);
+  door_sleep(REFUSAL_MS);
+  return 0;
+}
+
+bool allowance_used(CalendarMode mode) {
+  if (is_make_up(mode)) return playerRecord.makeUpDaysUsedToday >= gameConfig.makeUpDays;
+  return playerRecord.playAheadDaysUsedToday >= gameConfig.playAheadDays;
+}
+
+int16_t refuse_allowance(CalendarMode mode) {
+  if (is_make_up(mode)) {
+    return refuse(12, 13, "`bright white black`You are NOT allowed anymore make-up days today, Sorry!");
+  }
+  return refuse(12, 12, "`bright white black`You are NOT allowed anymore play ahead days today, Sorry!");
+}
+
+int offered_day(CalendarMode mode, const LocalDateTime& today) {
+  if (is_make_up(mode)) return first_open_day(playerRecord, gameConfig.gamesPerDay, 1, today.day);
+  return first_open_day(playerRecord, gameConfig.gamesPerDay, today.day + 1,
+                        days_in_month(today.year, today.month));
+}
+
+int16_t refuse_no_day(CalendarMode mode) {
+  if (is_make_up(mode)) return refuse(12, 26, "`bright white black`You have NO Days to Make Up!");
+  return refuse(12, 25, "`bright white black`You have NO Days to Play Ahead!");
+}
+
+void print_title(CalendarMode mode, const char* month) {
+  const int free = TITLE_WIDTH - mode_length(mode) - int(std::strlen(month));
+  const int right = free / 2;
+  const int left = free - right;
+  door_goto(4, 20);
+  if (is_make_up(mode)) {
+    door_print("`bright white white`%*sMake Up Calendar for %s%*s", left, "", month, right, "");
+  } else {
+    door_print("`bright white white`%*sPlay Ahead Calendar for %s%*s", left, "", month, right, "");
+  }
+}
+
+const char* mark_text(CalendarMark mark) {
+  switch (mark) {
+    case CalendarMark::Full: return "`black white`O";
+    case CalendarMark::NotPlayed: return "`bright yellow white`X";
+    case CalendarMark::PartlyPlayed: return "`bright cyan white`P";
+  }
+  return "";
+}
+
+void print_marks(const LocalDateTime& today) {
+  const int days = days_in_month(today.year, today.month);
+  for (int day = 1; day <= days; ++day) {
+    door_goto(8 + 4 * ((day - 1) / 10), 9 + 7 * ((day - 1) % 10));
+    door_print("%s", mark_text(calendar_mark(playerRecord, gameConfig.gamesPerDay, day)));
+    if (day == today.day) door_print("`blue white`T");
+  }
+}
+
+void ask(const LocalDateTime& today, int day, bool calendar_shown) {
+  const char* month = month_name(today.month);
+  if (calendar_shown) {
+    door_goto(19, 15);
+    door_print("`bright white white`Do you want to play %s %d, %d [y/n]?", month, day, today.year);
+  } else {
+    door_goto(12, 16);
+    door_print("`bright white black`Do you want to play %s %d, %d [y/n]? ", month, day, today.year);
+  }
+}
+
+void take_day(CalendarMode mode, int day) {
+  playDay = day - 1;
+  if (is_make_up(mode)) {
+    ++playerRecord.makeUpDaysUsedToday;
+  } else {
+    ++playerRecord.playAheadDaysUsedToday;
+  }
+  reset_deck();
+  // The choice and its count reach the disk before the game starts.
+  save_player_record();
+  door_print("`bright white %s`", sessionColors.backgroundColor);
+}
+
+}  // namespace
+
+int16_t pick_calendar_day(CalendarMode mode) {
+  door_print("`bright white black`");
+  door_clear_screen();
+  if (allowance_used(mode)) return refuse_allowance(mode);
+
+  const LocalDateTime today = door_clock().local_time();
+  recordDate = today;
+  const int day = offered_day(mode, today);
+  if (day == 0) return refuse_no_day(mode);
+
+  door_info().page_pausing = 0;
+  const bool shown = door_show_screen_file("CALENDAR") != 0;
+  if (shown) {
+    print_title(mode, month_name(today.month));
+    print_marks(today);
+  }
+  ask(today, day, shown);
+  door_info().page_pausing = 1;
+  const auto key = int16_t(door_get_answer("YN"));
+  if (key != 'Y') return key;
+  take_day(mode, day);
+  return key;
+}

@@ -1,0 +1,73 @@
+#include "game/screens/game_timer.h"
+
+#include <cstdint>
+
+#include "doorkit/door.h"
+#include "shared/text_field.h"
+#include "game/screens/play_screen.h"
+#include "game/state/game_config.h"
+#include "game/state/game_state.h"
+
+namespace {
+
+// A caller still receiving is looked at again this soon, so the current
+// value follows as soon as the line has drained.
+constexpr uint32_t BEHIND_RETRY_MS = 250;
+
+// The value last drawn: only a new value can need a look at the line.
+int16_t drawnLeft = INT16_MIN;
+
+}  // namespace
+
+int32_t game_clock_seconds() { return int32_t(door_clock().now_seconds()); }
+
+int16_t game_seconds_left() {
+  const int32_t elapsed = game_clock_seconds() - game.gameStartTime;
+  return int16_t(gameConfig.secondsPerGame + game.pausedSeconds - elapsed);
+}
+
+void pause_game_timer() {
+  if (!game.timerRunning) return;
+  game.pauseStartTime = game_clock_seconds();
+  game.timerRunning = 0;
+  game.resumeTime = 0;
+}
+
+void resume_game_timer() {
+  if (game.timerRunning) return;
+  game.resumeTime = game_clock_seconds();
+  game.timerRunning = 1;
+  game.pausedSeconds += game.resumeTime - game.pauseStartTime;
+}
+
+void resume_game_timer_when_seen() {
+  door_wait_delivered();
+  resume_game_timer();
+}
+
+int16_t read_command_key() {
+  for (;;) {
+    uint32_t wait_ms = uint32_t(door_clock().ms_to_next_second());
+    if (game.timerRunning && !game.timerExpired) {
+      const int16_t left = game_seconds_left();
+      game.secondsLeft = left;
+      if (left < 0) {
+        game.timerExpired = 1;
+        return TIMER_RAN_OUT_KEY;
+      }
+      // The kit sends nothing when the field already shows the value (a
+      // redraw may have cleared it). A caller still receiving gets the value
+      // that is current once the line has drained, never each one on the way.
+      if (left == drawnLeft || !door_output_waiting()) {
+        draw_timer(left);
+        drawnLeft = left;
+      } else if (wait_ms > BEHIND_RETRY_MS) {
+        wait_ms = BEHIND_RETRY_MS;
+      }
+    }
+    // Until the timer's digits change; returns as soon as a key arrives, so
+    // a typed digit is echoed at once.
+    const uint8_t key = door_wait_key(wait_ms);
+    if (key != 0) return int16_t(uint8_t(ascii_upper(char(key))));
+  }
+}

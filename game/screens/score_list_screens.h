@@ -1,0 +1,8 @@
+#pragma once
+// The V command's screens of the score lists.
+#include <cstdint>
+
+// The three screens; returns the key the caller ended on (S stops early).
+int16_t show_score_lists();
+// The credit panel under each screen, the cursor left at the prompt.
+void show_score_footer();

@@ -1,4 +1,0 @@
-#include "game/session/session_state.h"
-
-int16_t commandKey = 0;
-uint8_t switchedToAnsi = 0;

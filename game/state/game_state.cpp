@@ -1,0 +1,5 @@
+#include "game/state/game_state.h"
+
+DealState deal{};
+SelectionState selection{};
+GameState game{};
