@@ -20,20 +20,26 @@ std::string art_stream() {
   while (s.size() < STREAM_BYTES) {
     switch (random() % 4) {
       case 0:
-        s += "\x1b[" + std::to_string(1 + random() % 25) + ";" + std::to_string(1 + random() % 80) + "H";
+        s += "\x1b[" + std::to_string(1 + random() % 25) + ";" + std::to_string(1 + random() % 80) +
+             "H";
         break;
       case 1:
-        s += "\x1b[0;1;" + std::to_string(30 + random() % 8) + ";" + std::to_string(40 + random() % 8) + "m";
+        s += "\x1b[0;1;" + std::to_string(30 + random() % 8) + ";" +
+             std::to_string(40 + random() % 8) + "m";
         break;
-      default: s += std::string(1 + random() % 20, char(0xB0 + random() % 40)); break;
+      default:
+        s += std::string(1 + random() % 20, char(0xB0 + random() % 40));
+        break;
     }
   }
   return s;
 }
 
 std::string caller_stream() {
-  const char* pieces[] = {"12", "\r", "\x1b[A", "\x1b[1;5C", "\x1bOP", "\x1b[25;80R",
-                          "\x1bP1$r0m\x1b\\", "\x1b]11;rgb:0000/0000/0000\a", "q"};
+  const char* pieces[] = {
+      "12",     "\r",          "\x1b[A",           "\x1b[1;5C",
+      "\x1bOP", "\x1b[25;80R", "\x1bP1$r0m\x1b\\", "\x1b]11;rgb:0000/0000/0000\a",
+      "q"};
   std::mt19937 random(11);
   std::string s;
   while (s.size() < STREAM_BYTES) s += pieces[random() % (sizeof pieces / sizeof pieces[0])];
@@ -46,7 +52,8 @@ double best_ms(Run run) {
   for (int k = 0; k < ROUNDS; ++k) {
     const auto start = std::chrono::steady_clock::now();
     run();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (ms < best) best = ms;
   }
   return best;
@@ -58,11 +65,10 @@ int main() {
   const std::string art = art_stream();
   ShadowScreen screen;
   ScreenInterpreter interpreter(screen);
-  const double screen_ms = best_ms([&] {
-    interpreter.feed(reinterpret_cast<const uint8_t*>(art.data()), art.size());
-  });
-  std::printf("shadow screen, art stream      %8zu bytes  %7.1f ms  %6.0f MB/s\n", art.size(), screen_ms,
-              double(art.size()) / screen_ms / 1000.0);
+  const double screen_ms =
+      best_ms([&] { interpreter.feed(reinterpret_cast<const uint8_t*>(art.data()), art.size()); });
+  std::printf("shadow screen, art stream      %8zu bytes  %7.1f ms  %6.0f MB/s\n", art.size(),
+              screen_ms, double(art.size()) / screen_ms / 1000.0);
 
   const std::string typed = caller_stream();
   size_t keys = 0;
@@ -78,7 +84,7 @@ int main() {
       queue.clear();
     }
   });
-  std::printf("key decoder, keys and replies  %8zu bytes  %7.1f ms  %6.0f MB/s  (%zu keys)\n", typed.size(),
-              keys_ms, double(typed.size()) / keys_ms / 1000.0, keys);
+  std::printf("key decoder, keys and replies  %8zu bytes  %7.1f ms  %6.0f MB/s  (%zu keys)\n",
+              typed.size(), keys_ms, double(typed.size()) / keys_ms / 1000.0, keys);
   return 0;
 }

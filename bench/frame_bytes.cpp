@@ -38,7 +38,9 @@ constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 enum class Kind { Plain, Ansi, Avatar };
 
-const char* name_of(Kind k) { return k == Kind::Plain ? "plain" : k == Kind::Ansi ? "ANSI" : "AVATAR"; }
+const char* name_of(Kind k) {
+  return k == Kind::Plain ? "plain" : k == Kind::Ansi ? "ANSI" : "AVATAR";
+}
 
 std::string join(const std::string& parts) { return "\x1b[" + parts + "m"; }
 
@@ -56,7 +58,8 @@ std::string fewest_sgr(int from, int to) {
   if ((to & 7) != 7) add(reset, 30 + ANSI_OF_PC[to & 7]);
   if (((to >> 4) & 7) != 0) add(reset, 40 + ANSI_OF_PC[(to >> 4) & 7]);
   std::string best = join(reset);
-  const bool turns_off = from < 0 || ((from & 0x80) && !(to & 0x80)) || ((from & 0x08) && !(to & 0x08));
+  const bool turns_off =
+      from < 0 || ((from & 0x80) && !(to & 0x80)) || ((from & 0x08) && !(to & 0x08));
   if (!turns_off) {
     std::string parts;
     if ((to & 0x80) && !(from & 0x80)) add(parts, 5);
@@ -73,7 +76,9 @@ struct Cell {
   uint8_t attr;
 };
 
-Cell cell_at(const ShadowScreen& s, int r, int c) { return {s.cells[r][c].character, s.cells[r][c].attribute}; }
+Cell cell_at(const ShadowScreen& s, int r, int c) {
+  return {s.cells[r][c].character, s.cells[r][c].attribute};
+}
 
 int most_common_blank(const ShadowScreen& s) {
   int count[256] = {};
@@ -153,7 +158,9 @@ size_t minimal_coloured(const ShadowScreen& s, bool avatar) {
       const Cell x = cell_at(s, r, c);
       if (x.ch == ' ' && x.attr == blank) {
         int n = 0;
-        while (c + n <= last && cell_at(s, r, c + n).ch == ' ' && cell_at(s, r, c + n).attr == blank) ++n;
+        while (c + n <= last && cell_at(s, r, c + n).ch == ' ' &&
+               cell_at(s, r, c + n).attr == blank)
+          ++n;
         std::string skip = avatar ? std::string{'\x16', '\x08', char(r + 1), char(c + n + 1)}
                                   : "\x1b[" + std::to_string(n) + "C";
         if (pen == blank && size_t(n) <= skip.size()) skip = std::string(size_t(n), ' ');
@@ -163,7 +170,9 @@ size_t minimal_coloured(const ShadowScreen& s, bool avatar) {
       }
       colour(x.attr);
       int n = 1;
-      while (avatar && c + n <= last && cell_at(s, r, c + n).ch == x.ch && cell_at(s, r, c + n).attr == x.attr) ++n;
+      while (avatar && c + n <= last && cell_at(s, r, c + n).ch == x.ch &&
+             cell_at(s, r, c + n).attr == x.attr)
+        ++n;
       if (avatar && n >= 4) {
         out += std::string{'\x19', char(x.ch), char(n)};
       } else {
@@ -193,7 +202,9 @@ size_t minimal_bytes(const ShadowScreen& s, Kind k) {
 class SnapshotLine final : public Connection {
  public:
   explicit SnapshotLine(MemoryConnection& inner) : inner_(inner) {}
-  ReadResult read_some(uint8_t* buffer, size_t capacity) override { return inner_.read_some(buffer, capacity); }
+  ReadResult read_some(uint8_t* buffer, size_t capacity) override {
+    return inner_.read_some(buffer, capacity);
+  }
   bool wait_readable(int timeout_ms) override {
     snap();
     return inner_.wait_readable(timeout_ms);
@@ -225,9 +236,11 @@ class SnapshotLine final : public Connection {
 };
 
 void install_screens(const std::string& dir) {
-  const std::filesystem::path shipped = std::filesystem::path(__FILE__).parent_path().parent_path() / "screens";
+  const std::filesystem::path shipped =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "screens";
   for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
-    if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
   }
 }
 
@@ -252,8 +265,8 @@ void measure(Kind kind) {
     }
     line.snap();
     const size_t minimal = minimal_bytes(line.screen, kind);
-    std::printf("%-7s %-22s sent %6zu bytes   minimal %6zu bytes   ratio %.3f\n", name_of(kind), what,
-                line.sent, minimal, minimal ? double(line.sent) / double(minimal) : 0.0);
+    std::printf("%-7s %-22s sent %6zu bytes   minimal %6zu bytes   ratio %.3f\n", name_of(kind),
+                what, line.sent, minimal, minimal ? double(line.sent) / double(minimal) : 0.0);
   };
   figure("main menu", "", show_main_menu);
   figure("help screen", " ", show_help_screen);
@@ -281,7 +294,8 @@ void measure_diff_time() {
   Frame full = blank;
   for (int r = 0; r < ROWS; ++r) {
     for (int c = 0; c < COLUMNS - (r == ROWS - 1); ++c) {
-      full.screen.cells[r][c] = {uint8_t("\xc4\xb3 AK"[(r * 7 + c) % 5]), uint8_t(0x17 + (c / 10) * 0x10)};
+      full.screen.cells[r][c] = {uint8_t("\xc4\xb3 AK"[(r * 7 + c) % 5]),
+                                 uint8_t(0x17 + (c / 10) * 0x10)};
     }
   }
   Frame tick = full;
@@ -290,17 +304,21 @@ void measure_diff_time() {
     const char* what;
     const Frame* last;
     const Frame* next;
-  } cases[] = {{"nothing changed", &full, &full}, {"one timer digit", &full, &tick}, {"a whole screen", &blank, &full}};
+  } cases[] = {{"nothing changed", &full, &full},
+               {"one timer digit", &full, &tick},
+               {"a whole screen", &blank, &full}};
   for (const Case& c : cases) {
     constexpr int ROUNDS = 2000;
     size_t bytes = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < ROUNDS; ++i) bytes += frame_diff(*c.last, *c.next, Emulation::Ansi).bytes.size();
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    std::printf("frame_diff, %-16s %8.1f us a call   %5zu bytes\n", c.what, us / ROUNDS, bytes / ROUNDS);
+    for (int i = 0; i < ROUNDS; ++i)
+      bytes += frame_diff(*c.last, *c.next, Emulation::Ansi).bytes.size();
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    std::printf("frame_diff, %-16s %8.1f us a call   %5zu bytes\n", c.what, us / ROUNDS,
+                bytes / ROUNDS);
   }
 }
-
 
 // Bytes the sysop's console gets against the caller's, the status line below
 // the 25 rows or over row 25: attaching to a play screen (the one full
@@ -345,7 +363,9 @@ void measure_console(int console_rows) {
 }  // namespace
 
 int main() {
-  std::printf("bytes sent for a screen, up to the door's first wait, against a plain encoding of that screen\n");
+  std::printf(
+      "bytes sent for a screen, up to the door's first wait, against a plain encoding of that "
+      "screen\n");
   for (Kind k : {Kind::Ansi, Kind::Avatar, Kind::Plain}) measure(k);
   measure_diff_time();
   for (int rows : {26, 25}) measure_console(rows);

@@ -69,12 +69,23 @@ class CursorTracker {
       return false;
     }
     switch (byte) {
-      case 27: state_ = 1; return false;
-      case '\r': column_ = 1; return false;
-      case '\n': ++row_; return false;
-      case '\b': column_ = std::max(1, column_ - 1); return false;
-      case '\f': row_ = column_ = 1; return false;
-      default: break;
+      case 27:
+        state_ = 1;
+        return false;
+      case '\r':
+        column_ = 1;
+        return false;
+      case '\n':
+        ++row_;
+        return false;
+      case '\b':
+        column_ = std::max(1, column_ - 1);
+        return false;
+      case '\f':
+        row_ = column_ = 1;
+        return false;
+      default:
+        break;
     }
     if (byte < 32) return false;
     const bool hit = row_ == want_row && column_ == want_column && byte == want;
@@ -97,12 +108,24 @@ class CursorTracker {
   void apply_sequence(char final_byte) {
     switch (final_byte) {
       case 'H':
-      case 'f': row_ = number(0, 1); column_ = number(1, 1); break;
-      case 'A': row_ -= number(0, 1); break;
-      case 'B': row_ += number(0, 1); break;
-      case 'C': column_ += number(0, 1); break;
-      case 'D': column_ -= number(0, 1); break;
-      default: break;
+      case 'f':
+        row_ = number(0, 1);
+        column_ = number(1, 1);
+        break;
+      case 'A':
+        row_ -= number(0, 1);
+        break;
+      case 'B':
+        row_ += number(0, 1);
+        break;
+      case 'C':
+        column_ += number(0, 1);
+        break;
+      case 'D':
+        column_ -= number(0, 1);
+        break;
+      default:
+        break;
     }
   }
 
@@ -227,8 +250,7 @@ void measure_idle_bytes() {
   const double seconds = double(IDLE_UNTIL_MS - IDLE_FROM_MS) / 1000.0;
   const int64_t bytes = line.bytes_between(IDLE_FROM_MS, IDLE_UNTIL_MS);
   std::printf("timer running, nobody typing: %lld bytes in %.0f s = %.1f bytes/s (%zu writes)\n",
-              static_cast<long long>(bytes), seconds, double(bytes) / seconds,
-              line.writes.size());
+              static_cast<long long>(bytes), seconds, double(bytes) / seconds, line.writes.size());
 }
 
 void measure_full_screen(bool avatar) {

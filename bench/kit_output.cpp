@@ -36,11 +36,13 @@ std::string make_ansi_screen() {
     for (int c = 2; c <= 79; ++c) {
       int band = (r + c / 8) % 4;
       if (r >= 6 && r <= 10 && c >= 15 && c <= 65) {
-        f += "\x1b[" + std::string(c % 3 ? "1;" : "0;") + std::to_string(31 + (c / 5) % 7) + ";40m\xdb";
+        f += "\x1b[" + std::string(c % 3 ? "1;" : "0;") + std::to_string(31 + (c / 5) % 7) +
+             ";40m\xdb";
       } else if (r >= 14 && r <= 19 && c >= 25 && c <= 55) {
         f += "\x1b[0;37;40m" + std::string(1, char("ABCDEFGHIJ"[(r + c) % 10]));
       } else {
-        f += "\x1b[0;34;4" + std::to_string(band) + "m" + std::string(1, char("\xb0\xb1\xb2 "[band]));
+        f += "\x1b[0;34;4" + std::to_string(band) + "m" +
+             std::string(1, char("\xb0\xb1\xb2 "[band]));
       }
     }
     f += "\x1b[1;33;44m\xba";
@@ -73,14 +75,16 @@ Figures redraw(const ShadowScreen& art, ScreenWriter& w) {
     while (c < SCREEN_COLUMNS) {
       uint8_t a = art.cells[r][c].attribute;
       std::string run;
-      while (c < SCREEN_COLUMNS && art.cells[r][c].attribute == a) run += char(art.cells[r][c++].character);
+      while (c < SCREEN_COLUMNS && art.cells[r][c].attribute == a)
+        run += char(art.cells[r][c++].character);
       w.set_attribute(a);
       w.text(run.data(), run.size());
       f.naive += (avatar ? 3 : full_sgr(a).size()) + run.size();
     }
   }
   w.take_output(out);
-  f.microseconds = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  f.microseconds =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   f.writer = out.size();
   return f;
 }
@@ -132,7 +136,8 @@ Figures markup_prints(int count) {
     if (i % 10 == 0) w.take_output(out);
   }
   w.take_output(out);
-  f.microseconds = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  f.microseconds =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   f.writer = out.size();
   return f;
 }

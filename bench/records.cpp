@@ -1,5 +1,7 @@
 // How fast the records go to disk, alone and with 16 nodes at once, and what
 // a node waiting for a held file costs in processor time. Prints figures.
+#include "game/records/records.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "doorkit/door.h"
-#include "game/records/records.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "shared/file_sharing.h"
@@ -94,8 +95,10 @@ void bench_contending_processes() {
     most = saves > most ? saves : most;
   }
   for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-  std::printf("save_player_record, %d processes: %8.0f saves/s together (%ld to %ld saves per process in %.0f s)\n",
-              CONTENDING_NODES, double(total) / MEASURE_SECONDS, fewest, most, MEASURE_SECONDS);
+  std::printf(
+      "save_player_record, %d processes: %8.0f saves/s together (%ld to %ld saves per process in "
+      "%.0f s)\n",
+      CONTENDING_NODES, double(total) / MEASURE_SECONDS, fewest, most, MEASURE_SECONDS);
 }
 
 // A process holding path exclusively until its pipe closes, or for hold_ms.
@@ -120,10 +123,12 @@ void bench_blocked_open() {
   char ok = 0;
   if (read(ready[0], &ok, 1) != 1 || ok != 'H') return;
   const double wall_start = now_seconds(), cpu_start = cpu_seconds();
-  const SharedFile file = open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, BLOCKED_PATIENCE_SECONDS);
+  const SharedFile file =
+      open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, BLOCKED_PATIENCE_SECONDS);
   const double wall = now_seconds() - wall_start, cpu = cpu_seconds() - cpu_start;
-  std::printf("blocked open, patience %d s: gave up after %.2f s, %.3f s of CPU = %.2f%% of a core%s\n",
-              BLOCKED_PATIENCE_SECONDS, wall, cpu, 100.0 * cpu / wall, file.is_open() ? " (opened?)" : "");
+  std::printf(
+      "blocked open, patience %d s: gave up after %.2f s, %.3f s of CPU = %.2f%% of a core%s\n",
+      BLOCKED_PATIENCE_SECONDS, wall, cpu, 100.0 * cpu / wall, file.is_open() ? " (opened?)" : "");
   waitpid(holder, nullptr, 0);
 
   double worst = 0, sum = 0;
@@ -132,14 +137,17 @@ void bench_blocked_open() {
     const pid_t pid = hold_file(path, ready[1], hold_ms);
     if (read(ready[0], &ok, 1) != 1 || ok != 'H') return;
     const double start = now_seconds();
-    const SharedFile opened = open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, BLOCKED_PATIENCE_SECONDS);
+    const SharedFile opened =
+        open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, BLOCKED_PATIENCE_SECONDS);
     const double late = (now_seconds() - start) * 1000.0 - hold_ms;
     sum += late;
     worst = late > worst ? late : worst;
     waitpid(pid, nullptr, 0);
   }
-  std::printf("open after a release: %.1f ms late on average, %.1f ms at worst (%d trials; includes process exit)\n",
-              sum / RELEASE_TRIALS, worst, RELEASE_TRIALS);
+  std::printf(
+      "open after a release: %.1f ms late on average, %.1f ms at worst (%d trials; includes "
+      "process exit)\n",
+      sum / RELEASE_TRIALS, worst, RELEASE_TRIALS);
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ void console_show_refused_output(Console& console, const char* path, const char*
   }
   go_to(console, ERROR_ROW, 1);
   std::fputs("\x1b[K", console.out);
-  go_to(console, ERROR_ROW, centred_column(std::strlen(TEXT) - 4 + std::strlen(path) + std::strlen(what)));
+  go_to(console, ERROR_ROW,
+        centred_column(std::strlen(TEXT) - 4 + std::strlen(path) + std::strlen(what)));
   std::fputc('\a', console.out);
   std::fprintf(console.out, TEXT, path, what);
   std::fputc('\a', console.out);

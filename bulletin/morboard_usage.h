@@ -10,6 +10,6 @@ constexpr const char* MORBOARD_VERSION_TEXT =
 extern const char* const MORBOARD_USAGE_TEXT;
 
 // --help or -h as the first argument prints the usage, --version the
-// version line of both programs (version and architecture), to out; true when one of them was answered (exit code 0).
-// Any other first argument is the configuration file's name.
+// version line of both programs (version and architecture), to out; true when one of them was
+// answered (exit code 0). Any other first argument is the configuration file's name.
 bool answer_morboard_option(int argc, char** argv, FILE* out);

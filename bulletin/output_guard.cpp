@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* GAME_FILES[] = {USER_DATA_FILE, ALL_TIME_FILE,  MONTHLY_TOP_FILE,
+constexpr const char* GAME_FILES[] = {USER_DATA_FILE,  ALL_TIME_FILE,    MONTHLY_TOP_FILE,
                                       LAST_MONTH_FILE, SINGLE_GAME_FILE, "DOOR.LOG",
                                       "MORVANTE.CFG"};
 constexpr const char* SCREEN_NAMES[] = {"MAIN", "OPENING", "ADOPTED", "HELP", "CALENDAR"};
@@ -95,7 +95,8 @@ Guard build_guard(const char* config_path) {
   static char text[DOOR_CONFIG_READ];
   size_t size = 0;
   char log_name[PATH_MAX] = {};
-  if (read_door_config(text, sizeof text, size)) log_file_name_of(text, size, log_name, sizeof log_name);
+  if (read_door_config(text, sizeof text, size))
+    log_file_name_of(text, size, log_name, sizeof log_name);
   if (log_name[0] != '\0') {
     guard.log_file = identify_file(log_name);
     guard.has_log_file = guard.log_file.known;

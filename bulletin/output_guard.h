@@ -6,8 +6,9 @@
 // absolute path), or, for a file not there yet, the same name in the same
 // folder. The game's folder is the current directory, where the tool runs;
 // the door finds its files there in any case, so names match in any case.
-#include <cstddef>
 #include <sys/types.h>
+
+#include <cstddef>
 
 #include "bulletin/bulletin_config.h"
 
@@ -38,8 +39,8 @@ bool is_game_file_name(const char* name);
 void log_file_name_of(const char* config_text, size_t size, char* out, size_t capacity);
 
 struct OutputRefusal {
-  const char* output;                  // the refused output's configured name, nullptr if none
-  char what[GUARD_TEXT_CAPACITY];      // what it would write over
+  const char* output;              // the refused output's configured name, nullptr if none
+  char what[GUARD_TEXT_CAPACITY];  // what it would write over
 };
 
 // The first output (ANSI, plain, RIP) that is a game file, the door's log

@@ -33,7 +33,8 @@ bool read_bulletin_list(const char* name, BulletinList& out) {
   const ShareOpenResult opened = share_open(name, ShareAccess::SharedRead);
   if (opened.status != ShareStatus::Opened) return false;
   const SharedFile file(opened.fd);
-  while (out.count < SCORE_LIST_SHOWN && read_record_at(file, uint32_t(out.count), out.entries[out.count])) {
+  while (out.count < SCORE_LIST_SHOWN &&
+         read_record_at(file, uint32_t(out.count), out.entries[out.count])) {
     ++out.count;
   }
   return true;

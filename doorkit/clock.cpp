@@ -1,7 +1,7 @@
 #include "doorkit/clock.h"
 
-#include <ctime>
 #include <cerrno>
+#include <ctime>
 
 int64_t SystemClock::now_ms() {
   timespec ts{};
@@ -66,8 +66,8 @@ LocalDateTime civil_from_seconds(int64_t seconds) {
 FakeClock::FakeClock(LocalDateTime start) { set_local_time(start); }
 
 void FakeClock::set_local_time(LocalDateTime t) {
-  base_seconds_ = days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 +
-                  t.minute * 60 + t.second - ms_ / 1000;
+  base_seconds_ = days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 +
+                  t.second - ms_ / 1000;
 }
 
 LocalDateTime FakeClock::local_time() { return civil_from_seconds(now_seconds()); }

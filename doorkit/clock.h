@@ -4,13 +4,13 @@
 #include <cstdint>
 
 struct LocalDateTime {
-  int year;    // four digits
-  int month;   // 1-12
-  int day;     // 1-31
-  int hour;    // 0-23
-  int minute;  // 0-59
-  int second;  // 0-59
-  int weekday; // 0 = Sunday
+  int year;     // four digits
+  int month;    // 1-12
+  int day;      // 1-31
+  int hour;     // 0-23
+  int minute;   // 0-59
+  int second;   // 0-59
+  int weekday;  // 0 = Sunday
 };
 
 class Clock {
@@ -49,7 +49,9 @@ class FakeClock final : public Clock {
   int64_t now_seconds() override { return base_seconds_ + ms_ / 1000; }
   LocalDateTime local_time() override;
   void sleep_ms(int64_t ms) override { advance_ms(ms); }
-  void advance_ms(int64_t ms) { if (ms > 0) ms_ += ms; }
+  void advance_ms(int64_t ms) {
+    if (ms > 0) ms_ += ms;
+  }
   void set_local_time(LocalDateTime t);
 
  private:

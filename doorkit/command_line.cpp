@@ -30,15 +30,13 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec OPTIONS[] = {
-    {'d', "dropfile", true, Option::DropFile}, {'n', "node", true, Option::Node},
-    {'l', "local", false, Option::Local},      {'s', "socket", true, Option::Socket},
-    {0, "connect", true, Option::Connect},     {0, "telnet", false, Option::Telnet},
-    {0, "no-telnet", false, Option::NoTelnet}, {0, "utf8", false, Option::Utf8},
-    {0, "cp437", false, Option::Cp437},        {0, "stdio", false, Option::Stdio},
-    {'h', "help", false, Option::Help},
-    {0, "version", false, Option::Version},
-    {0, "setup", true, Option::Setup},
-    {0, "sysop", false, Option::Sysop},
+    {'d', "dropfile", true, Option::DropFile},   {'n', "node", true, Option::Node},
+    {'l', "local", false, Option::Local},        {'s', "socket", true, Option::Socket},
+    {0, "connect", true, Option::Connect},       {0, "telnet", false, Option::Telnet},
+    {0, "no-telnet", false, Option::NoTelnet},   {0, "utf8", false, Option::Utf8},
+    {0, "cp437", false, Option::Cp437},          {0, "stdio", false, Option::Stdio},
+    {'h', "help", false, Option::Help},          {0, "version", false, Option::Version},
+    {0, "setup", true, Option::Setup},           {0, "sysop", false, Option::Sysop},
     {0, "check-lock", false, Option::CheckLock},
 };
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 enum class ReadStatus {
-  Data,       // bytes were read (count > 0)
-  Nothing,    // no byte available now
-  Hangup,     // carrier lost: end of input, EIO, reset socket, DCD dropped
+  Data,     // bytes were read (count > 0)
+  Nothing,  // no byte available now
+  Hangup,   // carrier lost: end of input, EIO, reset socket, DCD dropped
 };
 
 struct ReadResult {

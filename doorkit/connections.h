@@ -9,9 +9,9 @@
 struct FdLineOptions {
   int in_fd = 0;
   int out_fd = 1;
-  bool inherited = true;   // the BBS owns the descriptor: shut down only to hang up
-  bool make_raw = true;    // put a terminal into raw mode (restored by restore())
-  bool local = false;      // the sysop's own terminal (is_local())
+  bool inherited = true;  // the BBS owns the descriptor: shut down only to hang up
+  bool make_raw = true;   // put a terminal into raw mode (restored by restore())
+  bool local = false;     // the sysop's own terminal (is_local())
 };
 // Standard input/output, a pty, a pipe pair or an inherited socket.
 std::unique_ptr<Connection> make_fd_line(const FdLineOptions& options);

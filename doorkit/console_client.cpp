@@ -160,7 +160,8 @@ class Console {
 
  private:
   void hello() {
-    send(FrameType::Hello, std::string(utf8_ ? "utf8 " : "cp437 ") + std::to_string(terminal_rows()));
+    send(FrameType::Hello,
+         std::string(utf8_ ? "utf8 " : "cp437 ") + std::to_string(terminal_rows()));
   }
 
   bool send(FrameType type, const std::string& payload) {

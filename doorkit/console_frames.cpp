@@ -13,9 +13,7 @@ void append_frame(std::string& out, FrameType type, std::string_view payload) {
   } while (!payload.empty());
 }
 
-std::string key_payload(uint16_t code) {
-  return std::string{char(code & 0xFF), char(code >> 8)};
-}
+std::string key_payload(uint16_t code) { return std::string{char(code & 0xFF), char(code >> 8)}; }
 
 uint16_t key_from_payload(std::string_view payload) {
   if (payload.size() < 2) return 0;

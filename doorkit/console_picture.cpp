@@ -40,8 +40,8 @@ void append_console_cells(const ScreenCell (&cells)[SCREEN_COLUMNS], std::string
   append_cells(cells, SCREEN_COLUMNS, -1, out);
 }
 
-void console_repaint(ConsolePicture& shown, const Frame& caller, const ScreenCell* status,
-                     int rows, std::string& out) {
+void console_repaint(ConsolePicture& shown, const Frame& caller, const ScreenCell* status, int rows,
+                     std::string& out) {
   rows = rows > SCREEN_ROWS ? SCREEN_ROWS + 1 : SCREEN_ROWS;
   if (shown.rows != rows) shown = ConsolePicture{};
   shown.rows = rows;
@@ -85,7 +85,8 @@ void console_repaint(ConsolePicture& shown, const Frame& caller, const ScreenCel
   }
   if (first < SCREEN_COLUMNS) {
     append_move(BELOW_ROW, first, out);
-    attribute = append_cells(below + first, std::min(last, LAST_COLUMN - 1) - first + 1, attribute, out);
+    attribute =
+        append_cells(below + first, std::min(last, LAST_COLUMN - 1) - first + 1, attribute, out);
     // Column 80 of a terminal's last row is never written: a BBS terminal
     // scrolls when it is. A blank there is an erase; a glyph there is lost.
     if (last == LAST_COLUMN && below[LAST_COLUMN].character == ' ') {

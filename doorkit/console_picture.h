@@ -26,8 +26,8 @@ struct ConsolePicture {
 // go by the frame diff; the row below and the last cell of row 25, which the
 // diff leaves alone so as not to scroll, are painted here when they changed.
 // Afterwards shown is what the terminal shows.
-void console_repaint(ConsolePicture& shown, const Frame& caller, const ScreenCell* status,
-                     int rows, std::string& out);
+void console_repaint(ConsolePicture& shown, const Frame& caller, const ScreenCell* status, int rows,
+                     std::string& out);
 // One row of cells as SGR and CP437 glyphs from wherever the cursor stands;
 // a byte a terminal would act on goes as a space.
 void append_console_cells(const ScreenCell (&cells)[SCREEN_COLUMNS], std::string& out);

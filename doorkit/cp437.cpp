@@ -41,8 +41,16 @@ constexpr std::array<uint16_t, 256> GLYPHS = {
 
 bool acted_on(uint8_t byte) {
   switch (byte) {
-    case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0C: case 0x0D: case 0x1B: return true;
-    default: return false;
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0C:
+    case 0x0D:
+    case 0x1B:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -16,9 +16,12 @@ void run_demo() {
   door_clear_screen();
   if (!door_show_screen_file("OPENING")) door_print("(no OPENING screen in this directory)\r\n");
   door_goto(20, 1);
-  door_print("`bright yellow black`Hello, %s!`` Press `bright white`C`` for colours, "
-             "`bright white`Q`` to quit.", door_info().user_name);
-  static const char* const colours[] = {"blue", "green", "cyan", "red", "magenta", "brown", "white"};
+  door_print(
+      "`bright yellow black`Hello, %s!`` Press `bright white`C`` for colours, "
+      "`bright white`Q`` to quit.",
+      door_info().user_name);
+  static const char* const colours[] = {"blue",    "green", "cyan", "red",
+                                        "magenta", "brown", "white"};
   int next = 0;
   for (;;) {
     const char key = door_get_answer("CQ");

@@ -30,10 +30,10 @@ enum class CharsetSource : uint8_t {
 
 // What the kit knows of the caller and the session.
 struct SessionInfo {
-  char user_name[36];       // real name or alias, at most 35 characters
+  char user_name[36];  // real name or alias, at most 35 characters
   char real_name[36];
   char alias[36];
-  uint16_t node_number;     // 1 when nothing gives one
+  uint16_t node_number;  // 1 when nothing gives one
   char system_name[40];
   char sysop_name[40];
   int16_t minutes_left;
@@ -48,7 +48,7 @@ struct SessionInfo {
   uint8_t page_pausing;
   uint16_t security_level;
   uint8_t local_mode;
-  uint8_t utf8_enabled;         // the caller's terminal takes UTF-8, not CP437
+  uint8_t utf8_enabled;  // the caller's terminal takes UTF-8, not CP437
   CharsetSource charset_source;
 };
 
@@ -59,7 +59,7 @@ using MessageHook = void (*)(const char* text);
 // Settings the program makes. door_kit_reset() gives the kit's defaults.
 struct DoorSettings {
   char program_title[80];
-  char config_file_name[258];     // empty: the kit's optional "door.cfg"
+  char config_file_name[258];  // empty: the kit's optional "door.cfg"
   bool config_reader;
   KeywordHandler keyword_handler;
   uint16_t custom_sysop_keys[16];  // BIOS key codes: scan code high, character low
@@ -78,11 +78,11 @@ struct DoorSettings {
   int inactivity_warning_lead;  // seconds
   char inactivity_warning_text[80];
   char inactivity_timeout_text[80];
-  char time_warning_text[80];   // printf format with one %d
+  char time_warning_text[80];  // printf format with one %d
   char time_up_text[80];
   bool clear_local_on_exit;
-  MessageHook log_hook;           // lines for the session log (a sysop locked the caller out)
-  char console_name[16];          // the node endpoint is CONSOLE_NAME.<node>.SOCK
+  MessageHook log_hook;   // lines for the session log (a sysop locked the caller out)
+  char console_name[16];  // the node endpoint is CONSOLE_NAME.<node>.SOCK
 };
 
 // Where the text of the kit's fatal messages goes (the sysop's console).

@@ -74,8 +74,9 @@ void door_wait_delivered() {
   send_pending();
   if (!kit.line || kit.line_dead || kit.line->is_local()) return;
   const uint32_t speed = kit.info.connection_speed;
-  const int64_t until = kit.clock->now_ms() + DELIVERY_SLACK_MS +
-                        transfer_ms(speed > 0 ? speed : UNKNOWN_SPEED_BPS, kit.progress.since_empty);
+  const int64_t until =
+      kit.clock->now_ms() + DELIVERY_SLACK_MS +
+      transfer_ms(speed > 0 ? speed : UNKNOWN_SPEED_BPS, kit.progress.since_empty);
   for (;;) {
     look_at_line();
     const int64_t left = until - kit.clock->now_ms();

@@ -32,7 +32,7 @@ class ScreenFile {
 };
 
 bool is_regular_file(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -87,8 +87,7 @@ MoreAnswer more_prompt() {
       answer = MoreAnswer::NonStop;
       break;
     }
-    if (upper == ascii_upper(s.more_stop_key) || key == 's' || key == 3 || key == 11 ||
-        key == 24) {
+    if (upper == ascii_upper(s.more_stop_key) || key == 's' || key == 3 || key == 11 || key == 24) {
       answer = MoreAnswer::Stop;
       break;
     }

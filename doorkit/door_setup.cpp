@@ -79,7 +79,8 @@ void read_configuration(KitState& kit) {
   ConfigContext context{&kit};
   const std::string fallback = kit.platform.start_dir.empty() ? "." : kit.platform.start_dir;
   if (read_config_file(path.c_str(), fallback.c_str(), on_config_line, &context)) return;
-  if (named) kit_fatal("Unable to access configuration file.", tried_config_paths(path, fallback).c_str());
+  if (named)
+    kit_fatal("Unable to access configuration file.", tried_config_paths(path, fallback).c_str());
 }
 
 uint16_t node_from_environment() {
@@ -93,7 +94,8 @@ uint16_t node_from_environment() {
 void settle_session_defaults(KitState& kit) {
   SessionInfo& info = kit.info;
   const KitConfig& config = kit.config;
-  if (config.system_name[0]) copy_field(info.system_name, sizeof info.system_name, config.system_name);
+  if (config.system_name[0])
+    copy_field(info.system_name, sizeof info.system_name, config.system_name);
   // The goodbye and return lines name the BBS: never an empty name.
   if (!info.system_name[0]) copy_field(info.system_name, sizeof info.system_name, UNNAMED_SYSTEM);
   if (config.sysop_name[0]) copy_field(info.sysop_name, sizeof info.sysop_name, config.sysop_name);
@@ -102,7 +104,8 @@ void settle_session_defaults(KitState& kit) {
   info.logging_disabled = config.disable_logging ? 1 : 0;
   if (config.maximum_door_time > 0 && info.minutes_left > int(config.maximum_door_time))
     info.minutes_left = int16_t(config.maximum_door_time);
-  if (kit.platform.command_line.node > 0) info.node_number = uint16_t(kit.platform.command_line.node);
+  if (kit.platform.command_line.node > 0)
+    info.node_number = uint16_t(kit.platform.command_line.node);
   if (info.node_number == 0) info.node_number = 1;
 }
 
@@ -111,8 +114,10 @@ void settle_session_defaults(KitState& kit) {
 std::string config_folder(const KitState& kit) {
   const std::string name = kit.settings.config_file_name;
   const size_t slash = name.rfind('/');
-  if (!kit.settings.config_reader || slash == std::string::npos || slash + 1 == name.size()) return {};
-  const std::string folder = resolve(kit.platform.start_dir, slash == 0 ? "/" : name.substr(0, slash));
+  if (!kit.settings.config_reader || slash == std::string::npos || slash + 1 == name.size())
+    return {};
+  const std::string folder =
+      resolve(kit.platform.start_dir, slash == 0 ? "/" : name.substr(0, slash));
   return find_file_ignoring_case(folder, name.substr(slash + 1)).empty() ? std::string() : folder;
 }
 

@@ -46,8 +46,8 @@ void on_fatal_signal(int signal_number, siginfo_t* info, void*) {
   for (int i = 0; i < FATAL_COUNT; ++i) {
     if (kFatalSignals[i] == signal_number) sigaction(signal_number, &previous_fatal[i], nullptr);
   }
-  bool from_instruction = info && info->si_code > 0 && signal_number != SIGABRT &&
-                          signal_number != SIGQUIT;
+  bool from_instruction =
+      info && info->si_code > 0 && signal_number != SIGABRT && signal_number != SIGQUIT;
   if (!from_instruction) raise(signal_number);
 }
 

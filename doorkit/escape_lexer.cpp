@@ -69,10 +69,14 @@ LexEvent EscapeLexer::feed_sequence(uint8_t byte) {
     return LexEvent::None;
   }
   switch (state_) {
-    case State::Escape: return escape(byte);
-    case State::Csi: return csi(byte);
-    case State::String: return string(byte);
-    default: return LexEvent::None;
+    case State::Escape:
+      return escape(byte);
+    case State::Csi:
+      return csi(byte);
+    case State::String:
+      return string(byte);
+    default:
+      return LexEvent::None;
   }
 }
 
@@ -171,8 +175,8 @@ void EscapeLexer::intermediate(uint8_t byte) {
 }
 
 LexEvent EscapeLexer::string(uint8_t byte) {
-  const bool ends = (byte == BEL && sequence_.final_byte == ']') ||
-                    (byte == EIGHT_BIT_ST && eight_bit_st_);
+  const bool ends =
+      (byte == BEL && sequence_.final_byte == ']') || (byte == EIGHT_BIT_ST && eight_bit_st_);
   if (!ends) return LexEvent::None;
   state_ = State::Ground;
   sequence_.terminator = byte;

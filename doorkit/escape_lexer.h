@@ -52,9 +52,9 @@ struct EscapeSequence {
   uint8_t private_marker = 0;  // '?', '>', '=' or '<' as the first byte of CSI
   uint8_t intermediates[ESCAPE_MAX_INTERMEDIATES] = {};
   int intermediate_count = 0;
-  int params[ESCAPE_MAX_PARAMS] = {};  // -1 where a parameter was left out
+  int params[ESCAPE_MAX_PARAMS] = {};      // -1 where a parameter was left out
   bool sub_param[ESCAPE_MAX_PARAMS] = {};  // the value came after a ':'
-  int param_count = 0;                 // 0 when no parameter byte came
+  int param_count = 0;                     // 0 when no parameter byte came
   bool malformed = false;
   uint8_t terminator = 0;  // how a string ended: 0x07, ESCAPE_BYTE or 0x9C
   uint8_t avatar_args[2] = {};
@@ -70,7 +70,8 @@ class EscapeLexer {
 
   LexEvent feed(uint8_t byte) {
     // Text outside sequences is most of what passes: decided here, inline.
-    if (state_ == State::Ground && byte != ESCAPE_BYTE && !(avatar_ && (byte == 0x16 || byte == 0x19))) {
+    if (state_ == State::Ground && byte != ESCAPE_BYTE &&
+        !(avatar_ && (byte == 0x16 || byte == 0x19))) {
       return byte < 0x20 ? LexEvent::Control : LexEvent::Print;
     }
     return feed_sequence(byte);

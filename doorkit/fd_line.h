@@ -37,11 +37,11 @@ class FdLine : public Connection {
   FdLineOptions options_;
   bool in_socket_ = false;
   bool out_socket_ = false;
-  bool out_pty_ = false;       // a pty's queue lies on the other side: it cannot be asked
-  bool out_unix_ = false;      // a unix socket counts its queue in whole buffers
-  bool input_waiting_ = false; // the last wait saw input: the next read need not ask again
-  bool lost_ = false;    // the line reported a hang-up
-  bool closed_ = false;  // hang_up() has run
+  bool out_pty_ = false;        // a pty's queue lies on the other side: it cannot be asked
+  bool out_unix_ = false;       // a unix socket counts its queue in whole buffers
+  bool input_waiting_ = false;  // the last wait saw input: the next read need not ask again
+  bool lost_ = false;           // the line reported a hang-up
+  bool closed_ = false;         // hang_up() has run
 };
 
 // Milliseconds of CLOCK_MONOTONIC, for the lines' own waits.

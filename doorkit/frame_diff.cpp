@@ -117,9 +117,7 @@ class Painter {
   }
   bool wanted_known(int i) const { return next_.known[i / SCREEN_COLUMNS][i % SCREEN_COLUMNS]; }
 
-  bool needed(int i) const {
-    return wanted_known(i) && (!known_[i] || !(cells_[i] == wanted(i)));
-  }
+  bool needed(int i) const { return wanted_known(i) && (!known_[i] || !(cells_[i] == wanted(i))); }
 
   int next_needed(int from) const {
     for (int i = from; i < CELLS; ++i) {
@@ -201,7 +199,8 @@ class Painter {
         return n;
       }
     }
-    if (avatar_ && (character == AVATAR_COMMAND || character == AVATAR_REPEAT || control(character))) {
+    if (avatar_ &&
+        (character == AVATAR_COMMAND || character == AVATAR_REPEAT || control(character))) {
       out_ += std::string{char(AVATAR_REPEAT), char(character), '\x01'};
     } else {
       out_ += char(control(character) ? ' ' : character);
@@ -223,16 +222,19 @@ class Painter {
   void colour_for(ScreenCell cell) {
     const uint8_t target = cell.attribute;
     if (attribute_ == int(target)) return;
-    out_ += avatar_ ? avatar_attribute_change(attribute_, target) : ansi_attribute_change(attribute_, target);
+    out_ += avatar_ ? avatar_attribute_change(attribute_, target)
+                    : ansi_attribute_change(attribute_, target);
     attribute_ = target;
   }
 
   // A cell that can be written again on the way instead of moving over it.
   bool resendable(int i) const {
     const ScreenCell& cell = cells_[i];
-    if (!known_[i] || i == LAST_CELL || attribute_ < 0 || cell.attribute != attribute_) return false;
+    if (!known_[i] || i == LAST_CELL || attribute_ < 0 || cell.attribute != attribute_)
+      return false;
     if (control(cell.character)) return false;
-    if (avatar_ && (cell.character == AVATAR_COMMAND || cell.character == AVATAR_REPEAT)) return false;
+    if (avatar_ && (cell.character == AVATAR_COMMAND || cell.character == AVATAR_REPEAT))
+      return false;
     return !wanted_known(i) || cell == wanted(i);
   }
 
@@ -254,7 +256,8 @@ class Painter {
       // A host that turns line feeds into CR LF would break an argument byte
       // of 10: go to the row or column before it and step on.
       const bool row_ten = r + 1 == LINE_FEED, column_ten = c + 1 == LINE_FEED;
-      std::string out{char(AVATAR_COMMAND), '\x08', char(row_ten ? r : r + 1), char(column_ten ? c : c + 1)};
+      std::string out{char(AVATAR_COMMAND), '\x08', char(row_ten ? r : r + 1),
+                      char(column_ten ? c : c + 1)};
       if (row_ten) out += "\x16\x04";
       if (column_ten) out += "\x16\x06";
       return out;
@@ -292,12 +295,14 @@ class Painter {
       // Down by CR LF lands in column 1 whatever the host does to a line feed.
       if (size_t(2 * rows) < best.size()) along_row(r, 0, c, repeated("\r\n", rows), best);
       if (avatar_) {
-        if (size_t(2 * rows) < best.size()) along_row(r, column_, c, repeated("\x16\x04", rows), best);
+        if (size_t(2 * rows) < best.size())
+          along_row(r, column_, c, repeated("\x16\x04", rows), best);
       } else {
         along_row(r, column_, c, csi_count(rows, 'B'), best);
       }
     } else if (avatar_) {
-      if (size_t(-2 * rows) < best.size()) along_row(r, column_, c, repeated("\x16\x03", -rows), best);
+      if (size_t(-2 * rows) < best.size())
+        along_row(r, column_, c, repeated("\x16\x03", -rows), best);
     } else {
       along_row(r, column_, c, csi_count(-rows, 'A'), best);
     }
@@ -370,7 +375,6 @@ Frame::Frame() : cursor_known(false), attribute_known(false) { set_known(false);
 void Frame::set_known(bool value) {
   for (auto& row : known) std::fill(std::begin(row), std::end(row), value);
 }
-
 
 FrameDiff frame_diff(const Frame& last, const Frame& next, Emulation emulation) {
   // A plain terminal has no cursor control: its text goes out as it comes.

@@ -77,10 +77,17 @@ void KeyDecoder::start_escape(int64_t now_ms) {
 void KeyDecoder::take(uint8_t byte, int64_t now_ms, KeyQueue& out) {
   if (byte == 0) return;
   switch (state_) {
-    case ESCAPE: after_escape(byte, now_ms, out); return;
-    case LEXED: in_lexer(byte, now_ms, out); return;
-    case SINGLE_SHIFT: single_shift(byte, now_ms, out); return;
-    default: break;
+    case ESCAPE:
+      after_escape(byte, now_ms, out);
+      return;
+    case LEXED:
+      in_lexer(byte, now_ms, out);
+      return;
+    case SINGLE_SHIFT:
+      single_shift(byte, now_ms, out);
+      return;
+    default:
+      break;
   }
   if (byte == ESC) {
     start_escape(now_ms);
@@ -152,7 +159,9 @@ void KeyDecoder::in_lexer(uint8_t byte, int64_t now_ms, KeyQueue& out) {
     case LexEvent::None:
       if (lexer_.state() == EscapeLexer::State::Escape) start_escape(now_ms);
       return;
-    case LexEvent::Control: out.push(byte); return;
+    case LexEvent::Control:
+      out.push(byte);
+      return;
     case LexEvent::Print:
       // An 8-bit byte cannot be inside a sequence: it was cut off, and the
       // byte is what the caller typed next.
@@ -167,6 +176,8 @@ void KeyDecoder::in_lexer(uint8_t byte, int64_t now_ms, KeyQueue& out) {
         clear();
       }
       return;
-    default: clear(); return;  // a whole sequence, or one CAN or SUB cancelled
+    default:
+      clear();
+      return;  // a whole sequence, or one CAN or SUB cancelled
   }
 }

@@ -26,7 +26,7 @@ struct KeyQueue {
   uint8_t keys[KEY_QUEUE_SIZE];
   int head = 0;
   int count = 0;
-  bool push(uint8_t key);   // false when full (the key is dropped)
+  bool push(uint8_t key);  // false when full (the key is dropped)
   bool pop(uint8_t& key);
   void clear() { head = count = 0; }
   bool empty() const { return count == 0; }

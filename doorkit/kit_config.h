@@ -4,39 +4,61 @@
 
 // The meanings a CustomFileLine keyword can give a line of the custom drop file.
 enum class CustomLine : uint8_t {
-  Ignore, ComPort, FossilPort, ModemBPS, LocalMode, UserName, UserFirstName, UserLastName,
-  Alias, HoursLeft, MinutesLeft, SecondsLeft, ANSI, AVATAR, PagePausing, ScreenLength,
-  ScreenClearing, Security, City, Node, SysopName, SysopFirstName, SysopLastName, SystemName, RIP
+  Ignore,
+  ComPort,
+  FossilPort,
+  ModemBPS,
+  LocalMode,
+  UserName,
+  UserFirstName,
+  UserLastName,
+  Alias,
+  HoursLeft,
+  MinutesLeft,
+  SecondsLeft,
+  ANSI,
+  AVATAR,
+  PagePausing,
+  ScreenLength,
+  ScreenClearing,
+  Security,
+  City,
+  Node,
+  SysopName,
+  SysopFirstName,
+  SysopLastName,
+  SystemName,
+  RIP
 };
 
 struct PagingHours {
-  bool set;             // a line for this weekday was given
-  int16_t start_minute; // minutes after midnight
+  bool set;              // a line for this weekday was given
+  int16_t start_minute;  // minutes after midnight
   int16_t end_minute;
 };
 
 constexpr int KIT_MAX_CUSTOM_LINES = 64;
 
 struct KitConfig {
-  uint16_t node;               // 0 = not given
+  uint16_t node;  // 0 = not given
   char bbs_dir[257];
   char door_dir[257];
-  char log_file_name[257];     // empty = not given
+  char log_file_name[257];  // empty = not given
   bool disable_logging;
-  PagingHours paging_hours[7]; // Sunday first
-  uint16_t maximum_door_time;  // minutes, 0 = no cap
+  PagingHours paging_hours[7];  // Sunday first
+  uint16_t maximum_door_time;   // minutes, 0 = no cap
   char sysop_name[40];
   char system_name[40];
   bool swapping_disable;
   char swapping_dir[80];
   bool swapping_no_ems;
   uint32_t locked_bps;
-  uint16_t serial_port;        // 0 = not given
+  uint16_t serial_port;  // 0 = not given
   char custom_file_name[257];
   CustomLine custom_lines[KIT_MAX_CUSTOM_LINES];
   int custom_line_count;
-  uint16_t inactivity_timeout; // seconds; 200 when not given
-  uint16_t page_duration;      // seconds; 15 when not given
+  uint16_t inactivity_timeout;  // seconds; 200 when not given
+  uint16_t page_duration;       // seconds; 15 when not given
   uint8_t chat_user_colour;
   uint8_t chat_sysop_colour;
   uint8_t file_list_title_colour;
@@ -63,13 +85,13 @@ struct KitConfig {
   char disable_dtr[40];
   bool no_dtr_disable;
   // Our additions for Linux hosts (not in the classic keyword set).
-  bool telnet;                 // Telnet: the line carries raw telnet
-  bool utf8;                   // UTF8: translate output to UTF-8
-  bool utf8_given;             // UTF8 was there (Yes or No): the sysop chose
-  bool use_alias;              // UseAlias: user_name is the caller's alias
-  char serial_device[257];     // SerialDevice: e.g. /dev/ttyUSB0
-  bool sysop_console_off;      // SysopConsole No: no node endpoint for the sysop's console
-  uint16_t stall_timeout;      // StallTimeout: seconds without a byte leaving for the caller
+  bool telnet;              // Telnet: the line carries raw telnet
+  bool utf8;                // UTF8: translate output to UTF-8
+  bool utf8_given;          // UTF8 was there (Yes or No): the sysop chose
+  bool use_alias;           // UseAlias: user_name is the caller's alias
+  char serial_device[257];  // SerialDevice: e.g. /dev/ttyUSB0
+  bool sysop_console_off;   // SysopConsole No: no node endpoint for the sysop's console
+  uint16_t stall_timeout;   // StallTimeout: seconds without a byte leaving for the caller
 };
 
 // Seconds one full screen (a character and a colour byte for each of the 80 x

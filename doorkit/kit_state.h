@@ -20,11 +20,11 @@ struct KitState {
   ScreenWriter writer;
   KeyDecoder decoder;
   KeyQueue keys;
-  std::string out;               // bytes taken from the writer, not yet sent
-  std::string door_dir;          // where the door's files are
+  std::string out;       // bytes taken from the writer, not yet sent
+  std::string door_dir;  // where the door's files are
   bool initialised = false;
   bool exiting = false;
-  bool line_dead = false;        // carrier gone: nothing more is sent
+  bool line_dead = false;  // carrier gone: nothing more is sent
   bool in_service = false;
   bool console_is_caller = false;  // standard error is the remote caller's own line
   int64_t last_key_ms = 0;

@@ -27,9 +27,16 @@ bool locale_is_utf8() {
 // The character set the sysop or the local terminal settles, when one does.
 bool charset_chosen(const KitState& kit, bool local, bool& utf8, CharsetSource& source) {
   switch (kit.platform.command_line.charset) {
-    case Charset::Utf8: utf8 = true; source = CharsetSource::CommandLine; return true;
-    case Charset::Cp437: utf8 = false; source = CharsetSource::CommandLine; return true;
-    case Charset::Auto: break;
+    case Charset::Utf8:
+      utf8 = true;
+      source = CharsetSource::CommandLine;
+      return true;
+    case Charset::Cp437:
+      utf8 = false;
+      source = CharsetSource::CommandLine;
+      return true;
+    case Charset::Auto:
+      break;
   }
   if (kit.config.utf8_given) {
     utf8 = kit.config.utf8;
@@ -45,9 +52,12 @@ bool charset_chosen(const KitState& kit, bool local, bool& utf8, CharsetSource& 
 CharsetSource source_of(ProbeVerdict verdict) {
   switch (verdict) {
     case ProbeVerdict::Utf8:
-    case ProbeVerdict::CodePage: return CharsetSource::Answer;
-    case ProbeVerdict::Unclear: return CharsetSource::UnclearAnswer;
-    case ProbeVerdict::NoAnswer: break;
+    case ProbeVerdict::CodePage:
+      return CharsetSource::Answer;
+    case ProbeVerdict::Unclear:
+      return CharsetSource::UnclearAnswer;
+    case ProbeVerdict::NoAnswer:
+      break;
   }
   return CharsetSource::NoAnswer;
 }
@@ -79,8 +89,8 @@ void attach_platform_line(KitState& kit, bool ansi) {
     kit.line = kit.platform.connection;
     return;
   }
-  kit.owned_line = settle_charset(kit, std::make_unique<WrappingLine>(*kit.platform.connection),
-                                  false, ansi);
+  kit.owned_line =
+      settle_charset(kit, std::make_unique<WrappingLine>(*kit.platform.connection), false, ansi);
   kit.line = kit.owned_line.get();
 }
 
@@ -114,8 +124,9 @@ void read_drop(KitState& kit, DropInfo& drop) {
   search.explicit_path = kit.platform.command_line.drop_path;
   search.bbs_dir = kit.config.bbs_dir;
   search.work_dir = kit.platform.start_dir;
-  search.node = kit.platform.command_line.node > 0 ? kit.platform.command_line.node
-                                                   : (kit.info.node_number ? kit.info.node_number : 1);
+  search.node = kit.platform.command_line.node > 0
+                    ? kit.platform.command_line.node
+                    : (kit.info.node_number ? kit.info.node_number : 1);
   search.config = &kit.config;
   DropError error;
   if (!find_drop_file(search, drop, error)) {
@@ -154,7 +165,8 @@ std::string serial_device(const KitState& kit, const DropInfo* drop) {
 }
 
 bool same_open_file(int a, int b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
@@ -204,7 +216,8 @@ void ask_local_name(KitState& kit) {
   door_print("\r\n%s\r\n\r\nLocal logon. Your name: ", kit.settings.program_title);
   door_input_line(name, 35);
   door_print("\r\n");
-  if (!name[0]) copy_text_field(name, sizeof name, kit.config.sysop_name[0] ? kit.config.sysop_name : "Sysop");
+  if (!name[0])
+    copy_text_field(name, sizeof name, kit.config.sysop_name[0] ? kit.config.sysop_name : "Sysop");
   copy_text_field(info.user_name, sizeof info.user_name, name);
   copy_text_field(info.real_name, sizeof info.real_name, name);
 }

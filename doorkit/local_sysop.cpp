@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "doorkit/kit_state.h"
+#include "doorkit/shell_process.h"
 #include "doorkit/sysop_console.h"
 #include "doorkit/sysop_key_codes.h"
-#include "doorkit/shell_process.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ bool kit_console_local_keys(const uint8_t* data, size_t size) {
     }
     if (c.action == ConsoleAction::None && code == KEY_F2) {
       c.local_status_shown = true;
-      c.view = c.view == StatusView::Status ? StatusView::GameHelp
+      c.view = c.view == StatusView::Status     ? StatusView::GameHelp
                : c.view == StatusView::GameHelp ? StatusView::KitKeys
                                                 : StatusView::Status;
       continue;
@@ -89,8 +89,7 @@ void local_status_paint() {
   // Anything the door drew may have wiped it (a clear screen erases every row).
   const ShadowScreen& screen = kit_state().writer.screen();
   const bool drawn = !(screen == c.local_seen);
-  if (c.local_status_painted && !drawn &&
-      std::memcmp(wanted, c.local_status, sizeof wanted) == 0)
+  if (c.local_status_painted && !drawn && std::memcmp(wanted, c.local_status, sizeof wanted) == 0)
     return;
   if (!c.local_status_painted && !c.local_status_shown) return;
   std::memcpy(c.local_status, wanted, sizeof wanted);
@@ -98,9 +97,14 @@ void local_status_paint() {
   c.local_status_painted = c.local_status_shown;
   // Cursor and colour saved and restored around it: the door's picture of its
   // own terminal stays true.
-  std::string bytes = "\x1b" "7\x1b[" + std::to_string(row) + ";1H";
+  std::string bytes =
+      "\x1b"
+      "7\x1b[" +
+      std::to_string(row) + ";1H";
   append_console_cells(wanted, bytes);
-  bytes += "\x1b" "8";
+  bytes +=
+      "\x1b"
+      "8";
   send_pending();
   write_local(bytes);
 }

@@ -40,7 +40,10 @@ class MemoryConnection final : public Connection {
   bool wait_readable(int timeout_ms) override;
   bool write_all(const uint8_t* data, size_t size, int stall_ms) override;
   long unsent_bytes() override;
-  void hang_up() override { hung_up_ = true; carrier_ = false; }
+  void hang_up() override {
+    hung_up_ = true;
+    carrier_ = false;
+  }
   bool is_local() const override { return false; }
 
   const std::string& output() const { return output_; }
@@ -51,7 +54,10 @@ class MemoryConnection final : public Connection {
   bool was_hung_up() const { return hung_up_; }
 
  private:
-  struct Arrival { int64_t at_ms; std::string bytes; };
+  struct Arrival {
+    int64_t at_ms;
+    std::string bytes;
+  };
   bool carrier_at_now();
   bool wait_for_room(int stall_ms);
   FakeClock& clock_;

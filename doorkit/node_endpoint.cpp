@@ -22,9 +22,7 @@ bool make_address(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
-std::string errno_text(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
-}
+std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 // Whether a program answers on the socket file at path.
 bool someone_answers(const sockaddr_un& address) {
@@ -113,7 +111,7 @@ int connect_node_endpoint(const std::string& path, std::string& reason) {
     return -1;
   }
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    reason = errno == ENOENT ? "no door is running with " + path
+    reason = errno == ENOENT         ? "no door is running with " + path
              : errno == ECONNREFUSED ? path + " is left over from a door that has ended"
                                      : errno_text(("connect " + path).c_str());
     close(fd);

@@ -12,10 +12,10 @@ std::string node_endpoint_name(const char* prefix, int node);
 size_t node_endpoint_path_limit();
 
 enum class EndpointOpen {
-  Opened,    // listening; fd set
-  TooLong,   // the path does not fit a socket address
-  InUse,     // another running program answers on it: left alone
-  Failed,    // socket, bind or listen failed; reason says why
+  Opened,   // listening; fd set
+  TooLong,  // the path does not fit a socket address
+  InUse,    // another running program answers on it: left alone
+  Failed,   // socket, bind or listen failed; reason says why
 };
 
 // Listens on path, mode 0600 from the moment it exists. A socket file that

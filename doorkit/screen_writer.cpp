@@ -30,7 +30,9 @@ void scroll_known(Frame& frame) {
 
 ScreenWriter::ScreenWriter() : interpreter_(shown_.screen) {}
 
-ScreenWriter::ScreenWriter(const ScreenWriter& other) : interpreter_(shown_.screen) { *this = other; }
+ScreenWriter::ScreenWriter(const ScreenWriter& other) : interpreter_(shown_.screen) {
+  *this = other;
+}
 
 ScreenWriter& ScreenWriter::operator=(const ScreenWriter& other) {
   if (this == &other) return *this;
@@ -231,9 +233,15 @@ void ScreenWriter::release_spaces(bool needed) {
 void ScreenWriter::put_control(uint8_t byte) {
   ShadowScreen& s = wanted_.screen;
   switch (byte) {
-    case CR: s.column = 0; break;
-    case BS: s.column = std::max(0, s.column - 1); break;
-    case TAB: s.column = std::min(LAST_COLUMN, (s.column / 8 + 1) * 8); break;
+    case CR:
+      s.column = 0;
+      break;
+    case BS:
+      s.column = std::max(0, s.column - 1);
+      break;
+    case TAB:
+      s.column = std::min(LAST_COLUMN, (s.column / 8 + 1) * 8);
+      break;
     case LF:
       if (s.row < LAST_ROW) {
         ++s.row;
@@ -241,7 +249,8 @@ void ScreenWriter::put_control(uint8_t byte) {
         scroll_with(LF);  // on the last row a line feed scrolls, so it has to reach the caller
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

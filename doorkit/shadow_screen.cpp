@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint8_t AVATAR_REPEAT = 0x19;   // ^Y
+constexpr uint8_t AVATAR_REPEAT = 0x19;  // ^Y
 constexpr uint8_t FORM_FEED = 0x0C;
 // AVT/0: a form feed also sets the colour to cyan on black.
 constexpr uint8_t AVATAR_CLEAR_ATTRIBUTE = 3;
@@ -44,8 +44,12 @@ void ScreenInterpreter::take(uint8_t byte) {
   const LexEvent event = lexer_.feed(byte);
   const EscapeSequence& sequence = lexer_.sequence();
   switch (event) {
-    case LexEvent::Print: put_glyph(byte); break;
-    case LexEvent::Control: control(byte, inside); break;
+    case LexEvent::Print:
+      put_glyph(byte);
+      break;
+    case LexEvent::Control:
+      control(byte, inside);
+      break;
     case LexEvent::Csi:
       if (sequence.plain()) csi_dispatch(sequence);
       break;
@@ -58,10 +62,13 @@ void ScreenInterpreter::take(uint8_t byte) {
         move_to(screen_->saved_row, screen_->saved_column);
       }
       break;
-    case LexEvent::Avatar: avatar_dispatch(sequence); break;
+    case LexEvent::Avatar:
+      avatar_dispatch(sequence);
+      break;
     case LexEvent::None:
     case LexEvent::String:
-    case LexEvent::Cancelled: break;
+    case LexEvent::Cancelled:
+      break;
   }
 }
 
@@ -72,17 +79,24 @@ void ScreenInterpreter::control(uint8_t byte, bool inside_sequence) {
   ShadowScreen& s = *screen_;
   switch (byte) {
     case 0x00:
-    case 0x07: break;
+    case 0x07:
+      break;
     case 0x08:
       if (s.column > 0) --s.column;
       break;
-    case 0x09: s.column = std::min(SCREEN_COLUMNS - 1, (s.column / 8 + 1) * 8); break;
-    case 0x0A: line_feed(); break;
+    case 0x09:
+      s.column = std::min(SCREEN_COLUMNS - 1, (s.column / 8 + 1) * 8);
+      break;
+    case 0x0A:
+      line_feed();
+      break;
     case FORM_FEED:
       if (avatar_) s.attribute = AVATAR_CLEAR_ATTRIBUTE;
       form_feed(s.attribute);
       break;
-    case 0x0D: s.column = 0; break;
+    case 0x0D:
+      s.column = 0;
+      break;
     default:
       if (!inside_sequence) put_glyph(byte);
       break;
@@ -93,16 +107,28 @@ void ScreenInterpreter::csi_dispatch(const EscapeSequence& q) {
   ShadowScreen& s = *screen_;
   switch (q.final_byte) {
     case 'H':
-    case 'f': move_to(q.param(0, 1) - 1, q.param(1, 1) - 1); break;
-    case 'A': move_to(s.row - q.param(0, 1), s.column); break;
-    case 'B': move_to(s.row + q.param(0, 1), s.column); break;
-    case 'C': move_to(s.row, s.column + q.param(0, 1)); break;
-    case 'D': move_to(s.row, s.column - q.param(0, 1)); break;
+    case 'f':
+      move_to(q.param(0, 1) - 1, q.param(1, 1) - 1);
+      break;
+    case 'A':
+      move_to(s.row - q.param(0, 1), s.column);
+      break;
+    case 'B':
+      move_to(s.row + q.param(0, 1), s.column);
+      break;
+    case 'C':
+      move_to(s.row, s.column + q.param(0, 1));
+      break;
+    case 'D':
+      move_to(s.row, s.column - q.param(0, 1));
+      break;
     case 's':
       s.saved_row = s.row;
       s.saved_column = s.column;
       break;
-    case 'u': move_to(s.saved_row, s.saved_column); break;
+    case 'u':
+      move_to(s.saved_row, s.saved_column);
+      break;
     case 'J':
       switch (q.param(0, 0)) {
         case 0:
@@ -113,20 +139,33 @@ void ScreenInterpreter::csi_dispatch(const EscapeSequence& q) {
           for (int r = 0; r < s.row; ++r) erase(r, 0, SCREEN_COLUMNS - 1);
           erase(s.row, 0, s.column);
           break;
-        case 2: form_feed(s.attribute); break;
-        default: break;
+        case 2:
+          form_feed(s.attribute);
+          break;
+        default:
+          break;
       }
       break;
     case 'K':
       switch (q.param(0, 0)) {
-        case 0: erase(s.row, s.column, SCREEN_COLUMNS - 1); break;
-        case 1: erase(s.row, 0, s.column); break;
-        case 2: erase(s.row, 0, SCREEN_COLUMNS - 1); break;
-        default: break;
+        case 0:
+          erase(s.row, s.column, SCREEN_COLUMNS - 1);
+          break;
+        case 1:
+          erase(s.row, 0, s.column);
+          break;
+        case 2:
+          erase(s.row, 0, SCREEN_COLUMNS - 1);
+          break;
+        default:
+          break;
       }
       break;
-    case 'm': select_graphic_rendition(q); break;
-    default: break;
+    case 'm':
+      select_graphic_rendition(q);
+      break;
+    default:
+      break;
   }
 }
 
@@ -169,18 +208,35 @@ void ScreenInterpreter::avatar_dispatch(const EscapeSequence& q) {
   ShadowScreen& s = *screen_;
   const uint8_t* args = q.avatar_args;
   switch (q.final_byte) {
-    case 0x01: s.attribute = args[0]; break;
-    case 0x02: s.attribute |= 0x80; break;
-    case 0x03: move_to(s.row - 1, s.column); break;
-    case 0x04: move_to(s.row + 1, s.column); break;
-    case 0x05: move_to(s.row, s.column - 1); break;
-    case 0x06: move_to(s.row, s.column + 1); break;
-    case 0x07: erase(s.row, s.column, SCREEN_COLUMNS - 1); break;
-    case 0x08: move_to(args[0] - 1, args[1] - 1); break;
+    case 0x01:
+      s.attribute = args[0];
+      break;
+    case 0x02:
+      s.attribute |= 0x80;
+      break;
+    case 0x03:
+      move_to(s.row - 1, s.column);
+      break;
+    case 0x04:
+      move_to(s.row + 1, s.column);
+      break;
+    case 0x05:
+      move_to(s.row, s.column - 1);
+      break;
+    case 0x06:
+      move_to(s.row, s.column + 1);
+      break;
+    case 0x07:
+      erase(s.row, s.column, SCREEN_COLUMNS - 1);
+      break;
+    case 0x08:
+      move_to(args[0] - 1, args[1] - 1);
+      break;
     case AVATAR_REPEAT:
       for (int i = 0; i < args[1]; ++i) put_glyph(args[0]);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

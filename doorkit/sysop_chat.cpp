@@ -97,10 +97,10 @@ void run_sysop_chat() {
   c.chat_key_count = 0;
   ConsoleActionScope scope(ConsoleAction::Chat, kit.settings.before_chat_hook,
                            kit.settings.after_chat_hook);
-  const uint8_t user = kit.config.chat_user_colour ? kit.config.chat_user_colour
-                                                   : DEFAULT_USER_COLOUR;
-  const uint8_t sysop = kit.config.chat_sysop_colour ? kit.config.chat_sysop_colour
-                                                     : DEFAULT_SYSOP_COLOUR;
+  const uint8_t user =
+      kit.config.chat_user_colour ? kit.config.chat_user_colour : DEFAULT_USER_COLOUR;
+  const uint8_t sysop =
+      kit.config.chat_sysop_colour ? kit.config.chat_sysop_colour : DEFAULT_SYSOP_COLOUR;
   door_print("`bright white`Chat mode: you are talking with the sysop.\r\n\r\n");
   ChatLine line;
   for (bool chatting = true; chatting;) {

@@ -105,9 +105,10 @@ void accept_consoles() {
     const long uid = endpoint_peer_uid(fd);
     char why[160];
     if (!endpoint_peer_allowed(uid)) {
-      std::snprintf(why, sizeof why,
-                    "Refused: user id %ld may not watch node %d; only the door's own user or root may.",
-                    uid, int(kit.info.node_number));
+      std::snprintf(
+          why, sizeof why,
+          "Refused: user id %ld may not watch node %d; only the door's own user or root may.", uid,
+          int(kit.info.node_number));
       refuse(fd, why);
       continue;
     }
@@ -156,10 +157,17 @@ void read_client() {
   std::string payload;
   while (c.client >= 0 && c.reader.next(type, payload)) {
     switch (type) {
-      case FrameType::Hello: take_hello(payload); break;
-      case FrameType::Key: dispatch_sysop_key(key_from_payload(payload)); break;
-      case FrameType::ShellDone: c.shell_done = true; break;
-      default: break;
+      case FrameType::Hello:
+        take_hello(payload);
+        break;
+      case FrameType::Key:
+        dispatch_sysop_key(key_from_payload(payload));
+        break;
+      case FrameType::ShellDone:
+        c.shell_done = true;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -235,7 +243,8 @@ void console_status_cells(ScreenCell (&row)[80]) {
   if (info.connection_speed == 0) {
     std::snprintf(speed, sizeof speed, "Local");
   } else {
-    std::snprintf(speed, sizeof speed, "%lu bps", static_cast<unsigned long>(info.connection_speed));
+    std::snprintf(speed, sizeof speed, "%lu bps",
+                  static_cast<unsigned long>(info.connection_speed));
   }
   char text[256];
   int length = std::snprintf(text, sizeof text, " %s  Node %d  Time %d  %s%s", info.user_name,

@@ -19,16 +19,16 @@ constexpr int CHAT_KEY_QUEUE = 64;
 struct SysopConsole {
   bool endpoint_tried = false;
   int listener = -1;
-  int epoll = -1;             // holds the listener and the client: one fd for the line's wait
+  int epoll = -1;  // holds the listener and the client: one fd for the line's wait
   int client = -1;
-  bool hello_seen = false;    // nothing is painted before the console says what it is
+  bool hello_seen = false;  // nothing is painted before the console says what it is
   int terminal_rows = 25;
   FrameReader reader;
-  ConsolePicture shown;       // what the console's terminal holds; reset: repaint it all
-  bool status_shown = true;   // F1 / F10
+  ConsolePicture shown;      // what the console's terminal holds; reset: repaint it all
+  bool status_shown = true;  // F1 / F10
   StatusView view = StatusView::Status;
-  bool sysop_next = false;    // Alt-N
-  bool paging = false;        // door_page_sysop is ringing
+  bool sysop_next = false;  // Alt-N
+  bool paging = false;      // door_page_sysop is ringing
   ConsoleAction action = ConsoleAction::None;
   int64_t frozen_since_ms = 0;  // time not counted during chat and shell
   bool shell_done = false;

@@ -13,29 +13,59 @@ constexpr uint8_t ESC = 27;
 // ESC [ n ~ keys by n.
 uint16_t tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return KEY_HOME;
-    case 2: return KEY_INSERT;
-    case 3: return KEY_DELETE;
-    case 4: case 8: return KEY_END;
-    case 5: return KEY_PAGE_UP;
-    case 6: return KEY_PAGE_DOWN;
-    case 11: case 12: case 13: case 14: case 15: return uint16_t((0x3B + n - 11) << 8);
-    case 17: case 18: case 19: case 20: case 21: return uint16_t((0x40 + n - 17) << 8);
-    default: return 0;
+    case 1:
+    case 7:
+      return KEY_HOME;
+    case 2:
+      return KEY_INSERT;
+    case 3:
+      return KEY_DELETE;
+    case 4:
+    case 8:
+      return KEY_END;
+    case 5:
+      return KEY_PAGE_UP;
+    case 6:
+      return KEY_PAGE_DOWN;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return uint16_t((0x3B + n - 11) << 8);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return uint16_t((0x40 + n - 17) << 8);
+    default:
+      return 0;
   }
 }
 
 // The final letter of ESC [ x or ESC O x.
 uint16_t letter_key(uint8_t final_byte) {
   switch (final_byte) {
-    case 'A': return KEY_UP;
-    case 'B': return KEY_DOWN;
-    case 'C': return KEY_RIGHT;
-    case 'D': return KEY_LEFT;
-    case 'H': return KEY_HOME;
-    case 'F': return KEY_END;
-    case 'P': case 'Q': case 'R': case 'S': return uint16_t((0x3B + final_byte - 'P') << 8);
-    default: return 0;
+    case 'A':
+      return KEY_UP;
+    case 'B':
+      return KEY_DOWN;
+    case 'C':
+      return KEY_RIGHT;
+    case 'D':
+      return KEY_LEFT;
+    case 'H':
+      return KEY_HOME;
+    case 'F':
+      return KEY_END;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return uint16_t((0x3B + final_byte - 'P') << 8);
+    default:
+      return 0;
   }
 }
 

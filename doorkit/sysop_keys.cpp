@@ -66,12 +66,24 @@ void dispatch_sysop_key(uint16_t code) {
     return;
   }
   switch (code) {
-    case KEY_UP: change_minutes(+1); return;
-    case KEY_DOWN: change_minutes(-1); return;
-    case KEY_F1: c.status_shown = true; c.view = StatusView::Status; return;
-    case KEY_F10: c.status_shown = false; return;
-    case KEY_F2: next_view(); return;
-    default: break;
+    case KEY_UP:
+      change_minutes(+1);
+      return;
+    case KEY_DOWN:
+      change_minutes(-1);
+      return;
+    case KEY_F1:
+      c.status_shown = true;
+      c.view = StatusView::Status;
+      return;
+    case KEY_F10:
+      c.status_shown = false;
+      return;
+    case KEY_F2:
+      next_view();
+      return;
+    default:
+      break;
   }
   if (code == alt_key('n')) {
     c.sysop_next = !c.sysop_next;

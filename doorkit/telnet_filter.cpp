@@ -4,8 +4,8 @@ namespace {
 
 enum FilterMode : uint8_t {
   DATA,
-  COMMAND,      // after IAC
-  OPTION,       // after IAC WILL/WONT/DO/DONT: the option byte comes
+  COMMAND,  // after IAC
+  OPTION,   // after IAC WILL/WONT/DO/DONT: the option byte comes
   SUBNEGOTIATION,
   SUB_COMMAND,  // IAC inside a subnegotiation
 };
@@ -64,8 +64,7 @@ bool step(TelnetFilterState& state, uint8_t byte) {
 
 }  // namespace
 
-size_t telnet_filter_input(TelnetFilterState& state, const uint8_t* in, size_t size,
-                           uint8_t* out) {
+size_t telnet_filter_input(TelnetFilterState& state, const uint8_t* in, size_t size, uint8_t* out) {
   size_t written = 0;
   for (size_t i = 0; i < size; ++i) {
     uint8_t byte = in[i];

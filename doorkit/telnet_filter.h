@@ -18,16 +18,15 @@ constexpr uint8_t TELNET_OPTION_ECHO = 1;
 constexpr uint8_t TELNET_OPTION_SGA = 3;
 
 struct TelnetFilterState {
-  uint8_t mode = 0;        // where in a command the last byte left off
-  bool after_cr = false;   // the last data byte was CR: a LF or NUL after it goes
+  uint8_t mode = 0;       // where in a command the last byte left off
+  bool after_cr = false;  // the last data byte was CR: a LF or NUL after it goes
 };
 
 // Copies the caller's data bytes of in[0..size) to out and returns how many:
 // IAC commands, option negotiation and subnegotiation (IAC SB ... IAC SE)
 // removed, IAC IAC made one 255, CR LF and CR NUL made one CR. Never writes
 // more than size bytes; out may be in itself.
-size_t telnet_filter_input(TelnetFilterState& state, const uint8_t* in, size_t size,
-                           uint8_t* out);
+size_t telnet_filter_input(TelnetFilterState& state, const uint8_t* in, size_t size, uint8_t* out);
 
 // Copies in[0..size) to out with every 255 doubled; out must hold 2 * size
 // bytes. Returns how many were written.

@@ -29,7 +29,8 @@ struct Translator {
   size_t put(uint8_t byte, uint8_t* out, size_t length) {
     const bool inside = lexer.in_sequence();
     switch (lexer.feed(byte)) {
-      case LexEvent::Print: return append(cp437_to_utf8(byte), out, length);
+      case LexEvent::Print:
+        return append(cp437_to_utf8(byte), out, length);
       case LexEvent::Control:
         // The kit never sends a form feed inside a sequence; should one come,
         // it still clears (cutting the terminal's sequence short).
@@ -41,7 +42,8 @@ struct Translator {
         out[length++] = byte;
         if (is_clear(lexer.sequence())) return append(kHome, out, length);
         return length;
-      default: break;
+      default:
+        break;
     }
     out[length++] = byte;
     return length;

@@ -17,7 +17,7 @@ namespace {
 
 // morboard reads the files by their bare names, in the folder it runs in.
 const std::string& folder() {
-  static const std::string& dir = [] () -> const std::string& {
+  static const std::string& dir = []() -> const std::string& {
     const std::string& made = fuzz_folder("morboard-fuzz");
     if (chdir(made.c_str()) != 0) std::abort();
     return made;

@@ -64,7 +64,8 @@ void check_changes(const std::vector<uint8_t>& attributes, bool avatar) {
   interpreter.set_avatar(avatar);
   int last = -1;
   for (uint8_t a : attributes) {
-    const std::string bytes = avatar ? avatar_attribute_change(last, a) : ansi_attribute_change(last, a);
+    const std::string bytes =
+        avatar ? avatar_attribute_change(last, a) : ansi_attribute_change(last, a);
     interpreter.feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     require(screen.attribute == a);
     require(!interpreter.in_sequence());
@@ -104,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t tick = text.find('`');
   if (tick != std::string_view::npos) {
     const size_t close = text.find('`', tick + 1);
-    const std::string_view words =
-        text.substr(tick + 1, close == std::string_view::npos ? std::string_view::npos : close - tick - 1);
+    const std::string_view words = text.substr(
+        tick + 1, close == std::string_view::npos ? std::string_view::npos : close - tick - 1);
     require(sink.attributes.front() == colour_words_attribute(words));
   }
 

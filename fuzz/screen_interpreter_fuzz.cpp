@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     if (!in_bounds(whole) || !(whole == pieces) || !(whole == cuts)) std::abort();
-    if (one.in_sequence() != many.in_sequence() || one.in_sequence() != cut.in_sequence()) std::abort();
+    if (one.in_sequence() != many.in_sequence() || one.in_sequence() != cut.in_sequence())
+      std::abort();
   }
   return 0;
 }

@@ -23,10 +23,14 @@ struct OpenPlan {
 
 OpenPlan plan_for(ShareAccess access) {
   switch (access) {
-    case ShareAccess::SharedUpdate: return {O_RDWR | O_CREAT, F_RDLCK};
-    case ShareAccess::ExclusiveUpdate: return {O_RDWR | O_CREAT, F_WRLCK};
-    case ShareAccess::ExclusiveRead: return {O_RDWR, F_WRLCK};
-    case ShareAccess::SharedRead: return {O_RDONLY, F_RDLCK};
+    case ShareAccess::SharedUpdate:
+      return {O_RDWR | O_CREAT, F_RDLCK};
+    case ShareAccess::ExclusiveUpdate:
+      return {O_RDWR | O_CREAT, F_WRLCK};
+    case ShareAccess::ExclusiveRead:
+      return {O_RDWR, F_WRLCK};
+    case ShareAccess::SharedRead:
+      return {O_RDONLY, F_RDLCK};
   }
   return {O_RDONLY, F_RDLCK};
 }
@@ -40,7 +44,8 @@ bool may_not_write(int error) { return error == EACCES || error == EPERM || erro
 // device); whether it is a regular file is seen once the lock is held.
 int open_without_waiting(const char* path, int flags) {
   for (;;) {
-    const int fd = file_system_calls().open(path, flags | O_CLOEXEC | O_NONBLOCK, SHARE_CREATE_MODE);
+    const int fd =
+        file_system_calls().open(path, flags | O_CLOEXEC | O_NONBLOCK, SHARE_CREATE_MODE);
     if (fd >= 0 || errno != EINTR) {
       // A FIFO without a reader, a device without its hardware, a directory
       // opened for writing.
@@ -158,13 +163,18 @@ bool parse_stream_mode(const char* mode, StreamMode& out) {
   const bool update = std::strchr(mode, '+') != nullptr;
   out.truncate = false;
   switch (mode[0]) {
-    case 'r': out.plan = {update ? O_RDWR : O_RDONLY, short(update ? F_WRLCK : F_RDLCK)}; break;
+    case 'r':
+      out.plan = {update ? O_RDWR : O_RDONLY, short(update ? F_WRLCK : F_RDLCK)};
+      break;
     case 'w':
       out.plan = {(update ? O_RDWR : O_WRONLY) | O_CREAT, F_WRLCK};
       out.truncate = true;
       break;
-    case 'a': out.plan = {(update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND, F_WRLCK}; break;
-    default: return false;
+    case 'a':
+      out.plan = {(update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND, F_WRLCK};
+      break;
+    default:
+      return false;
   }
   out.fdopen_mode[0] = mode[0];
   out.fdopen_mode[1] = update ? '+' : '\0';
@@ -183,7 +193,8 @@ const char* share_error_text(int error) {
 
 int open_regular_file(const char* path, int flags) {
   for (;;) {
-    const int fd = file_system_calls().open(path, flags | O_CLOEXEC | O_NONBLOCK, SHARE_CREATE_MODE);
+    const int fd =
+        file_system_calls().open(path, flags | O_CLOEXEC | O_NONBLOCK, SHARE_CREATE_MODE);
     if (fd < 0 && errno == EINTR) continue;
     // A FIFO without a reader, a device without its hardware, a directory
     // opened for writing.

@@ -29,7 +29,7 @@ enum class ShareAccess {
   // it still waits for an update in progress and keeps updates out while held,
   // but no longer keeps other readers out, which a reader never needs.
   ExclusiveRead,
-  SharedRead,       // read only, never created, deny none
+  SharedRead,  // read only, never created, deny none
 };
 
 enum class ShareStatus {
@@ -40,8 +40,8 @@ enum class ShareStatus {
 
 struct ShareOpenResult {
   ShareStatus status;
-  int fd;          // valid when Opened
-  int error;       // errno of the failure
+  int fd;     // valid when Opened
+  int error;  // errno of the failure
 };
 
 // An error that means the file this process had open is no longer the one
@@ -78,7 +78,7 @@ ShareOpenResult share_open(const char* path, ShareAccess access);
 // with deny none. "w" empties the file only once the lock is held.
 struct ShareStreamResult {
   ShareStatus status;
-  FILE* stream;    // valid when Opened; fclose releases the lock
+  FILE* stream;  // valid when Opened; fclose releases the lock
   int error;
 };
 ShareStreamResult share_fopen(const char* path, const char* mode);

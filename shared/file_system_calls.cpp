@@ -22,8 +22,8 @@ int unlink_file(const char* path) { return ::unlink(path); }
 }  // namespace
 
 FileSystemCalls system_file_calls() {
-  return {open_file, lock_file, stat_fd, stat_path, read_at, write_at, link_file, rename_file,
-          unlink_file};
+  return {open_file, lock_file, stat_fd,     stat_path,  read_at,
+          write_at,  link_file, rename_file, unlink_file};
 }
 
 FileSystemCalls& file_system_calls() {

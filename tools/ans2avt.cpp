@@ -76,7 +76,9 @@ class AvatarWriter {
 
  private:
   // --- input -------------------------------------------------------------
-  static bool acts(uint8_t b) { return b == 0x07 || (b >= 0x08 && b <= 0x0A) || b == 0x0C || b == 0x0D; }
+  static bool acts(uint8_t b) {
+    return b == 0x07 || (b >= 0x08 && b <= 0x0A) || b == 0x0C || b == 0x0D;
+  }
 
   void csi(const EscapeSequence& s) {
     // Parameters as given, -1 where one was left out; at least one.
@@ -111,33 +113,63 @@ class AvatarWriter {
     const int n = std::max(1, param(p, 0, 1));
     switch (final_byte) {
       case 'H':
-      case 'f': move_to(param(p, 0, 1), param(p, 1, 1)); break;
-      case 'A': move_to(row_ - n, column_); break;
-      case 'B': move_to(row_ + n, column_); break;
-      case 'C': move_to(row_, column_ + n); break;
-      case 'D': move_to(row_, column_ - n); break;
-      case 'J': erase_display(param(p, 0, 0)); break;
-      case 'K': erase_line(param(p, 0, 0)); break;
-      case 's': save_position(); break;
-      case 'u': restore_position(); break;
-      default: break;
+      case 'f':
+        move_to(param(p, 0, 1), param(p, 1, 1));
+        break;
+      case 'A':
+        move_to(row_ - n, column_);
+        break;
+      case 'B':
+        move_to(row_ + n, column_);
+        break;
+      case 'C':
+        move_to(row_, column_ + n);
+        break;
+      case 'D':
+        move_to(row_, column_ - n);
+        break;
+      case 'J':
+        erase_display(param(p, 0, 0));
+        break;
+      case 'K':
+        erase_line(param(p, 0, 0));
+        break;
+      case 's':
+        save_position();
+        break;
+      case 'u':
+        restore_position();
+        break;
+      default:
+        break;
     }
   }
 
   void select_graphic_rendition(const std::vector<int>& p) {
     for (size_t k = 0; k < p.size(); ++k) {
       const int v = p[k] < 0 ? 0 : p[k];
-      if (v == 0) pen_ = Pen{};
-      else if (v == 1) pen_.bright = true;
-      else if (v == 2 || v == 22) pen_.bright = false;
-      else if (v == 5 || v == 6) pen_.blink = true;
-      else if (v == 25) pen_.blink = false;
-      else if (v == 7) pen_.reverse = true;
-      else if (v == 27) pen_.reverse = false;
-      else if (v >= 30 && v <= 37) pen_.foreground = PC_COLOUR[v - 30];
-      else if (v == 39) pen_.foreground = 7;
-      else if (v >= 40 && v <= 47) pen_.background = PC_COLOUR[v - 40];
-      else if (v == 49) pen_.background = 0;
+      if (v == 0)
+        pen_ = Pen{};
+      else if (v == 1)
+        pen_.bright = true;
+      else if (v == 2 || v == 22)
+        pen_.bright = false;
+      else if (v == 5 || v == 6)
+        pen_.blink = true;
+      else if (v == 25)
+        pen_.blink = false;
+      else if (v == 7)
+        pen_.reverse = true;
+      else if (v == 27)
+        pen_.reverse = false;
+      else if (v >= 30 && v <= 37)
+        pen_.foreground = PC_COLOUR[v - 30];
+      else if (v == 39)
+        pen_.foreground = 7;
+      else if (v >= 40 && v <= 47)
+        pen_.background = PC_COLOUR[v - 40];
+      else if (v == 49)
+        pen_.background = 0;
       else if (v >= 90 && v <= 97) {
         pen_.foreground = PC_COLOUR[v - 90];
         pen_.bright = true;
@@ -149,8 +181,11 @@ class AvatarWriter {
 
   void byte(uint8_t b) {
     switch (b) {
-      case 0x00: return;
-      case 0x07: plain_control(b); return;
+      case 0x00:
+        return;
+      case 0x07:
+        plain_control(b);
+        return;
       case 0x08:
         plain_control(b);
         if (column_ > 1) --column_;
@@ -163,12 +198,16 @@ class AvatarWriter {
         plain_control(b);
         if (row_ < ROWS) ++row_;
         return;
-      case 0x0C: erase_display(2); return;
+      case 0x0C:
+        erase_display(2);
+        return;
       case 0x0D:
         plain_control(b);
         column_ = 1;
         return;
-      default: glyph(b); return;
+      default:
+        glyph(b);
+        return;
     }
   }
 

@@ -5,9 +5,9 @@
 namespace {
 
 // Ten bytes each, as the month names have always been stored.
-constexpr char MONTH_NAMES[12][10] = {"January", "February", "March",     "April",
-                                      "May",     "June",     "July",      "August",
-                                      "September", "October", "November", "December"};
+constexpr char MONTH_NAMES[12][10] = {"January",   "February", "March",    "April",
+                                      "May",       "June",     "July",     "August",
+                                      "September", "October",  "November", "December"};
 
 }  // namespace
 
@@ -16,9 +16,12 @@ int days_in_month(int year, int month) {
     case 4:
     case 6:
     case 9:
-    case 11: return 30;
-    case 2: return year % 4 == 0 ? 29 : 28;
-    default: return 31;
+    case 11:
+      return 30;
+    case 2:
+      return year % 4 == 0 ? 29 : 28;
+    default:
+      return 31;
   }
 }
 
@@ -34,8 +37,7 @@ bool calendar_day_full(const PlayerRecord& record, int16_t gamesPerDay, int day)
 
 CalendarMark calendar_mark(const PlayerRecord& record, int16_t gamesPerDay, int day) {
   if (calendar_day_full(record, gamesPerDay, day)) return CalendarMark::Full;
-  const uint16_t used =
-      uint16_t(record.gamesPlayedByDay[day - 1] + record.freeGamesByDay[day - 1]);
+  const uint16_t used = uint16_t(record.gamesPlayedByDay[day - 1] + record.freeGamesByDay[day - 1]);
   return used == 0 ? CalendarMark::NotPlayed : CalendarMark::PartlyPlayed;
 }
 

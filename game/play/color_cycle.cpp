@@ -1,6 +1,6 @@
-#include <cstddef>
-
 #include "game/play/color_cycle.h"
+
+#include <cstddef>
 
 namespace {
 
@@ -9,13 +9,13 @@ struct Step {
   const char* to;
 };
 
-constexpr Step BACKGROUND_CYCLE[] = {
-    {"black", "blue"}, {"blue", "green"},     {"green", "cyan"},  {"cyan", "red"},
-    {"red", "magenta"}, {"magenta", "brown"}, {"brown", "white"}, {"white", "black"}};
+constexpr Step BACKGROUND_CYCLE[] = {{"black", "blue"},  {"blue", "green"},  {"green", "cyan"},
+                                     {"cyan", "red"},    {"red", "magenta"}, {"magenta", "brown"},
+                                     {"brown", "white"}, {"white", "black"}};
 
-constexpr Step CARD_CYCLE[] = {
-    {"black", "blue"},  {"blue", "green"},     {"green", "cyan"},  {"cyan", "magenta"},
-    {"red", "magenta"}, {"magenta", "brown"}, {"brown", "white"}, {"white", "blue"}};
+constexpr Step CARD_CYCLE[] = {{"black", "blue"},   {"blue", "green"},  {"green", "cyan"},
+                               {"cyan", "magenta"}, {"red", "magenta"}, {"magenta", "brown"},
+                               {"brown", "white"},  {"white", "blue"}};
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -38,6 +38,8 @@ const char* successor(const Step (&cycle)[N], const char* current) {
 
 }  // namespace
 
-const char* next_background_color(const char* current) { return successor(BACKGROUND_CYCLE, current); }
+const char* next_background_color(const char* current) {
+  return successor(BACKGROUND_CYCLE, current);
+}
 
 const char* next_card_color(const char* current) { return successor(CARD_CYCLE, current); }

@@ -27,11 +27,21 @@ struct SelectionCount {
   void add(int v) {
     sum += v;
     switch (v) {
-      case TEN_VALUE: ++tens; break;
-      case JACK_VALUE: ++jacks; break;
-      case QUEEN_VALUE: ++queens; break;
-      case KING_VALUE: ++kings; break;
-      default: ++small; break;
+      case TEN_VALUE:
+        ++tens;
+        break;
+      case JACK_VALUE:
+        ++jacks;
+        break;
+      case QUEEN_VALUE:
+        ++queens;
+        break;
+      case KING_VALUE:
+        ++kings;
+        break;
+      default:
+        ++small;
+        break;
     }
   }
 };
@@ -55,9 +65,11 @@ SelectionOutcome outcome(Verdict verdict, const char* text, int points, int tota
 
 }  // namespace
 
-SelectionOutcome judge_selection(const DealState& board, const SelectionState& picked, int position) {
+SelectionOutcome judge_selection(const DealState& board, const SelectionState& picked,
+                                 int position) {
   const int index = position - 1;
-  if (board.tableauCard[index] == NO_CARD) return outcome(Verdict::Refused, EMPTY_POSITION_TEXT, 0, 0);
+  if (board.tableauCard[index] == NO_CARD)
+    return outcome(Verdict::Refused, EMPTY_POSITION_TEXT, 0, 0);
   if (picked.selectedFlag[index]) return outcome(Verdict::Refused, ALREADY_PICKED_TEXT, 0, 0);
   SelectionCount c;
   for (int i = 0; i < TABLEAU_SIZE; ++i) {

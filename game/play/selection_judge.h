@@ -19,4 +19,5 @@ struct SelectionOutcome {
 };
 
 // Judges adding tableau position 1..16 to the selection; changes nothing.
-SelectionOutcome judge_selection(const DealState& board, const SelectionState& picked, int position);
+SelectionOutcome judge_selection(const DealState& board, const SelectionState& picked,
+                                 int position);

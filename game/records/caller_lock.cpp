@@ -69,11 +69,13 @@ void release_caller_lock() {
 
 bool admit_caller() {
   switch (take_caller_lock()) {
-    case CallerLock::Held: return true;
+    case CallerLock::Held:
+      return true;
     case CallerLock::Unusable:
       log_line("Caller lock file MORVANTE.LCK unusable, caller not guarded");
       return true;
-    case CallerLock::Elsewhere: break;
+    case CallerLock::Elsewhere:
+      break;
   }
   door_print("\r\nYou are already playing on another node: returning you to the BBS.\r\n");
   door_sleep(ALREADY_PLAYING_MS);

@@ -24,10 +24,12 @@ MountEntry mount_of(const std::string& path) {
   std::FILE* mounts = std::fopen("/proc/mounts", "r");
   if (!mounts) return best;
   char device[512], point[1024], type[128], options[1024];
-  while (std::fscanf(mounts, "%511s %1023s %127s %1023s %*[^\n]", device, point, type, options) == 4) {
+  while (std::fscanf(mounts, "%511s %1023s %127s %1023s %*[^\n]", device, point, type, options) ==
+         4) {
     const std::string p = point;
-    const bool under = path == p || p == "/" ||
-                       (path.compare(0, p.size(), p) == 0 && path.size() > p.size() && path[p.size()] == '/');
+    const bool under =
+        path == p || p == "/" ||
+        (path.compare(0, p.size(), p) == 0 && path.size() > p.size() && path[p.size()] == '/');
     if (under && p.size() >= best.point.size()) best = {p, type, options};
   }
   std::fclose(mounts);
@@ -39,7 +41,8 @@ bool option_value(const std::string& options, const std::string& name, std::stri
   size_t at = 0;
   for (;;) {
     const size_t comma = options.find(',', at);
-    const std::string one = options.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    const std::string one =
+        options.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
     const size_t equals = one.find('=');
     if (one.substr(0, equals) == name) {
       value = equals == std::string::npos ? "" : one.substr(equals + 1);
@@ -67,12 +70,14 @@ std::string mount_notes(const std::string& type, const std::string& options) {
                                 (option_value(options, "local_lock", value) && value != "none") ||
                                 option_value(options, "nobrl", value);
   if (keeps_locks_here) {
-    notes += "WARNING: mounted with nolock, local_lock= or nobrl: locks stay on this machine and "
-             "other machines never see them. Do not run the door here from more than one machine.\n";
+    notes +=
+        "WARNING: mounted with nolock, local_lock= or nobrl: locks stay on this machine and "
+        "other machines never see them. Do not run the door here from more than one machine.\n";
   }
   if (type.compare(0, 4, "fuse") == 0) {
-    notes += "Note: a FUSE file system: scores are safe across machines only with its data caching "
-             "off and its locks passed to the server (see docs/shared-folder.md).\n";
+    notes +=
+        "Note: a FUSE file system: scores are safe across machines only with its data caching "
+        "off and its locks passed to the server (see docs/shared-folder.md).\n";
   }
   return notes;
 }

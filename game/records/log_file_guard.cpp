@@ -15,8 +15,8 @@
 namespace {
 
 constexpr const char* DEFAULT_LOG_FILE = "DOOR.LOG";
-constexpr const char* DOOR_FILES[] = {USER_DATA_FILE,   ALL_TIME_FILE,      MONTHLY_TOP_FILE,
-                                      LAST_MONTH_FILE,  SINGLE_GAME_FILE,   ROLLOVER_MARK_FILE,
+constexpr const char* DOOR_FILES[] = {USER_DATA_FILE,  ALL_TIME_FILE,    MONTHLY_TOP_FILE,
+                                      LAST_MONTH_FILE, SINGLE_GAME_FILE, ROLLOVER_MARK_FILE,
                                       CALLER_LOCK_FILE};
 constexpr const char* SCREEN_NAMES[] = {"MAIN", "OPENING", "ADOPTED", "HELP", "CALENDAR"};
 constexpr const char* SCREEN_FORMS[] = {".RIP", ".AVT", ".ANS", ".ASC"};
@@ -24,7 +24,8 @@ constexpr const char* SCREEN_FORMS[] = {".RIP", ".AVT", ".ANS", ".ASC"};
 bool same_ignoring_case(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;

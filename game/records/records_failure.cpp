@@ -16,9 +16,9 @@ constexpr const char* CALLER_LINE =
 // needs where that is and why it failed, in the log and on stderr.
 void end_door(const char* log_text, const char* name, const char* reason) {
   const std::string where = "Data file " + door_file_path(name) + ": " + reason;
-  door_console((std::string("MORVANTE: ") + log_text + ": " + door_file_path(name) + ": " +
-                reason + "\n")
-                   .c_str());
+  door_console(
+      (std::string("MORVANTE: ") + log_text + ": " + door_file_path(name) + ": " + reason + "\n")
+          .c_str());
   log_line(log_text);
   log_line(where.c_str());
   // An exit already running (the caller left, the line dropped) keeps its

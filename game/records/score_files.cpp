@@ -1,6 +1,8 @@
 // The all-time best, this month's top list and the single-game list: each
 // update is one read-modify-write under one exclusive open, so updates from
 // different nodes follow one another and a crash leaves whole records only.
+#include "shared/score_files.h"
+
 #include "game/records/record_io.h"
 #include "game/records/records.h"
 #include "game/records/records_failure.h"
@@ -8,7 +10,6 @@
 #include "game/records/session_log.h"
 #include "game/state/game_state.h"
 #include "game/state/player_state.h"
-#include "shared/score_files.h"
 
 namespace {
 
@@ -40,9 +41,11 @@ enum class ListWrite { Unchanged, Written, Failed };
 // changes and writes it. Started over on a file replaced meanwhile; a
 // failed write is taken back and logged, and the session goes on.
 template <class Write>
-void update_list_file(const char* name, const char* open_error, const char* write_error, Write write) {
+void update_list_file(const char* name, const char* open_error, const char* write_error,
+                      Write write) {
   for (int restart = 0;; ++restart) {
-    const SharedFile file = open_data_file(name, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+    const SharedFile file =
+        open_data_file(name, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
     if (!file.is_open()) {
       log_line(open_error);
       return;

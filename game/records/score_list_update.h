@@ -14,9 +14,9 @@ StoredScoreList empty_score_list();
 
 // How the monthly top list changes for one save.
 struct MonthlyPlacement {
-  bool changed;       // false: the list stays as it is
-  bool in_place;      // only the caller's own entry at slot is overwritten
-  int slot;           // the caller's new slot (when changed)
+  bool changed;   // false: the list stays as it is
+  bool in_place;  // only the caller's own entry at slot is overwritten
+  int slot;       // the caller's new slot (when changed)
 };
 
 // Places the caller by totalPoints, descending, at the first entry with as

@@ -54,7 +54,8 @@ const char* charset_answer_text() {
       return "Caller's terminal gave an unclear answer to the character set probe: CP437";
     case CharsetSource::NoAnswer:
       return "Caller's terminal did not answer the character set probe: CP437";
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

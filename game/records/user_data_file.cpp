@@ -42,7 +42,8 @@ PlayerRecord new_player_record(const LocalDateTime& today) {
   PlayerRecord record{};
   copy_text_field(record.userName, sizeof record.userName, door_info().user_name);
   set_visit_date(record, today);
-  copy_text_field(record.backgroundColor, sizeof record.backgroundColor, gameConfig.backgroundColor);
+  copy_text_field(record.backgroundColor, sizeof record.backgroundColor,
+                  gameConfig.backgroundColor);
   copy_text_field(record.cardColor, sizeof record.cardColor, gameConfig.cardColor);
   return record;
 }

@@ -1,13 +1,14 @@
 // The make-up and play-ahead calendar: offers the earliest open day of the
 // month in the asked direction and, when the caller takes it, makes it the
 // playing day.
+#include "game/screens/calendar_screen.h"
+
 #include <cstring>
 
 #include "doorkit/door.h"
 #include "game/play/calendar.h"
 #include "game/play/deck.h"
 #include "game/records/records.h"
-#include "game/screens/calendar_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -36,9 +37,11 @@ bool allowance_used(CalendarMode mode) {
 
 int16_t refuse_allowance(CalendarMode mode) {
   if (is_make_up(mode)) {
-    return refuse(12, 13, "`bright white black`You are NOT allowed anymore make-up days today, Sorry!");
+    return refuse(12, 13,
+                  "`bright white black`You are NOT allowed anymore make-up days today, Sorry!");
   }
-  return refuse(12, 12, "`bright white black`You are NOT allowed anymore play ahead days today, Sorry!");
+  return refuse(12, 12,
+                "`bright white black`You are NOT allowed anymore play ahead days today, Sorry!");
 }
 
 int offered_day(CalendarMode mode, const LocalDateTime& today) {
@@ -66,9 +69,12 @@ void print_title(CalendarMode mode, const char* month) {
 
 const char* mark_text(CalendarMark mark) {
   switch (mark) {
-    case CalendarMark::Full: return "`black white`O";
-    case CalendarMark::NotPlayed: return "`bright yellow white`X";
-    case CalendarMark::PartlyPlayed: return "`bright cyan white`P";
+    case CalendarMark::Full:
+      return "`black white`O";
+    case CalendarMark::NotPlayed:
+      return "`bright yellow white`X";
+    case CalendarMark::PartlyPlayed:
+      return "`bright cyan white`P";
   }
   return "";
 }
@@ -126,7 +132,7 @@ int16_t pick_calendar_day(CalendarMode mode) {
   }
   ask(today, day, shown);
   door_info().page_pausing = 1;
-  const auto key = int16_t(door_get_answer("YN"));
+  const auto key = int16_t(uint8_t(door_get_answer("YN")));
   if (key != 'Y') return key;
   take_day(mode, day);
   return key;

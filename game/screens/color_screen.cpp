@@ -1,8 +1,9 @@
 // The colour screen of the C command: a framed panel with two sample cards
 // on the chosen colours; B and C step through the colours, Q leaves.
+#include "game/screens/color_screen.h"
+
 #include "doorkit/door.h"
 #include "game/play/color_cycle.h"
-#include "game/screens/color_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -62,8 +63,9 @@ void text_line(int row, const char* text) {
 
 void title_line(int row) {
   door_goto(row, LEFT);
-  door_print("`black white` \xB3 \xB3 `bright yellow white`Morvante Solitaire 1.00 Color Configuration"
-             "`bright white white` \xB3 \xB3 `bright white black`");
+  door_print(
+      "`black white` \xB3 \xB3 `bright yellow white`Morvante Solitaire 1.00 Color Configuration"
+      "`bright white white` \xB3 \xB3 `bright white black`");
 }
 
 void draw_frame() {
@@ -135,10 +137,11 @@ int16_t configure_colors() {
   draw_color_preview();
   int16_t key = 0;
   for (;;) {
-    key = int16_t(door_get_answer("BCQ"));
+    key = int16_t(uint8_t(door_get_answer("BCQ")));
     if (key == 'Q') break;
     if (key == 'B') {
-      set_color(sessionColors.backgroundColor, next_background_color(sessionColors.backgroundColor));
+      set_color(sessionColors.backgroundColor,
+                next_background_color(sessionColors.backgroundColor));
     } else {
       set_color(sessionColors.cardColor, next_card_color(sessionColors.cardColor));
     }

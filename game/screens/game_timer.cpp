@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "doorkit/door.h"
-#include "shared/text_field.h"
 #include "game/screens/play_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_state.h"
+#include "shared/text_field.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ struct LabelPiece {
 
 // Tableau frame, selected total, scores, game counter, legend.
 constexpr BoxPiece PANEL_BOXES[] = {
-    {2, 5, 19, 36, true}, {2, 44, 4, 72, true},   {5, 40, 12, 76, false},
+    {2, 5, 19, 36, true},   {2, 44, 4, 72, true},    {5, 40, 12, 76, false},
     {13, 43, 15, 73, true}, {16, 40, 21, 76, false},
 };
 
@@ -90,7 +90,8 @@ void put_box(PanelGrid& grid, const BoxPiece& box) {
 }
 
 void put_label(PanelGrid& grid, const LabelPiece& label) {
-  for (int i = 0; label.text[i]; ++i) put(grid, label.row, label.column + i, label.text[i], label.pen);
+  for (int i = 0; label.text[i]; ++i)
+    put(grid, label.row, label.column + i, label.text[i], label.pen);
 }
 
 const PanelGrid& panel_grid() {

@@ -108,7 +108,8 @@ void draw_tableau() {
 void draw_panel_values() {
   const PlayerRecord& r = playerRecord;
   print_signed(20, 34, "%2ld", deal.stockCount < 0 ? 0 : deal.stockCount);
-  if (selection.selectedTotal <= MAX_SHOWN_TOTAL) print_signed(3, 69, "%2ld", selection.selectedTotal);
+  if (selection.selectedTotal <= MAX_SHOWN_TOTAL)
+    print_signed(3, 69, "%2ld", selection.selectedTotal);
   print_unsigned(6, VALUE_COLUMN, "%10lu", game.gameScore);
   print_unsigned(7, VALUE_COLUMN, "%10lu", r.totalPoints);
   print_signed(8, VALUE_COLUMN, "%10ld", r.gamesWon);

@@ -1,11 +1,12 @@
 // The V command: the all-time and last month's best, this month's top ten and
 // the ten best single games, on up to three screens of raised white panels.
+#include "game/screens/score_list_screens.h"
+
 #include <cstring>
 
 #include "doorkit/door.h"
 #include "game/records/records.h"
 #include "game/records/score_list_reads.h"
-#include "game/screens/score_list_screens.h"
 #include "shared/box_chars.h"
 #include "shared/score_line.h"
 
@@ -89,7 +90,8 @@ void print_text_row(int leading_spaces, const Piece (&pieces)[N]) {
 
 void print_column_headings() {
   print_text_row(39, {Piece{HEADING, "Games  Games     Total"}});
-  print_text_row(10, {Piece{HEADING, "User Name                   Played   Won     Points       Date"}});
+  print_text_row(
+      10, {Piece{HEADING, "User Name                   Played   Won     Points       Date"}});
 }
 
 void print_heading_box() {
@@ -131,7 +133,8 @@ void print_list(const ShownList& list) {
     door_print("%s%31sNO High Scores Yet!%29s%s", OTHERS_ENTRY, "", "", LINE_END);
     return;
   }
-  for (int i = 0; i < list.count; ++i) print_score_line(list.entries[i], is_own_entry(list.entries[i]));
+  for (int i = 0; i < list.count; ++i)
+    print_score_line(list.entries[i], is_own_entry(list.entries[i]));
 }
 
 void start_screen() {
@@ -198,14 +201,16 @@ int16_t show_score_lists() {
   const PlayerRecord last_month = read_last_month_best();
   const PlayerRecord all_time = read_all_time_best();
   // Read whole before the first screen waits for the caller.
-  const ShownList monthly = read_shown_list(MONTHLY_TOP_FILE, "Error Opening Score Data File MORVANTE.SCR");
+  const ShownList monthly =
+      read_shown_list(MONTHLY_TOP_FILE, "Error Opening Score Data File MORVANTE.SCR");
   draw_leaders_screen(all_time, last_month);
   show_score_footer();
   if (const int16_t key = ask_go_on_or_stop(); key == 'S') return key;
   draw_monthly_screen(monthly);
   show_score_footer();
   if (const int16_t key = ask_go_on_or_stop(); key == 'S') return key;
-  const ShownList games = read_shown_list(SINGLE_GAME_FILE, "Error Opening Score Data File GAMEHIGH.DAT");
+  const ShownList games =
+      read_shown_list(SINGLE_GAME_FILE, "Error Opening Score Data File GAMEHIGH.DAT");
   draw_single_game_screen(games);
   show_score_footer();
   return ask_last_screen();

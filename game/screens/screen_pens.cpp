@@ -7,9 +7,15 @@
 void select_pen(Pen pen) {
   const char* card = sessionColors.cardColor;
   switch (pen) {
-    case Pen::Lit: door_print("`bright %s %s`", card, card); break;
-    case Pen::Shade: door_print("`black %s`", card); break;
-    case Pen::Red: door_print("`red %s`", card); break;
+    case Pen::Lit:
+      door_print("`bright %s %s`", card, card);
+      break;
+    case Pen::Shade:
+      door_print("`black %s`", card);
+      break;
+    case Pen::Red:
+      door_print("`red %s`", card);
+      break;
   }
 }
 

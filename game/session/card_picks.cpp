@@ -41,7 +41,9 @@ void select_card(int position) {
       remove_selected_cards();
       selection.selectedTotal = 0;
       break;
-    default: selection.selectedTotal = int16_t(outcome.total); break;
+    default:
+      selection.selectedTotal = int16_t(outcome.total);
+      break;
   }
   draw_panel_values();
   put_cursor_back(cursor);

@@ -48,7 +48,8 @@ std::vector<Copy> files_to_copy(const SetupSource& source) {
     if (entry.is_regular_file(ec) && is_screen_file(entry.path()))
       files.push_back({entry.path(), entry.path().filename().string(), false});
   }
-  std::sort(files.begin(), files.end(), [](const Copy& a, const Copy& b) { return a.name < b.name; });
+  std::sort(files.begin(), files.end(),
+            [](const Copy& a, const Copy& b) { return a.name < b.name; });
   for (const char* sample : SAMPLES) {
     const fs::path path = fs::path(source.samples) / sample;
     if (is_file(path)) files.push_back({path, sample, false});

@@ -8,9 +8,9 @@
 // program_dir: share/morvante beside a .deb or prefix install, the program's own
 // folder for an unpacked download, the source tree for a build in build/bin.
 struct SetupSource {
-  std::string screens;  // MAIN.ANS and the other screen files
-  std::string samples;  // MORVANTE.CFG and MORBOARD.CFG
-  std::string launcher; // launch.sh, empty when there is none to copy
+  std::string screens;   // MAIN.ANS and the other screen files
+  std::string samples;   // MORVANTE.CFG and MORBOARD.CFG
+  std::string launcher;  // launch.sh, empty when there is none to copy
 };
 bool find_setup_source(const std::string& program_dir, SetupSource& source);
 

@@ -92,16 +92,33 @@ void run_paused(void (*command)()) {
 void act_on_key() {
   switch (commandKey) {
     case BACKSPACE:
-    case DELETE: erase_digit(); return;
-    case 'C': run_paused([] { configure_colors(); }); return;
-    case 'D': run_paused(show_help_screen); return;
-    case 'P': run_paused(page_from_game); return;
-    case 'R': run_paused([] {}); return;
-    case 'V': run_paused([] { show_score_lists(); }); return;
-    case 'T': throw_away_selection(true); return;
+    case DELETE:
+      erase_digit();
+      return;
+    case 'C':
+      run_paused([] { configure_colors(); });
+      return;
+    case 'D':
+      run_paused(show_help_screen);
+      return;
+    case 'P':
+      run_paused(page_from_game);
+      return;
+    case 'R':
+      run_paused([] {});
+      return;
+    case 'V':
+      run_paused([] { show_score_lists(); });
+      return;
+    case 'T':
+      throw_away_selection(true);
+      return;
     case 'Q':
-    case 'G': commandKey = ask_play_again(); return;
-    default: break;
+    case 'G':
+      commandKey = ask_play_again();
+      return;
+    default:
+      break;
   }
   if (commandKey >= '0' && commandKey <= '9') take_digit(char(commandKey));
 }

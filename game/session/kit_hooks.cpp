@@ -1,5 +1,7 @@
 // The game's hooks the kit runs from inside its waits: around chat and shell,
 // for its limit messages, and first thing in every exit.
+#include "game/session/kit_hooks.h"
+
 #include <cstring>
 
 #include "doorkit/door.h"
@@ -7,7 +9,6 @@
 #include "game/records/records.h"
 #include "game/records/session_log.h"
 #include "game/screens/game_timer.h"
-#include "game/session/kit_hooks.h"
 #include "game/state/game_state.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"

@@ -81,13 +81,23 @@ void page_from_menu() {
 // Acts on commandKey; returns whether the menu is drawn again.
 bool act_on_key() {
   switch (commandKey) {
-    case 'A': return play_today();
-    case 'D': show_help_screen(); return true;
-    case 'M': return play_calendar_day(CalendarMode::MakeUp);
-    case 'N': return play_calendar_day(CalendarMode::PlayAhead);
-    case 'P': page_from_menu(); return true;
-    case 'V': show_score_lists(); return true;
-    default: return true;
+    case 'A':
+      return play_today();
+    case 'D':
+      show_help_screen();
+      return true;
+    case 'M':
+      return play_calendar_day(CalendarMode::MakeUp);
+    case 'N':
+      return play_calendar_day(CalendarMode::PlayAhead);
+    case 'P':
+      page_from_menu();
+      return true;
+    case 'V':
+      show_score_lists();
+      return true;
+    default:
+      return true;
   }
 }
 
@@ -109,7 +119,7 @@ void main_menu_loop() {
   bool redraw = true;
   do {
     if (redraw) show_main_menu();
-    commandKey = door_get_answer("ADMNPQGV");
+    commandKey = int16_t(uint8_t(door_get_answer("ADMNPQGV")));
     redraw = act_on_key();
   } while (commandKey != 'Q' && commandKey != 'G');
 }

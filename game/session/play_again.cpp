@@ -71,11 +71,19 @@ int16_t ask_play_again() {
   if (selection.movesLeft == 0 && deal.cardsLeft > 0) show_message("No More Moves!");
   const int16_t answer = ask_play_again_question();
   switch (answer) {
-    case 'Y': return answer_yes();
-    case 'N': return 'Q';
-    case 'M': answer_calendar(CalendarMode::MakeUp); return answer;
-    case 'P': answer_calendar(CalendarMode::PlayAhead); return answer;
-    case 'A': return answer_abort();
-    default: return answer;
+    case 'Y':
+      return answer_yes();
+    case 'N':
+      return 'Q';
+    case 'M':
+      answer_calendar(CalendarMode::MakeUp);
+      return answer;
+    case 'P':
+      answer_calendar(CalendarMode::PlayAhead);
+      return answer;
+    case 'A':
+      return answer_abort();
+    default:
+      return answer;
   }
 }

@@ -8,7 +8,8 @@ struct RequiredScreen {
   const char* log_text;     // the session log's line
 };
 
-constexpr RequiredScreen OPENING_SCREEN = {"OPENING", "\n\rError Opening Opening Screen...Aborting\n\r",
+constexpr RequiredScreen OPENING_SCREEN = {"OPENING",
+                                           "\n\rError Opening Opening Screen...Aborting\n\r",
                                            "Error Opening OPENING.ANS or OPENING.ASC"};
 constexpr RequiredScreen MAIN_SCREEN = {"MAIN", "\n\rError Opening Main Menu Screen...Aborting\n\r",
                                         "Error Opening MAIN.ANS or MAIN.ASC"};

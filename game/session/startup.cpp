@@ -51,9 +51,9 @@ void run_door(const char* config_file_name) {
 
 int morvante_main(DoorPlatform platform) {
   forget_earlier_session();
-  const std::string config_file_name =
-      platform.command_line.config_file.empty() ? DEFAULT_CONFIG_FILE
-                                                : platform.command_line.config_file;
+  const std::string config_file_name = platform.command_line.config_file.empty()
+                                           ? DEFAULT_CONFIG_FILE
+                                           : platform.command_line.config_file;
   door_set_platform(platform);
   try {
     run_door(config_file_name.c_str());

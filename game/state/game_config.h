@@ -7,15 +7,15 @@
 constexpr int INDENT_CAPACITY = 257;  // 256 characters and the terminator
 
 struct GameConfig {
-  int16_t gamesPerDay;     // GAMESPERDAY, 10
-  int16_t secondsPerGame;  // SECONDSPERGAME, 60-600, 300
-  int16_t makeUpDays;      // MAKEUPDAYS, 0-31, 1
-  int16_t playAheadDays;   // PLAYAHEADDAYS, 0-31, 1
-  int16_t freeGameLimit;   // FREEGAMELIMIT, 0-9999, 9999
-  bool allowLogoff;        // ALLOWLOGOFF
+  int16_t gamesPerDay;           // GAMESPERDAY, 10
+  int16_t secondsPerGame;        // SECONDSPERGAME, 60-600, 300
+  int16_t makeUpDays;            // MAKEUPDAYS, 0-31, 1
+  int16_t playAheadDays;         // PLAYAHEADDAYS, 0-31, 1
+  int16_t freeGameLimit;         // FREEGAMELIMIT, 0-9999, 9999
+  bool allowLogoff;              // ALLOWLOGOFF
   char indent[INDENT_CAPACITY];  // INDENTSPACE: starts every session log line
-  char backgroundColor[9]; // BACKGROUNDCOLOR
-  char cardColor[9];       // CARDCOLOR
+  char backgroundColor[9];       // BACKGROUNDCOLOR
+  char cardColor[9];             // CARDCOLOR
 };
 
 extern GameConfig gameConfig;

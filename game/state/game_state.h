@@ -23,8 +23,8 @@ struct DealState {
   cardId tableauCard[TABLEAU_SIZE];    // NO_CARD where a position is empty
   CardText stockText[STOCK_SIZE];      // slot 0 dealt first
   cardId stockCard[STOCK_SIZE];
-  int16_t stockCount;                  // the top card is slot stockCount - 1
-  int16_t cardsLeft;                   // 0: the board is cleared
+  int16_t stockCount;  // the top card is slot stockCount - 1
+  int16_t cardsLeft;   // 0: the board is cleared
   uint32_t generatorState;
 };
 
@@ -42,8 +42,8 @@ struct GameState {
   uint8_t timerRunning;
   uint8_t timerExpired;
   uint8_t gameEndScored;
-  int16_t secondsLeft;     // at the last poll
-  int32_t gameStartTime;   // clock seconds
+  int16_t secondsLeft;    // at the last poll
+  int32_t gameStartTime;  // clock seconds
   int32_t pausedSeconds;
   int32_t pauseStartTime;
   int32_t resumeTime;

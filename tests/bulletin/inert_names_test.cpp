@@ -28,19 +28,19 @@ TEST(InertNames, CodeStartsAreReplacedOneForOne) {
     const char* shown;
   };
   const Case cases[] = {
-      {"|04@X4F", "!04*X4F"},              // pipe colour and @X colour
-      {"Red |12Baron", "Red !12Baron"},    // pipe code inside a name
-      {"|1 and |", "|1 and |"},            // no two digits: no code
-      {"A|BC", "A|BC"},                    // letters after the pipe stay
-      {"||07", "|!07"},                    // only the pipe before the digits
-      {"end |9", "end |9"},                // one digit at the end
-      {"@XFF", "*XFF"},                    // upper-case hex
-      {"@xa0 x", "*xa0 x"},                // lower-case X and hex
-      {"@XG1", "@XG1"},                    // not hex: a lone @ stays
-      {"sam@home", "sam@home"},            // one @ that starts nothing
-      {"@USER@", "*USER*"},                // an @-word
+      {"|04@X4F", "!04*X4F"},            // pipe colour and @X colour
+      {"Red |12Baron", "Red !12Baron"},  // pipe code inside a name
+      {"|1 and |", "|1 and |"},          // no two digits: no code
+      {"A|BC", "A|BC"},                  // letters after the pipe stay
+      {"||07", "|!07"},                  // only the pipe before the digits
+      {"end |9", "end |9"},              // one digit at the end
+      {"@XFF", "*XFF"},                  // upper-case hex
+      {"@xa0 x", "*xa0 x"},              // lower-case X and hex
+      {"@XG1", "@XG1"},                  // not hex: a lone @ stays
+      {"sam@home", "sam@home"},          // one @ that starts nothing
+      {"@USER@", "*USER*"},              // an @-word
       {"My @INCLUDE:x@ name", "My *INCLUDE:x* name"},
-      {"a@b@c@d", "a*b*c*d"},              // any two may enclose a word
+      {"a@b@c@d", "a*b*c*d"},  // any two may enclose a word
       {"Plain Name", "Plain Name"},
       {"", ""},
   };

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "bulletin_test_support.h"
 #include "bulletin/morboard_usage.h"
-#include "shared/version.h"
+#include "bulletin_test_support.h"
 #include "shared/file_sharing.h"
 #include "shared/score_files.h"
+#include "shared/version.h"
 
 namespace {
 
@@ -243,8 +243,8 @@ struct GameFolder {
     std::filesystem::create_directory(dir.file("logs"));
     std::filesystem::create_directory(dir.file("sub"));
     const PlayerRecord caller = make_record("Kept Caller", 9, 1, 900, 5, 2, 1994);
-    for (const char* name : {USER_DATA_FILE, ALL_TIME_FILE, MONTHLY_TOP_FILE, LAST_MONTH_FILE,
-                             SINGLE_GAME_FILE}) {
+    for (const char* name :
+         {USER_DATA_FILE, ALL_TIME_FILE, MONTHLY_TOP_FILE, LAST_MONTH_FILE, SINGLE_GAME_FILE}) {
       files[name] = encode_records({caller});
     }
     files["DOOR.LOG"] = "yesterday's callers\r\n";
@@ -348,9 +348,15 @@ TEST(BulletinRun, InputsThatAreNotRegularFilesAreMissingFiles) {
     auto make = [&](const std::string& name) {
       const std::string path = dir.file(name);
       switch (kind) {
-        case Kind::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
-        case Kind::Directory: std::filesystem::create_directory(path); break;
-        case Kind::DeviceLink: std::filesystem::create_symlink("/dev/zero", path); break;
+        case Kind::Fifo:
+          ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+          break;
+        case Kind::Directory:
+          std::filesystem::create_directory(path);
+          break;
+        case Kind::DeviceLink:
+          std::filesystem::create_symlink("/dev/zero", path);
+          break;
       }
     };
     for (const char* name : scores) make(name);
@@ -363,9 +369,9 @@ TEST(BulletinRun, InputsThatAreNotRegularFilesAreMissingFiles) {
     make("OTHER.CFG");
     const RunResult config_run = run_morboard(dir.path(), {"OTHER.CFG"});
     EXPECT_EQ(config_run.exit_code, 1) << int(kind);
-    EXPECT_EQ(config_run.output,
-              TITLE_LINES + READING + "Error Opening OTHER.CFG file for Input ...... Aborting!\n" +
-                  CLOSING)
+    EXPECT_EQ(config_run.output, TITLE_LINES + READING +
+                                     "Error Opening OTHER.CFG file for Input ...... Aborting!\n" +
+                                     CLOSING)
         << int(kind);
   }
 }

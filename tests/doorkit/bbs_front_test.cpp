@@ -29,17 +29,24 @@ TEST(BbsFront, TranslatesTheBbsRules) {
   const FrontCase cases[] = {
       {"ASCII passes", "Hi!", "Hi!", false},
       {"box and suits as UTF-8", "\xda\xc4\x03\x06", "\u250c\u2500\u2665\u2660", false},
-      {"arrows and other C0 glyphs", "\x18\x19\x0b\x0e\x1c\x7f", "\u2191\u2193\u2642\u266b\u221f\u2302", false},
+      {"arrows and other C0 glyphs", "\x18\x19\x0b\x0e\x1c\x7f",
+       "\u2191\u2193\u2642\u266b\u221f\u2302", false},
       {"controls pass, NUL dropped", std::string("\r\n\b\t\a\0", 6), "\r\n\b\t\a", false},
       {"form feed clears and homes", "\f", "\x1b[2J\x1b[H", false},
       {"2J gets a home", "\x1b[2J\x1b[1J\x1b[02J", "\x1b[2J\x1b[H\x1b[1J\x1b[02J\x1b[H", false},
       {"CSI passes", "\x1b[1;31m\x1b[5;5H\x1b[K", "\x1b[1;31m\x1b[5;5H\x1b[K", false},
       {"0x9B is a glyph, not CSI", "\x9b", "\u00a2", false},
       {"private sequences are the emulator's", "\x1b[?7l\x1b[=255hx", "\x1b[?7l\x1b[=255hx", false},
-      {"a control inside a sequence goes first, the sequence goes on", "\x1b[12\r;20H", "\r\x1b[12;20H", false},
+      {"a control inside a sequence goes first, the sequence goes on", "\x1b[12\r;20H",
+       "\r\x1b[12;20H", false},
       {"an ESC inside a sequence starts another", "\x1b[12\x1b[3m", "\x1b[3m", false},
       {"CAN ends a sequence where the emulator sees it", "\x1b[1\x18x", "\x1b[1\x18x", false},
-      {"other escapes pass", "\x1b(B\x1b" "c", "\x1b(B\x1b" "c", false},
+      {"other escapes pass",
+       "\x1b(B\x1b"
+       "c",
+       "\x1b(B\x1b"
+       "c",
+       false},
       {"a form feed inside a sequence is the emulator's", "\x1b[2\fm", "\x0c\x1b[2m", false},
       {"s and u by position", "\x1b[s\x1b[u", "\x1b[1;1H", false},
       {"AVATAR attribute", "\x16\x01\x9e", "\x1b[0;5;1;33;44m", true},
@@ -74,9 +81,13 @@ TEST(BbsFront, SavesThePositionWhereTheCursorIs) {
   target.at = {7, 12};
   front.feed("\x1b[s");
   target.at = {1, 1};
-  front.feed("\x1b[u\x1b" "7");
+  front.feed(
+      "\x1b[u\x1b"
+      "7");
   target.at = {2, 2};
-  front.feed("\x1b" "8");
+  front.feed(
+      "\x1b"
+      "8");
   EXPECT_EQ(target.written, "\x1b[7;12H\x1b[1;1H");
 }
 

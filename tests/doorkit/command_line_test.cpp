@@ -189,8 +189,8 @@ std::vector<std::string> long_options_of(const std::string& usage) {
   std::vector<std::string> options;
   for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
     size_t end = at + 2;
-    while (end < usage.size() && (std::isalnum(static_cast<unsigned char>(usage[end])) ||
-                                  usage[end] == '-')) {
+    while (end < usage.size() &&
+           (std::isalnum(static_cast<unsigned char>(usage[end])) || usage[end] == '-')) {
       ++end;
     }
     options.push_back(usage.substr(at, end - at));

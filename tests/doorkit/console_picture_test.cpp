@@ -90,8 +90,10 @@ TEST_F(ConsolePictureTest, TheFirstRepaintShowsEveryCellAndTheStatusLine) {
   struct Case {
     BbsTerminal::Mode mode;
     int rows;
-  } cases[] = {{BbsTerminal::Mode::Utf8Vt, 26}, {BbsTerminal::Mode::Utf8Vt, 25},
-               {BbsTerminal::Mode::Ansi, 26}, {BbsTerminal::Mode::Ansi, 25}};
+  } cases[] = {{BbsTerminal::Mode::Utf8Vt, 26},
+               {BbsTerminal::Mode::Utf8Vt, 25},
+               {BbsTerminal::Mode::Ansi, 26},
+               {BbsTerminal::Mode::Ansi, 25}};
   for (const Case& k : cases) {
     const bool cp437 = k.mode == BbsTerminal::Mode::Ansi;
     SCOPED_TRACE(std::to_string(k.rows) + (cp437 ? " cp437" : " utf8"));

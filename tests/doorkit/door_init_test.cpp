@@ -13,7 +13,9 @@
 namespace {
 
 std::vector<std::string> seen;
-void remember(const char* keyword, const char* value) { seen.push_back(std::string(keyword) + "=" + value); }
+void remember(const char* keyword, const char* value) {
+  seen.push_back(std::string(keyword) + "=" + value);
+}
 
 class DoorInit : public ::testing::Test {
  protected:
@@ -26,7 +28,8 @@ class DoorInit : public ::testing::Test {
     door_settings().keyword_handler = remember;
   }
   void name_config(const char* name) {
-    copy_text_field(door_settings().config_file_name, sizeof door_settings().config_file_name, name);
+    copy_text_field(door_settings().config_file_name, sizeof door_settings().config_file_name,
+                    name);
   }
   DoorHarness door;
 };
@@ -76,7 +79,8 @@ TEST_F(DoorInit, MissingConfigurationIsFatalWithTheTitleAndThePathsTried) {
     EXPECT_EQ(door.run([] { door_init(); }), 0) << c.name;
     EXPECT_EQ(door.console,
               "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n"
-              "Looked for " + c.tried + " (the names in any case).\n")
+              "Looked for " +
+                  c.tried + " (the names in any case).\n")
         << c.name;
   }
 }
@@ -120,7 +124,7 @@ TEST_F(DoorInit, TheDoorWorksWhereItsConfigurationLies) {
   struct Case {
     std::string config_name;  // as given on the command line
     std::string config_text;
-    std::string door_dir;     // where MORVANTE.DAT then lies
+    std::string door_dir;  // where MORVANTE.DAT then lies
   };
   const Case cases[] = {
       {folder + "/MORVANTE.CFG", "\r\n", folder},

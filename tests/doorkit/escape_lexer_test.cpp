@@ -18,10 +18,14 @@ std::string hex(uint8_t byte) {
 std::string describe(LexEvent event, uint8_t byte, const EscapeSequence& s) {
   std::string out;
   switch (event) {
-    case LexEvent::None: return "";
-    case LexEvent::Print: return byte >= 0x20 && byte < 0x7F ? std::string(1, char(byte)) : "<" + hex(byte) + ">";
-    case LexEvent::Control: return "^" + hex(byte) + " ";
-    case LexEvent::Cancelled: return "CANCEL ";
+    case LexEvent::None:
+      return "";
+    case LexEvent::Print:
+      return byte >= 0x20 && byte < 0x7F ? std::string(1, char(byte)) : "<" + hex(byte) + ">";
+    case LexEvent::Control:
+      return "^" + hex(byte) + " ";
+    case LexEvent::Cancelled:
+      return "CANCEL ";
     case LexEvent::Csi:
       out = "CSI(";
       if (s.private_marker) out += char(s.private_marker);
@@ -36,9 +40,11 @@ std::string describe(LexEvent event, uint8_t byte, const EscapeSequence& s) {
       out = "ESC(";
       for (int i = 0; i < s.intermediate_count; ++i) out += char(s.intermediates[i]);
       return out + char(s.final_byte) + (s.malformed ? "!) " : ") ");
-    case LexEvent::String: return std::string("STR(") + char(s.final_byte) + " " + hex(s.terminator) + ") ";
+    case LexEvent::String:
+      return std::string("STR(") + char(s.final_byte) + " " + hex(s.terminator) + ") ";
     case LexEvent::Avatar:
-      return "AVT(" + hex(s.final_byte) + " " + hex(s.avatar_args[0]) + " " + hex(s.avatar_args[1]) + ") ";
+      return "AVT(" + hex(s.final_byte) + " " + hex(s.avatar_args[0]) + " " +
+             hex(s.avatar_args[1]) + ") ";
   }
   return "?";
 }
@@ -75,25 +81,39 @@ const LexCase kAnsiCases[] = {
     {"sub-parameters", "\x1b[38:5:196;4:3m", "CSI(38:5:196;4:3m) "},
     {"parameters capped, the sequence ends at its final", "\x1b[123456789;99999H",
      "CSI(9999;9999H) "},
-    {"parameters past sixteen dropped",
-     "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19m", "CSI(1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16m) "},
+    {"parameters past sixteen dropped", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19m",
+     "CSI(1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16m) "},
     // Terminals execute a control that arrives inside a sequence and go on with it.
     {"C0 inside CSI acts, the sequence goes on", "\x1b[12\r;20H", "^0d CSI(12;20H) "},
     {"backspace and line feed inside CSI", "\x1b[2\b\nC", "^08 ^0a CSI(2C) "},
     {"glyph-range C0 inside CSI is a control there", "\x1b[3\x03;4H", "^03 CSI(3;4H) "},
     {"ESC inside CSI starts anew", "\x1b[12\x1b[3;3H", "CSI(3;3H) "},
     {"CAN aborts CSI", "\x1b[12\x18;2H", "CANCEL ;2H"},
-    {"SUB aborts CSI", "\x1b[12\x1a" "A", "CANCEL A"},
-    {"CAN aborts ESC", "\x1b\x18" "A", "CANCEL A"},
+    {"SUB aborts CSI",
+     "\x1b[12\x1a"
+     "A",
+     "CANCEL A"},
+    {"CAN aborts ESC",
+     "\x1b\x18"
+     "A",
+     "CANCEL A"},
     {"CAN outside a sequence is a control", "\x18\x1a", "^18 ^1a "},
     {"DEL inside CSI ignored", "\x1b[5\x7f;7H", "CSI(5;7H) "},
     {"8-bit byte drops CSI and is a character", "\x1b[1\xc4", "<c4>"},
-    {"8-bit byte drops ESC", "\x1b\x9b" "A", "<9b>A"},
+    {"8-bit byte drops ESC",
+     "\x1b\x9b"
+     "A",
+     "<9b>A"},
     {"private marker after a parameter is malformed", "\x1b[3?4HQ", "CSI(3H!) Q"},
     {"two private markers malformed", "\x1b[??H", "CSI(?H!) "},
     {"parameter after an intermediate malformed", "\x1b[3 4HQ", "CSI(3 H!) Q"},
     {"three intermediates malformed", "\x1b[!!!p", "CSI(!!p!) "},
-    {"two-byte escapes", "\x1b" "7\x1b" "8\x1b" "c", "ESC(7) ESC(8) ESC(c) "},
+    {"two-byte escapes",
+     "\x1b"
+     "7\x1b"
+     "8\x1b"
+     "c",
+     "ESC(7) ESC(8) ESC(c) "},
     {"escape with intermediate", "\x1b(B\x1b#8", "ESC((B) ESC(#8) "},
     {"C0 inside an escape acts", "\x1b(\rB", "^0d ESC((B) "},
     {"ESC ESC restarts", "\x1b\x1b[A", "CSI(A) "},
@@ -132,14 +152,24 @@ TEST(EscapeLexer, EightBitTerminatorOnlyWhenAsked) {
 
 TEST(EscapeLexer, AvatarCodes) {
   const LexCase cases[] = {
-      {"attribute", "\x16\x01\x1f" "a", "AVT(01 1f 00) a"},
+      {"attribute",
+       "\x16\x01\x1f"
+       "a",
+       "AVT(01 1f 00) a"},
       {"goto", "\x16\x08\x05\x0a", "AVT(08 05 0a) "},
       {"argument bytes are raw, ESC included", "\x16\x01\x1b\x16\x08\x1b\x18",
        "AVT(01 1b 00) AVT(08 1b 18) "},
-      {"commands without arguments", "\x16\x02\x16\x07\x16\x63", "AVT(02 00 00) AVT(07 00 00) AVT(63 00 00) "},
-      {"repeat", "\x19*\x05" "b", "AVT(19 2a 05) b"},
+      {"commands without arguments", "\x16\x02\x16\x07\x16\x63",
+       "AVT(02 00 00) AVT(07 00 00) AVT(63 00 00) "},
+      {"repeat",
+       "\x19*\x05"
+       "b",
+       "AVT(19 2a 05) b"},
       {"repeat of a code byte", "\x19\x16\x03", "AVT(19 16 03) "},
-      {"no AVATAR code inside an escape sequence", "\x1b[2\x16" "C", "^16 CSI(2C) "},
+      {"no AVATAR code inside an escape sequence",
+       "\x1b[2\x16"
+       "C",
+       "^16 CSI(2C) "},
       {"unfinished code waits", "\x16\x08\x05", "..."},
   };
   for (const LexCase& c : cases) EXPECT_EQ(lex(c.bytes, true), c.trace) << c.name;

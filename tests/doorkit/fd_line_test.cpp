@@ -1,6 +1,9 @@
 // The descriptor line against real descriptors: socket pairs, pipes and
 // ptys standing in for what a BBS hands a door.
+#include "doorkit/fd_line.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
 #include <pty.h>
@@ -11,8 +14,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -22,7 +23,6 @@
 #include <vector>
 
 #include "doorkit/connections.h"
-#include "doorkit/fd_line.h"
 #include "tests/support/line_text.h"
 
 namespace {

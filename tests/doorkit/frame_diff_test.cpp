@@ -69,12 +69,14 @@ Frame random_picture(std::mt19937& random, const Frame& from) {
       if (got.character != want.character || (got.attribute & mask) != (want.attribute & mask)) {
         return ::testing::AssertionFailure()
                << "cell " << r + 1 << "," << c + 1 << " shows " << int(got.character) << "/"
-               << int(got.attribute) << ", wanted " << int(want.character) << "/" << int(want.attribute);
+               << int(got.attribute) << ", wanted " << int(want.character) << "/"
+               << int(want.attribute);
       }
     }
   }
   if (!(t.cursor() == TerminalPosition{next.screen.row + 1, next.screen.column + 1})) {
-    return ::testing::AssertionFailure() << "cursor at " << t.cursor().row << "," << t.cursor().column;
+    return ::testing::AssertionFailure()
+           << "cursor at " << t.cursor().row << "," << t.cursor().column;
   }
   return ::testing::AssertionSuccess();
 }
@@ -95,8 +97,10 @@ TEST(FrameDiff, RandomPicturesArriveThroughAHostThatTurnsLineFeedsIntoCrLf) {
         converted.feed(lf_to_crlf(diff.bytes));
         ASSERT_TRUE(shows_picture(clean, next)) << "step " << step;
         ASSERT_TRUE(screens_match(clean, converted)) << "step " << step;
-        ASSERT_TRUE(screens_match(clean, diff.shown.screen)) << "what the diff says the terminal shows";
-        for (size_t at = diff.bytes.find('\n'); at != std::string::npos; at = diff.bytes.find('\n', at + 1)) {
+        ASSERT_TRUE(screens_match(clean, diff.shown.screen))
+            << "what the diff says the terminal shows";
+        for (size_t at = diff.bytes.find('\n'); at != std::string::npos;
+             at = diff.bytes.find('\n', at + 1)) {
           ASSERT_TRUE(at > 0 && diff.bytes[at - 1] == '\r') << "a line feed alone at " << at;
         }
         last = diff.shown;
@@ -125,26 +129,33 @@ TEST(FrameDiff, SmallCases) {
   };
   const Case cases[] = {
       {"nothing changed", Emulation::Ansi, [](Frame&) {}, ""},
-      {"only the cursor", Emulation::Ansi, [](Frame& n) { n.screen.row = 11, n.screen.column = 39; },
-       "\x1b[12;40H"},
+      {"only the cursor", Emulation::Ansi,
+       [](Frame& n) { n.screen.row = 11, n.screen.column = 39; }, "\x1b[12;40H"},
       {"a word, the cursor after it", Emulation::Ansi,
        [](Frame& n) { put_text(n, 0, 0, "hi", 7), n.screen.column = 2; }, "hi"},
-      {"a word in colour, cursor back home", Emulation::Ansi, [](Frame& n) { put_text(n, 0, 4, "hi", 0x1E); },
-       "\x1b[4C\x1b[1;33;44mhi\r"},
+      {"a word in colour, cursor back home", Emulation::Ansi,
+       [](Frame& n) { put_text(n, 0, 4, "hi", 0x1E); }, "\x1b[4C\x1b[1;33;44mhi\r"},
       {"two rows down, no bare LF", Emulation::Ansi,
-       [](Frame& n) { put_text(n, 2, 0, "x", 7), n.screen.row = 2, n.screen.column = 1; }, "\x1b[3Hx"},
+       [](Frame& n) { put_text(n, 2, 0, "x", 7), n.screen.row = 2, n.screen.column = 1; },
+       "\x1b[3Hx"},
       {"three down and over", Emulation::Ansi,
-       [](Frame& n) { put_text(n, 3, 1, "x", 7), n.screen.row = 3, n.screen.column = 2; }, "\x1b[3B x"},
+       [](Frame& n) { put_text(n, 3, 1, "x", 7), n.screen.row = 3, n.screen.column = 2; },
+       "\x1b[3B x"},
       {"AVATAR down one row", Emulation::Avatar,
        [](Frame& n) { put_text(n, 1, 0, "y", 7), n.screen.row = 1, n.screen.column = 1; }, "\r\ny"},
-      {"AVATAR run", Emulation::Avatar, [](Frame& n) { put_text(n, 0, 0, std::string(20, '='), 7), n.screen.column = 20; },
+      {"AVATAR run", Emulation::Avatar,
+       [](Frame& n) { put_text(n, 0, 0, std::string(20, '='), 7), n.screen.column = 20; },
        "\x19=\x14"},
       {"AVATAR run of ten", Emulation::Avatar,
-       [](Frame& n) { put_text(n, 0, 0, std::string(10, '='), 7), n.screen.column = 10; }, "\x19=\x09="},
+       [](Frame& n) { put_text(n, 0, 0, std::string(10, '='), 7), n.screen.column = 10; },
+       "\x19=\x09="},
       {"the last cell is never written", Emulation::Ansi,
        [](Frame& n) { put_text(n, LAST_ROW, LAST_COLUMN, "z", 7); }, ""},
       {"a cell the picture does not know stays", Emulation::Ansi,
-       [](Frame& n) { n.screen.cells[5][5] = {'q', 7}, n.known[5][5] = false; }, ""},
+       [](Frame& n) {
+         n.screen.cells[5][5] = {'q', 7}, n.known[5][5] = false;
+       },
+       ""},
   };
   for (const Case& c : cases) {
     const Frame last = blank_known(7);
@@ -177,7 +188,8 @@ TEST(FrameDiff, CellsDrawnTwiceCostNothing) {
   twice.screen.clear(7);
   for (int r = 2; r < 20; ++r) put_text(twice, r, 4, std::string(30, ' '), 0x1F);
   for (int r = 2; r < 20; ++r) put_text(twice, r, 4, std::string(30, '\xb0'), 0x70);
-  EXPECT_EQ(frame_diff(last, twice, Emulation::Ansi).bytes, frame_diff(last, once, Emulation::Ansi).bytes);
+  EXPECT_EQ(frame_diff(last, twice, Emulation::Ansi).bytes,
+            frame_diff(last, once, Emulation::Ansi).bytes);
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ std::string decode(const std::vector<Arrival>& arrivals, int64_t last_poll_ms) {
   KeyDecoder decoder;
   KeyQueue queue;
   for (const Arrival& a : arrivals) {
-    decoder.feed(reinterpret_cast<const uint8_t*>(a.bytes.data()), a.bytes.size(), a.at_ms,
-                 queue);
+    decoder.feed(reinterpret_cast<const uint8_t*>(a.bytes.data()), a.bytes.size(), a.at_ms, queue);
     decoder.poll(a.at_ms, queue);
   }
   decoder.poll(last_poll_ms, queue);
@@ -54,13 +53,19 @@ const DecodeCase kDecodeCases[] = {
     {"sequence split across reads", {{0, "\x1b"}, {10, "[1"}, {20, "1~"}}, 1000, ""},
     {"lone ESC after the wait", {{0, "\x1b"}}, LONE_ESCAPE_MS, "\x1b"},
     {"lone ESC still waiting", {{0, "\x1b"}}, LONE_ESCAPE_MS - 1, ""},
-    {"ESC then a letter at once", {{0, "\x1b"}, {5, "A"}}, 5, "\x1b" "A"},
+    {"ESC then a letter at once",
+     {{0, "\x1b"}, {5, "A"}},
+     5,
+     "\x1b"
+     "A"},
     {"ESC then carriage return", {{0, "\x1b\r"}}, 0, "\x1b\r"},
     {"ESC ESC delivers the first", {{0, "\x1b\x1b"}}, 0, "\x1b"},
     {"ESC ESC then both", {{0, "\x1b\x1b"}}, LONE_ESCAPE_MS, "\x1b\x1b"},
     {"ESC before an arrow", {{0, "\x1b\x1b[A"}}, 1000, "\x1b"},
     {"ESC whose rest came too late",
-     {{0, "\x1b"}, {LONE_ESCAPE_MS, ""}, {LONE_ESCAPE_MS + 10, "[A"}}, 1000, "\x1b[A"},
+     {{0, "\x1b"}, {LONE_ESCAPE_MS, ""}, {LONE_ESCAPE_MS + 10, "[A"}},
+     1000,
+     "\x1b[A"},
     {"NUL bytes dropped", {{0, bytes("\0A\0", 3)}}, 0, "A"},
     {"NUL cannot fake an extended key", {{0, bytes("\0G\0Q", 4)}}, 0, "GQ"},
     {"NUL inside a sequence", {{0, bytes("\x1b\0[\0A", 5)}}, 1000, ""},
@@ -68,7 +73,9 @@ const DecodeCase kDecodeCases[] = {
     {"sequence cut by ESC", {{0, "\x1b[12\x1b[Bz"}}, 1000, "z"},
     {"sequence cut by an 8-bit byte", {{0, "\x1b[\x9b"}}, 0, "\x9b"},
     {"stalled sequence given up, later keys kept",
-     {{0, "\x1b[1"}, {LONE_ESCAPE_MS + 1, ""}, {200, "2"}}, 1000, "2"},
+     {{0, "\x1b[1"}, {LONE_ESCAPE_MS + 1, ""}, {200, "2"}},
+     1000,
+     "2"},
     {"stalled single shift given up", {{0, "\x1bO"}, {LONE_ESCAPE_MS, ""}, {300, "7"}}, 1000, "7"},
     // A control typed inside a half-received sequence is a key, and the
     // sequence goes on, as a terminal reads it.
@@ -79,20 +86,46 @@ const DecodeCase kDecodeCases[] = {
     {"OSC colour reply with BEL", {{0, "\x1b]11;rgb:0000/0000/0000\a11"}}, 1000, "11"},
     {"OSC with ST", {{0, "\x1b]10;rgb:ffff/ffff/ffff\x1b\\Q"}}, 1000, "Q"},
     {"APC PM and SOS", {{0, "\x1b_x\x1b\\1\x1b^y\x1b\\2\x1bXz\x1b\\3"}}, 1000, "123"},
-    {"8-bit ST", {{0, "\x1bP>|term 1.0\x9c" "7"}}, 1000, "7"},
+    {"8-bit ST",
+     {{0,
+       "\x1bP>|term 1.0\x9c"
+       "7"}},
+     1000,
+     "7"},
     {"BEL inside DCS is part of it", {{0, "\x1bPa\ab\x1b\\7"}}, 1000, "7"},
-    {"keys inside a string are the string's", {{0, "\x1b]0;a\rQ\x7f\x03\a" "8"}}, 1000, "8"},
-    {"CAN ends a string", {{0, "\x1b]0;ab\x18" "9"}}, 1000, "9"},
-    {"SUB ends a string", {{0, "\x1bPab\x1a" "9"}}, 1000, "9"},
+    {"keys inside a string are the string's",
+     {{0,
+       "\x1b]0;a\rQ\x7f\x03\a"
+       "8"}},
+     1000,
+     "8"},
+    {"CAN ends a string",
+     {{0,
+       "\x1b]0;ab\x18"
+       "9"}},
+     1000,
+     "9"},
+    {"SUB ends a string",
+     {{0,
+       "\x1bPab\x1a"
+       "9"}},
+     1000,
+     "9"},
     {"string split across reads",
-     {{0, "\x1bP"}, {10, "1$"}, {20, "r0m\x1b"}, {30, "\\"}, {40, "5"}}, 1000, "5"},
+     {{0, "\x1bP"}, {10, "1$"}, {20, "r0m\x1b"}, {30, "\\"}, {40, "5"}},
+     1000,
+     "5"},
     {"OSC split inside BEL-terminated reply",
-     {{0, "\x1b]11;rgb:00"}, {20, "00/0000/0000"}, {40, "\a"}, {50, "1"}}, 1000, "1"},
+     {{0, "\x1b]11;rgb:00"}, {20, "00/0000/0000"}, {40, "\a"}, {50, "1"}},
+     1000,
+     "1"},
     {"ESC ending a string then an arrow", {{0, "\x1b]0;a\x1b[Az"}}, 1000, "z"},
     {"ESC ending a string then a key", {{0, "\x1b]0;a\x1bq"}}, 1000, "q"},
     {"ESC ending a string is no key", {{0, "\x1b]0;a\x1b"}}, 1000, ""},
     {"stalled string given up, later keys kept",
-     {{0, "\x1bP1$r"}, {LONE_ESCAPE_MS, ""}, {300, "12"}}, 1000, "12"},
+     {{0, "\x1bP1$r"}, {LONE_ESCAPE_MS, ""}, {300, "12"}},
+     1000,
+     "12"},
     {"ESC then P typed slowly", {{0, "\x1b"}, {LONE_ESCAPE_MS, ""}, {300, "P"}}, 1000, "\x1bP"},
 };
 
@@ -128,9 +161,11 @@ TEST(KeyDecoder, AStringOfAnyLengthIsSwallowedToItsEnd) {
       {"long OSC ended by BEL, then a key", {{0, "\x1b]52;c;" + body + "\az"}}, "z"},
       {"long APC ended by CAN", {{0, "\x1b_" + body + "\x18z"}}, "z"},
       {"long string split across reads",
-       {{0, "\x1bP" + body.substr(0, 700)}, {20, body.substr(700)}, {40, "\x1b\\1"}}, "1"},
+       {{0, "\x1bP" + body.substr(0, 700)}, {20, body.substr(700)}, {40, "\x1b\\1"}},
+       "1"},
       {"endless string, then the caller types",
-       {{0, "\x1bP" + body}, {LONE_ESCAPE_MS, ""}, {300, "12\r"}}, "12\r"},
+       {{0, "\x1bP" + body}, {LONE_ESCAPE_MS, ""}, {300, "12\r"}},
+       "12\r"},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.arrivals, 1000), c.keys) << c.name;
 }

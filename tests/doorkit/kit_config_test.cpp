@@ -204,8 +204,11 @@ TEST(KitConfig, SysopConsoleNoSwitchesTheEndpointOff) {
   const struct {
     const char* line;
     bool off;
-  } cases[] = {{"SysopConsole No", true}, {"SysopConsole off", true}, {"SysopConsole 0", true},
-               {"SysopConsole Yes", false}, {"SysopConsole", false}};
+  } cases[] = {{"SysopConsole No", true},
+               {"SysopConsole off", true},
+               {"SysopConsole 0", true},
+               {"SysopConsole Yes", false},
+               {"SysopConsole", false}};
   for (const auto& c : cases) {
     KitConfig config = defaults();
     if (!c.off) apply_line(config, "SysopConsole No");

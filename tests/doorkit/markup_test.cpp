@@ -27,16 +27,16 @@ TEST(ColourWords, BuildAttributesFromGreyOnBlack) {
       {"grey blue", 0x17},
       {"Blue", 1},
       {"bLuE rEd", 0x41},
-      {"red green blue", 0x14},          // the last background wins
+      {"red green blue", 0x14},  // the last background wins
       {"flashing red", 0x84},
       {"red flashing", 0x84},
       {"red white flashing bright", 0xFC},
-      {"bright", 0x0F},                  // bright grey without a colour word
+      {"bright", 0x0F},  // bright grey without a colour word
       {"flashing", 0x87},
-      {"purple red", 4},                 // unknown words are ignored
-      {"red\tblue", 0x14},               // tabs separate words
+      {"purple red", 4},    // unknown words are ignored
+      {"red\tblue", 0x14},  // tabs separate words
       {" \t red  \t  blue \t", 0x14},
-      {"redblue", 7},                    // not two words
+      {"redblue", 7},  // not two words
       {"red,", 7},
       {"bright white %s", 15},
   };
@@ -75,7 +75,7 @@ TEST(ApplyMarkup, SplitsTextAndColourChanges) {
       {"``grey", "{7}[grey]"},
       {"`red```blue", "{4}{7}[blue]"},
       {"`red```blue`", "{4}{7}[blue]{7}"},  // the last backquote opens an empty run
-      {"x`bright red", "[x]{12}"},         // unclosed: the rest are colour words
+      {"x`bright red", "[x]{12}"},          // unclosed: the rest are colour words
       {"x`", "[x]{7}"},
       {"`", "{7}"},
       {"`bright white `text", "{15}[text]"},  // an empty %s word adds nothing
@@ -112,12 +112,12 @@ TEST(AnsiAttributeChange, SendsOnlyWhatChanged) {
       {7, 0x06, "\x1b[33m"},
       {7, 0x70, "\x1b[30;47m"},
       {7, 0x27, "\x1b[42m"},
-      {0x0F, 0x07, "\x1b[0;37;40m"},     // bright off: reset, then everything
-      {0x0F, 0x1E, "\x1b[33;44m"},      // bright stays
+      {0x0F, 0x07, "\x1b[0;37;40m"},  // bright off: reset, then everything
+      {0x0F, 0x1E, "\x1b[33;44m"},    // bright stays
       {0x0F, 0x16, "\x1b[0;33;44m"},
-      {0x8C, 0x0C, "\x1b[0;1;31;40m"},   // flashing off
+      {0x8C, 0x0C, "\x1b[0;1;31;40m"},  // flashing off
       {0x8C, 0x84, "\x1b[0;5;31;40m"},
-      {0x0C, 0x0E, "\x1b[33m"},          // bright stays: no reset
+      {0x0C, 0x0E, "\x1b[33m"},  // bright stays: no reset
       {0x0C, 0x8E, "\x1b[5;33m"},
       {0x01, 0x0B, "\x1b[1;36m"},
       {0x10, 0x20, "\x1b[42m"},

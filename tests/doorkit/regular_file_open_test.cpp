@@ -21,7 +21,8 @@ TEST(RegularFileOpen, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
       SCOPED_TRACE(std::string(name_of(kind)) + (update ? ", for update" : ", for reading"));
       ChildProcess child([&path, update](ChildLink&) {
         fail_instead_of_hanging(5);
-        std::FILE* file = update ? open_regular_for_update(path.c_str()) : open_regular_for_reading(path.c_str());
+        std::FILE* file =
+            update ? open_regular_for_update(path.c_str()) : open_regular_for_reading(path.c_str());
         if (file) return 1;
         return errno == NOT_A_REGULAR_FILE ? 0 : 2;
       });

@@ -27,8 +27,12 @@ using Script = std::vector<Op>;
 class ScriptSink final : public MarkupSink {
  public:
   explicit ScriptSink(Script& script) : script_(script) {}
-  void on_text(std::string_view text) override { script_.push_back({Op::Text, 0, 0, std::string(text)}); }
-  void on_attribute(uint8_t attribute) override { script_.push_back({Op::Colour, attribute, 0, {}}); }
+  void on_text(std::string_view text) override {
+    script_.push_back({Op::Text, 0, 0, std::string(text)});
+  }
+  void on_attribute(uint8_t attribute) override {
+    script_.push_back({Op::Colour, attribute, 0, {}});
+  }
 
  private:
   Script& script_;
@@ -50,13 +54,27 @@ std::string run_writer(ScreenWriter& w, const Script& script) {
   std::string out;
   for (const Op& op : script) {
     switch (op.kind) {
-      case Op::Colour: w.set_attribute(uint8_t(op.a)); break;
-      case Op::Text: w.text(op.bytes.data(), op.bytes.size()); break;
-      case Op::GoTo: w.go_to(op.a, op.b); break;
-      case Op::Clear: w.clear_screen(); break;
-      case Op::ClearEol: w.clear_to_eol(); break;
-      case Op::Raw: w.raw(reinterpret_cast<const uint8_t*>(op.bytes.data()), op.bytes.size()); break;
-      case Op::Take: w.take_output(out); break;
+      case Op::Colour:
+        w.set_attribute(uint8_t(op.a));
+        break;
+      case Op::Text:
+        w.text(op.bytes.data(), op.bytes.size());
+        break;
+      case Op::GoTo:
+        w.go_to(op.a, op.b);
+        break;
+      case Op::Clear:
+        w.clear_screen();
+        break;
+      case Op::ClearEol:
+        w.clear_to_eol();
+        break;
+      case Op::Raw:
+        w.raw(reinterpret_cast<const uint8_t*>(op.bytes.data()), op.bytes.size());
+        break;
+      case Op::Take:
+        w.take_output(out);
+        break;
     }
   }
   w.take_output(out);
@@ -82,14 +100,17 @@ std::string run_naive(Emulation e, const Script& script) {
       // painted row by row with clear-to-end-of-line.
       if (e == Emulation::Avatar && (pen & 0x70) != 0) {
         full_colour();
-        for (int r = 1; r <= 25; ++r) out += std::string{'\x16', '\x08', char(r), '\x01', '\x16', '\x07'};
+        for (int r = 1; r <= 25; ++r)
+          out += std::string{'\x16', '\x08', char(r), '\x01', '\x16', '\x07'};
         out += std::string{'\x16', '\x08', '\x01', '\x01'};
       }
     }
   };
   for (const Op& op : script) {
     switch (op.kind) {
-      case Op::Colour: pen = op.a; break;
+      case Op::Colour:
+        pen = op.a;
+        break;
       case Op::Text:
         full_colour();
         for (char c : op.bytes) {
@@ -101,10 +122,13 @@ std::string run_naive(Emulation e, const Script& script) {
         }
         break;
       case Op::GoTo:
-        if (e == Emulation::Ansi) out += "\x1b[" + std::to_string(op.a) + ";" + std::to_string(op.b) + "H";
+        if (e == Emulation::Ansi)
+          out += "\x1b[" + std::to_string(op.a) + ";" + std::to_string(op.b) + "H";
         if (e == Emulation::Avatar) out += std::string{'\x16', '\x08', char(op.a), char(op.b)};
         break;
-      case Op::Clear: clear_screen(); break;
+      case Op::Clear:
+        clear_screen();
+        break;
       case Op::ClearEol:
         full_colour();
         if (e == Emulation::Ansi) out += "\x1b[K";
@@ -114,7 +138,8 @@ std::string run_naive(Emulation e, const Script& script) {
         full_colour();  // a screen file starts from the current colour
         out += op.bytes;
         break;
-      case Op::Take: break;
+      case Op::Take:
+        break;
     }
   }
   return out;
@@ -169,7 +194,8 @@ void play_screen(Script& s, int deal) {
   colour(s, BOARD_COLOUR);
   box(s, 1, 1, 80, 21);
   go(s, 2, 3);
-  markup(s, "`bright yellow blue`Morvante's Solitaire`bright white blue`  Deal " + std::to_string(deal));
+  markup(s, "`bright yellow blue`Morvante's Solitaire`bright white blue`  Deal " +
+                std::to_string(deal));
   static const char* ranks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
   for (int p = 0; p < 16; ++p) {
     int row = 5 + (p / 4) * 4, column = 8 + (p % 4) * 18;
@@ -388,22 +414,37 @@ TEST(ScreenWriter, RandomScriptsLookTheSame) {
     for (int i = 0; i < 120; ++i) {
       switch (random() % 12) {
         case 0:
-        case 1: colour(s, int(random() % 256)); break;
+        case 1:
+          colour(s, int(random() % 256));
+          break;
         case 2:
-        case 3: go(s, 1 + int(random() % 25), 1 + int(random() % 80)); break;
-        case 4: text(s, std::string(random() % 100, char('A' + random() % 3))); break;
-        case 5: text(s, std::string(1, "\r\n\b\t"[random() % 4])); break;
-        case 6: eol(s); break;
-        case 7: take(s); break;
+        case 3:
+          go(s, 1 + int(random() % 25), 1 + int(random() % 80));
+          break;
+        case 4:
+          text(s, std::string(random() % 100, char('A' + random() % 3)));
+          break;
+        case 5:
+          text(s, std::string(1, "\r\n\b\t"[random() % 4]));
+          break;
+        case 6:
+          eol(s);
+          break;
+        case 7:
+          take(s);
+          break;
         case 8:
           if (random() % 10 == 0) clear(s);
           break;
         case 9:
-          raw(s, "\x1b[" + std::to_string(1 + random() % 25) + ";" + std::to_string(1 + random() % 80) +
-                     "H\x1b[1;3" + std::to_string(random() % 8) + "mraw\xb3");
+          raw(s, "\x1b[" + std::to_string(1 + random() % 25) + ";" +
+                     std::to_string(1 + random() % 80) + "H\x1b[1;3" +
+                     std::to_string(random() % 8) + "mraw\xb3");
           colour(s, int(random() % 256));
           break;
-        default: text(s, "x" + std::to_string(random() % 1000) + " \xc4\x03"); break;
+        default:
+          text(s, "x" + std::to_string(random() % 1000) + " \xc4\x03");
+          break;
       }
     }
     for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
@@ -579,7 +620,9 @@ TEST(ScreenWriter, AvatarRunsGoOutAsRepeats) {
   Outcome o = expect_same_effect("avatar runs", s, Emulation::Avatar);
   EXPECT_NE(o.writer_bytes.find(std::string("\x19\xc4\x4e", 3)), std::string::npos);
   EXPECT_NE(o.writer_bytes.find("\x19=\x1e"), std::string::npos);
-  EXPECT_NE(o.writer_bytes.find("aaa\x19" "b\x08"), std::string::npos);
+  EXPECT_NE(o.writer_bytes.find("aaa\x19"
+                                "b\x08"),
+            std::string::npos);
 
   // Cells the caller has already are not repeated.
   ScreenWriter w;
@@ -592,7 +635,8 @@ TEST(ScreenWriter, AvatarRunsGoOutAsRepeats) {
   go(again, 10, 10);
   // Row 10, column 10: argument bytes of 10 would become CR LF on some
   // hosts, so the move goes to 9, 9 and steps down and right.
-  EXPECT_EQ(run_writer(w, again), std::string("\x16\x08\x03\x48\x19-\x08\x16\x08\x09\x09\x16\x04\x16\x06", 15));
+  EXPECT_EQ(run_writer(w, again),
+            std::string("\x16\x08\x03\x48\x19-\x08\x16\x08\x09\x09\x16\x04\x16\x06", 15));
 }
 
 TEST(ScreenWriter, PlainCallersGetTheTextAsItIs) {

@@ -1,12 +1,11 @@
 // The serial line on a pty pair: the pty stands in for the port, with no
 // modem lines (a pty has no DCD and no DTR), so carrier checks stay quiet.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
@@ -68,9 +67,9 @@ struct SpeedCase {
 TEST(SerialLine, RateIsTheNearestStandardOne) {
   const SpeedCase cases[] = {
       {0, B38400},  // 0 leaves the port's rate alone
-      {300, B300},         {2400, B2400},       {10000, B9600},    {14400, B19200},
-      {28800, B38400},     {33600, B38400},     {12000, B9600},     {56000, B57600},   {100000, B115200},
-      {115200, B115200},   {3000000, B921600},  {1, B50},
+      {300, B300},       {2400, B2400},     {10000, B9600},     {14400, B19200},
+      {28800, B38400},   {33600, B38400},   {12000, B9600},     {56000, B57600},
+      {100000, B115200}, {115200, B115200}, {3000000, B921600}, {1, B50},
   };
   for (const SpeedCase& c : cases) {
     PtyPort port;

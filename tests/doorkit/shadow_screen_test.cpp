@@ -66,7 +66,11 @@ TEST(ScreenInterpreter, CursorAndColourRules) {
       {"moves clamped", "\x1b[99A\x1b[99D", 1, 1, 7},
       {"moves clamped far side", "\x1b[99B\x1b[99C", 25, 80, 7},
       {"s u restore position only", "\x1b[5;6H\x1b[s\x1b[1;31m\x1b[20;1Hx\x1b[u", 5, 6, 0x0C},
-      {"ESC 7 ESC 8 like s u", "\x1b[3;4H\x1b" "7\x1b[44m\x1b[9;9H\x1b" "8", 3, 4, 0x17},
+      {"ESC 7 ESC 8 like s u",
+       "\x1b[3;4H\x1b"
+       "7\x1b[44m\x1b[9;9H\x1b"
+       "8",
+       3, 4, 0x17},
       {"2J homes", "\x1b[9;9H\x1b[2J", 1, 1, 7},
       {"0J and 1J stay", "\x1b[9;9H\x1b[J\x1b[1J", 9, 9, 7},
       {"K stays", "\x1b[9;9H\x1b[K\x1b[1K\x1b[2K", 9, 9, 7},
@@ -86,7 +90,10 @@ TEST(ScreenInterpreter, CursorAndColourRules) {
       {"unknown final skipped", "\x1b[5Z\x1b[2 qA", 1, 2, 7},
       {"ESC then control acts on it", "ab\x1b\r", 1, 1, 7},
       {"CSI then control acts on it", "ab\x1b[3\r", 1, 1, 7},
-      {"ESC other skipped", "\x1b" "cA\x1b(BB", 1, 3, 7},
+      {"ESC other skipped",
+       "\x1b"
+       "cA\x1b(BB",
+       1, 3, 7},
       {"AVATAR codes are glyphs without AVATAR", "\x16\x01\x1f\x19", 1, 5, 7},
   };
   for (const CursorCase& c : cases) expect_cursor(c);
@@ -107,9 +114,9 @@ TEST(ScreenInterpreter, ControlRangeBytesAreGlyphs) {
 }
 
 TEST(ScreenInterpreter, ErasesTakeTheCurrentAttribute) {
-  ShadowScreen s = interpret(std::string("\x1b[2;1H") + std::string(80, 'x') + "\x1b[3;1H" +
-                             std::string(80, 'y') + "\x1b[2;5H\x1b[44mK0\x1b[K" +
-                             "\x1b[3;5H\x1b[41m\x1b[1K");
+  ShadowScreen s =
+      interpret(std::string("\x1b[2;1H") + std::string(80, 'x') + "\x1b[3;1H" +
+                std::string(80, 'y') + "\x1b[2;5H\x1b[44mK0\x1b[K" + "\x1b[3;5H\x1b[41m\x1b[1K");
   EXPECT_EQ(row_of(s, 2), "xxxxK0" + std::string(74, ' '));
   EXPECT_EQ(s.cells[1][6].attribute, 0x17);
   EXPECT_EQ(s.cells[1][79].attribute, 0x17);
@@ -174,14 +181,14 @@ TEST(ScreenInterpreter, TruncatedSequencesWaitAndResetForgetsThem) {
 
 TEST(ScreenInterpreter, AvatarCodes) {
   ShadowScreen s = interpret(
-      "\x1b[31mxx\x0c"             // ^L: clear, home, colour 3
-      "\x19*\x05"                  // ^Y: five stars
-      "\x16\x01\x9f!"              // ^V^A with the blink bit as given
-      "\x16\x01\x1e\x16\x02?"      // ^V^B: blink on
-      "\x16\x08\x0a\x14"           // ^V^H: row 10, column 20
+      "\x1b[31mxx\x0c"                                    // ^L: clear, home, colour 3
+      "\x19*\x05"                                         // ^Y: five stars
+      "\x16\x01\x9f!"                                     // ^V^A with the blink bit as given
+      "\x16\x01\x1e\x16\x02?"                             // ^V^B: blink on
+      "\x16\x08\x0a\x14"                                  // ^V^H: row 10, column 20
       "\x16\x03\x16\x03\x16\x05\x16\x04\x16\x06\x16\x06"  // up 2, left, down, right 2
-      "\x16\x01\x40\x16\x07"       // clear to end of line in red background
-      "\x16\x19\x19\x00",          // unknown ^V code skipped; ^Y with count 0
+      "\x16\x01\x40\x16\x07"                              // clear to end of line in red background
+      "\x16\x19\x19\x00",  // unknown ^V code skipped; ^Y with count 0
       true);
   EXPECT_EQ(row_of(s, 1).substr(0, 8), "*****!? ");
   EXPECT_EQ(s.cells[0][0].attribute, 3);
@@ -244,10 +251,12 @@ TEST(ShadowScreenAgainstLibvterm, PrintsMovesAndClears) {
       {"2J homes (libvterm does not; the front adds the home)", "\x1b[12;40Hx\x1b[43m\x1b[2Jy"},
       {"0J and 1J", std::string(300, 'a') + "\x1b[2;40H\x1b[41m\x1b[J\x1b[45m\x1b[1;20H\x1b[1J"},
       {"K variants", std::string("\x1b[5;1H") + std::string(80, 'k') + "\x1b[5;30H\x1b[46m\x1b[K" +
-                          "\x1b[6;1H" + std::string(80, 'm') + "\x1b[6;30H\x1b[1K\x1b[7;1Hnn\x1b[2K"},
-      {"immediate wrap at column 80", "\x1b[3;75H1234567890\x1b[10;1H" + std::string(80, '=') +
-                                          "\r\nnext"},
-      {"scroll in colour", [] {
+                         "\x1b[6;1H" + std::string(80, 'm') +
+                         "\x1b[6;30H\x1b[1K\x1b[7;1Hnn\x1b[2K"},
+      {"immediate wrap at column 80",
+       "\x1b[3;75H1234567890\x1b[10;1H" + std::string(80, '=') + "\r\nnext"},
+      {"scroll in colour",
+       [] {
          std::string s = "\x1b[44m";
          for (int i = 0; i < 40; ++i) s += "line " + std::to_string(i) + "\r\n";
          return s + "\x1b[25;80H!end";
@@ -255,7 +264,9 @@ TEST(ShadowScreenAgainstLibvterm, PrintsMovesAndClears) {
       {"controls", "ab\bc\td\t\te\rf\a\x1b[5;1H\b\bg\x1b[5;79H\t\th"},
       {"clamped moves", "\x1b[99A\x1b[200Cx\x1b[30;90Hy\x1b[99D\x1b[99Bz"},
       {"s/u keep the colour (libvterm's CSI s is DECSLRM; the front restores the position)",
-       "\x1b[4;4H\x1b[s\x1b[31mred\x1b[12;12H\x1b[uover\x1b" "7\x1b[9;9H\x1b[1m\x1b" "8bold"},
+       "\x1b[4;4H\x1b[s\x1b[31mred\x1b[12;12H\x1b[uover\x1b"
+       "7\x1b[9;9H\x1b[1m\x1b"
+       "8bold"},
       {"SGR parameters (libvterm keeps bold apart: bright is colour + 8 here)",
        "\x1b[1;5;36;41mA\x1b[22mB\x1b[25mC\x1b[39mD\x1b[49mE\x1b[0;1mF\x1b[mG\x1b[33;1;45mH"},
       {"reverse", "\x1b[32;41mn\x1b[7mr\x1b[27mn"},
@@ -276,28 +287,60 @@ TEST(ShadowScreenAgainstLibvterm, AvatarStreams) {
 
 // Random streams of what screen files and the kit send: every cell must agree.
 TEST(ShadowScreenAgainstLibvterm, RandomStreams) {
-  const std::vector<std::string> vocabulary = {
-      "A",      "text ",  "\xb3\xc4\xda",  "\x03\x04\x05\x06", "\x18\x19\x1e", "\r",  "\n",
-      "\r\n",   "\b",     "\t",            "\x1b[H",           "\x1b[K",        "\x1b[1K",
-      "\x1b[2K", "\x1b[J", "\x1b[1J",      "\x1b[2J",          "\f",            "\x1b[0m",
-      "\x1b[1m", "\x1b[5m", "\x1b[22m",    "\x1b[25m",         "\x1b[39;49m",   "\x1b[s",
-      "\x1b[u", "\x1b" "7", "\x1b" "8",    "\a",               "\x7f\x9b"};
+  const std::vector<std::string> vocabulary = {"A",
+                                               "text ",
+                                               "\xb3\xc4\xda",
+                                               "\x03\x04\x05\x06",
+                                               "\x18\x19\x1e",
+                                               "\r",
+                                               "\n",
+                                               "\r\n",
+                                               "\b",
+                                               "\t",
+                                               "\x1b[H",
+                                               "\x1b[K",
+                                               "\x1b[1K",
+                                               "\x1b[2K",
+                                               "\x1b[J",
+                                               "\x1b[1J",
+                                               "\x1b[2J",
+                                               "\f",
+                                               "\x1b[0m",
+                                               "\x1b[1m",
+                                               "\x1b[5m",
+                                               "\x1b[22m",
+                                               "\x1b[25m",
+                                               "\x1b[39;49m",
+                                               "\x1b[s",
+                                               "\x1b[u",
+                                               "\x1b"
+                                               "7",
+                                               "\x1b"
+                                               "8",
+                                               "\a",
+                                               "\x7f\x9b"};
   for (unsigned seed = 1; seed <= 300; ++seed) {
     std::mt19937 random(seed);
     std::string bytes;
     for (int i = 0; i < 80; ++i) {
       switch (random() % 8) {
         case 0:
-          bytes += "\x1b[" + std::to_string(random() % 27) + ";" + std::to_string(random() % 82) + "H";
+          bytes +=
+              "\x1b[" + std::to_string(random() % 27) + ";" + std::to_string(random() % 82) + "H";
           break;
         case 1:
-          bytes += "\x1b[" + std::to_string(30 + random() % 8) + ";" + std::to_string(40 + random() % 8) + "m";
+          bytes += "\x1b[" + std::to_string(30 + random() % 8) + ";" +
+                   std::to_string(40 + random() % 8) + "m";
           break;
         case 2:
           bytes += "\x1b[" + std::to_string(random() % 30) + "ABCD"[random() % 4];
           break;
-        case 3: bytes += std::string(random() % 90, char('a' + random() % 26)); break;
-        default: bytes += vocabulary[random() % vocabulary.size()]; break;
+        case 3:
+          bytes += std::string(random() % 90, char('a' + random() % 26));
+          break;
+        default:
+          bytes += vocabulary[random() % vocabulary.size()];
+          break;
       }
     }
     expect_same("seed " + std::to_string(seed), bytes);
@@ -313,7 +356,8 @@ class RawVterm {
  public:
   RawVterm() : vt_(vterm_new(SCREEN_ROWS, SCREEN_COLUMNS)) {
     vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(vt_, [](const char*, size_t, void*) {}, nullptr);
+    vterm_output_set_callback(
+        vt_, [](const char*, size_t, void*) {}, nullptr);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
   }
@@ -332,8 +376,10 @@ class RawVterm {
     static constexpr uint8_t pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    int fg = VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx < 8 ? pc[cell.fg.indexed.idx] : 7;
-    int bg = VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx < 8 ? pc[cell.bg.indexed.idx] : 0;
+    int fg =
+        VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx < 8 ? pc[cell.fg.indexed.idx] : 7;
+    int bg =
+        VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx < 8 ? pc[cell.bg.indexed.idx] : 0;
     return fg | (cell.attrs.bold ? 0x08 : 0) | (bg << 4) | (cell.attrs.blink ? 0x80 : 0);
   }
   VTermPos cursor() const {
@@ -364,7 +410,9 @@ const AgreeCase kInterruptedCases[] = {
     {"ESC inside CSI starts anew", "\x1b[5;10H\x1b[12\x1b[3;3HZ"},
     {"CAN aborts CSI, the rest is text", "\x1b[5;10H\x1b[12\x18;20HY"},
     {"SUB aborts CSI, the rest is text", "\x1b[5;10H\x1b[12\x1a;20HY"},
-    {"CAN aborts ESC", "\x1b[5;10H\x1b\x18" "AB"},
+    {"CAN aborts ESC",
+     "\x1b[5;10H\x1b\x18"
+     "AB"},
     {"CR inside ESC, the escape then completes", "\x1b[5;10H\x1b\rAB"},
     {"CR inside a charset escape", "\x1b[5;10H\x1b(\rBQ"},
     {"ESC ESC", "\x1b[5;10H\x1b\x1b[3;3HQ"},

@@ -1,11 +1,10 @@
 // Connecting out to a port the BBS listens on, here a listener of the test.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -119,8 +118,15 @@ TEST(TcpLine, RefusedConnectionIsReported) {
 }
 
 TEST(TcpLine, MalformedAddressesAreRefusedWithAReason) {
-  const char* bad[] = {"", "127.0.0.1", "127.0.0.1:", ":5000", "127.0.0.1:0",
-                       "127.0.0.1:65536", "127.0.0.1:50x0", "127.0.0.1:-1", "[]:5000",
+  const char* bad[] = {"",
+                       "127.0.0.1",
+                       "127.0.0.1:",
+                       ":5000",
+                       "127.0.0.1:0",
+                       "127.0.0.1:65536",
+                       "127.0.0.1:50x0",
+                       "127.0.0.1:-1",
+                       "[]:5000",
                        "127.0.0.1:999999999999999999999"};
   for (const char* text : bad) {
     std::string error;

@@ -80,10 +80,9 @@ const FilterCase kFilterCases[] = {
     {"all four verbs", b({IAC, DO, 0, IAC, DONT, 5, IAC, WONT, 3, IAC, WILL, 24, 'x'}), "x"},
     {"an option byte of 255 is no data", b({IAC, DO, 255, 'y'}), "y"},
     {"two-byte commands", b({IAC, NOP, '1', IAC, GA, '2', IAC, AYT}), "12"},
-    {"terminal type subnegotiation",
-     b({IAC, SB, 24, 0, 'x', 't', 'e', 'r', 'm', IAC, SE, 'k'}), "k"},
-    {"window size with a doubled 255",
-     b({IAC, SB, 31, 0, 255, 255, 0, 25, IAC, SE, 'z'}), "z"},
+    {"terminal type subnegotiation", b({IAC, SB, 24, 0, 'x', 't', 'e', 'r', 'm', IAC, SE, 'k'}),
+     "k"},
+    {"window size with a doubled 255", b({IAC, SB, 31, 0, 255, 255, 0, 25, IAC, SE, 'z'}), "z"},
     {"subnegotiation never closed", b({IAC, SB, 24, 'a', 'b', IAC, WILL, 1, 'q'}), "q"},
     {"carriage return and line feed", "a\r\nb", "a\rb"},
     {"carriage return and NUL", b({'1', '\r', 0, '2'}), "1\r2"},
@@ -125,8 +124,8 @@ TEST(TelnetFilter, FiltersInPlace) {
 TEST(TelnetFilter, OutputDoublesEvery255) {
   const std::string in = b({'a', 255, 'b', 255, 255});
   std::vector<uint8_t> out(2 * in.size());
-  const size_t n = telnet_escape_output(reinterpret_cast<const uint8_t*>(in.data()), in.size(),
-                                        out.data());
+  const size_t n =
+      telnet_escape_output(reinterpret_cast<const uint8_t*>(in.data()), in.size(), out.data());
   EXPECT_EQ(std::string(out.begin(), out.begin() + long(n)),
             b({'a', 255, 255, 'b', 255, 255, 255, 255}));
 }
@@ -137,8 +136,8 @@ TEST(TelnetFilter, EscapedOutputFiltersBackToTheSameBytes) {
     if (v != '\r') in += char(v);
   }
   std::vector<uint8_t> escaped(2 * in.size());
-  const size_t n = telnet_escape_output(reinterpret_cast<const uint8_t*>(in.data()), in.size(),
-                                        escaped.data());
+  const size_t n =
+      telnet_escape_output(reinterpret_cast<const uint8_t*>(in.data()), in.size(), escaped.data());
   TelnetFilterState state;
   std::vector<uint8_t> back(n);
   const size_t m = telnet_filter_input(state, escaped.data(), n, back.data());

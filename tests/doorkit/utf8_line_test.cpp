@@ -46,7 +46,10 @@ const TranslateCase kCases[] = {
     {"arrows of the help line", "[\x18/\x19]", "[\u2191/\u2193]"},
     {"house and full block", "\x7f\xdb", "\u2302\u2588"},
     {"controls a terminal acts on", "\a\b\t\n\r", "\a\b\t\n\r"},
-    {"form feed clears and homes", "a\x0c" "b", "a\x1b[2J\x1b[Hb"},
+    {"form feed clears and homes",
+     "a\x0c"
+     "b",
+     "a\x1b[2J\x1b[Hb"},
     {"a clear gets its home", "\x1b[2J", "\x1b[2J\x1b[H"},
     {"a clear with a leading zero", "\x1b[02J", "\x1b[02J\x1b[H"},
     {"erase below is no clear", "\x1b[J\x1b[0J\x1b[1J", "\x1b[J\x1b[0J\x1b[1J"},
@@ -55,10 +58,15 @@ const TranslateCase kCases[] = {
     {"colours and moves untouched", "\x1b[0;1;33;44m\x1b[10;5H\x1b[s\x1b[u",
      "\x1b[0;1;33;44m\x1b[10;5H\x1b[s\x1b[u"},
     {"text right after a sequence", "\x1b[1m\xc4", "\x1b[1m\u2500"},
-    {"two-byte escapes", "\x1b" "7\xb3\x1b" "8", "\x1b" "7\u2502\x1b" "8"},
+    {"two-byte escapes",
+     "\x1b"
+     "7\xb3\x1b"
+     "8",
+     "\x1b"
+     "7\u2502\x1b"
+     "8"},
     {"charset escape with intermediate", "\x1b(B\xc4", "\x1b(B\u2500"},
-    {"a control inside a sequence passes, a CP437 byte ends it", "\x1b[1\r\xc4",
-     "\x1b[1\r\u2500"},
+    {"a control inside a sequence passes, a CP437 byte ends it", "\x1b[1\r\xc4", "\x1b[1\r\u2500"},
     // A glyph-range byte inside a sequence is a control there, not a suit.
     {"glyph-range control inside a sequence passes as it is", "\x1b[1\x03;2H\x03",
      "\x1b[1\x03;2H\u2665"},
@@ -116,7 +124,11 @@ const KeyCase kKeyCases[] = {
     {"accented letters of a name", "Ren\xc3\xa9 M\xc3\xbcller", "Ren\x82 M\x81ller"},
     {"pound, no-break space, Greek beta", "\xc2\xa3\xc2\xa0\xc3\x9f", "\x9c\xff\xe1"},
     {"box drawing and block", "\xe2\x94\x80\xe2\x96\x88", "\xc4\xdb"},
-    {"no CP437 form: euro, emoji", "a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c", "abc"},
+    {"no CP437 form: euro, emoji",
+     "a\xe2\x82\xac"
+     "b\xf0\x9f\x98\x80"
+     "c",
+     "abc"},
     // Ctrl-C and Ctrl-X are stop keys: a suit or an arrow typed as a
     // character must not become one.
     {"glyphs of control bytes dropped", "\xe2\x99\xa5\xe2\x86\x91\xe2\x8c\x82x", "x"},

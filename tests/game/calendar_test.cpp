@@ -1,5 +1,7 @@
 // The make-up and play-ahead calendar: the days of a month, the day offered,
 // the refusals, and the calendar screen as the caller's terminal shows it.
+#include "game/play/calendar.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -7,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "game/play/calendar.h"
 #include "game/records/records.h"
 #include "game/screens/calendar_screen.h"
 #include "game/state/game_config.h"
@@ -27,11 +28,10 @@ TEST(game_calendar_month, DaysInEachMonthWithLeapYearsEveryFourYears) {
     int month;
     int days;
   };
-  const Case cases[] = {{1997, 1, 31},  {1997, 2, 28}, {1996, 2, 29}, {2000, 2, 29},
-                        {2100, 2, 29},  {1900, 2, 29}, {2001, 2, 28}, {1997, 3, 31},
-                        {1997, 4, 30},  {1997, 5, 31}, {1997, 6, 30}, {1997, 7, 31},
-                        {1997, 8, 31},  {1997, 9, 30}, {1997, 10, 31}, {1997, 11, 30},
-                        {1997, 12, 31}};
+  const Case cases[] = {{1997, 1, 31},  {1997, 2, 28}, {1996, 2, 29}, {2000, 2, 29}, {2100, 2, 29},
+                        {1900, 2, 29},  {2001, 2, 28}, {1997, 3, 31}, {1997, 4, 30}, {1997, 5, 31},
+                        {1997, 6, 30},  {1997, 7, 31}, {1997, 8, 31}, {1997, 9, 30}, {1997, 10, 31},
+                        {1997, 11, 30}, {1997, 12, 31}};
   for (const Case& c : cases) {
     EXPECT_EQ(days_in_month(c.year, c.month), c.days) << c.year << "-" << c.month;
   }
@@ -135,7 +135,8 @@ class game_calendar : public ::testing::Test {
     const std::string bytes = door.read_file("MORVANTE.DAT");
     PlayerRecord r{};
     if (bytes.size() >= (recordIndex + 1) * PLAYER_RECORD_SIZE) {
-      decode_player_record(reinterpret_cast<const uint8_t*>(bytes.data()) + recordIndex * PLAYER_RECORD_SIZE, r);
+      decode_player_record(
+          reinterpret_cast<const uint8_t*>(bytes.data()) + recordIndex * PLAYER_RECORD_SIZE, r);
     }
     return r;
   }
@@ -164,12 +165,12 @@ class game_calendar : public ::testing::Test {
 
 struct RefusalCase {
   const char* what;
-  int day;               // of March 1997
-  int make_up_days;      // MAKEUPDAYS
-  int play_ahead_days;   // PLAYAHEADDAYS
+  int day;              // of March 1997
+  int make_up_days;     // MAKEUPDAYS
+  int play_ahead_days;  // PLAYAHEADDAYS
   uint16_t make_up_used;
   uint16_t play_ahead_used;
-  int full_to;           // days 1 to full_to are full
+  int full_to;  // days 1 to full_to are full
   CalendarMode mode;
   int row;
   int column;
@@ -178,14 +179,17 @@ struct RefusalCase {
 
 const RefusalCase kRefusals[] = {
     {"MAKEUPDAYS 0", 15, 0, 1, 0, 0, 0, CalendarMode::MakeUp, 12, 13, kMakeUpRefused},
-    {"one make-up day used of one", 15, 1, 1, 1, 0, 0, CalendarMode::MakeUp, 12, 13, kMakeUpRefused},
+    {"one make-up day used of one", 15, 1, 1, 1, 0, 0, CalendarMode::MakeUp, 12, 13,
+     kMakeUpRefused},
     {"PLAYAHEADDAYS 0", 15, 1, 0, 0, 0, 0, CalendarMode::PlayAhead, 12, 12, kPlayAheadRefused},
     {"two play-ahead days used of two", 15, 1, 2, 0, 2, 0, CalendarMode::PlayAhead, 12, 12,
      kPlayAheadRefused},
-    {"make-up on the 1st when it is full", 1, 1, 1, 0, 0, 1, CalendarMode::MakeUp, 12, 26, kNoMakeUp},
+    {"make-up on the 1st when it is full", 1, 1, 1, 0, 0, 1, CalendarMode::MakeUp, 12, 26,
+     kNoMakeUp},
     {"make-up with every day to today full", 15, 1, 1, 0, 0, 15, CalendarMode::MakeUp, 12, 26,
      kNoMakeUp},
-    {"play ahead on the last day", 31, 1, 1, 0, 0, 0, CalendarMode::PlayAhead, 12, 25, kNoPlayAhead},
+    {"play ahead on the last day", 31, 1, 1, 0, 0, 0, CalendarMode::PlayAhead, 12, 25,
+     kNoPlayAhead},
     {"play ahead when the rest of the month is full", 15, 1, 1, 0, 0, 31, CalendarMode::PlayAhead,
      12, 25, kNoPlayAhead},
 };
@@ -213,8 +217,8 @@ TEST_F(game_calendar, RefusalsShowTheirMessageForTwoSecondsAndChangeNothing) {
 
 struct OfferCase {
   const char* what;
-  int day;            // of March 1997
-  int full_to;        // days 1 to full_to are full
+  int day;      // of March 1997
+  int full_to;  // days 1 to full_to are full
   CalendarMode mode;
   uint16_t make_up_used;
   int offered;
@@ -252,7 +256,8 @@ TEST_F(game_calendar, OffersTheEarliestOpenDayAndTakesItOnYes) {
     if (yes) {
       EXPECT_EQ(playDay, c.offered - 1);
       EXPECT_EQ(playerRecord.makeUpDaysUsedToday, before.makeUpDaysUsedToday + (make_up ? 1 : 0));
-      EXPECT_EQ(playerRecord.playAheadDaysUsedToday, before.playAheadDaysUsedToday + (make_up ? 0 : 1));
+      EXPECT_EQ(playerRecord.playAheadDaysUsedToday,
+                before.playAheadDaysUsedToday + (make_up ? 0 : 1));
       const PlayerRecord saved = saved_record();
       EXPECT_EQ(saved.makeUpDaysUsedToday, playerRecord.makeUpDaysUsedToday);
       EXPECT_EQ(saved.playAheadDaysUsedToday, playerRecord.playAheadDaysUsedToday);
@@ -280,17 +285,17 @@ TEST_F(game_calendar, MakeUpStillOffersTheDayWhenPlayAheadIsUsedUp) {
 TEST_F(game_calendar, MarksShowEachDaysStateAndTodayOnTheCalendarScreen) {
   start_on(1997, 3, 15);
   fill(1, 2);
-  playerRecord.gamesPlayedByDay[3] = 12;  // the 4th: over its allowance
-  playerRecord.freeGamesByDay[4] = 1;     // the 5th: a free game, no games
-  playerRecord.gamesPlayedByDay[5] = 4;   // the 6th: partly played
-  playerRecord.gamesPlayedByDay[14] = 10; // today, full
+  playerRecord.gamesPlayedByDay[3] = 12;   // the 4th: over its allowance
+  playerRecord.freeGamesByDay[4] = 1;      // the 5th: a free game, no games
+  playerRecord.gamesPlayedByDay[5] = 4;    // the 6th: partly played
+  playerRecord.gamesPlayedByDay[14] = 10;  // today, full
   struct Case {
     int day;
     char mark;
     uint8_t attribute;
   };
-  const Case cases[] = {{1, 'O', 0x70}, {2, 'O', 0x70}, {3, 'X', 0x7E}, {4, 'O', 0x70},
-                        {5, 'P', 0x7B}, {6, 'P', 0x7B}, {7, 'X', 0x7E}, {15, 'O', 0x70},
+  const Case cases[] = {{1, 'O', 0x70},  {2, 'O', 0x70}, {3, 'X', 0x7E}, {4, 'O', 0x70},
+                        {5, 'P', 0x7B},  {6, 'P', 0x7B}, {7, 'X', 0x7E}, {15, 'O', 0x70},
                         {16, 'X', 0x7E}, {31, 'X', 0x7E}};
   for (CalendarMode mode : {CalendarMode::MakeUp, CalendarMode::PlayAhead}) {
     EXPECT_EQ(pick(mode, "N"), 'N');

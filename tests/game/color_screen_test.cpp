@@ -1,12 +1,12 @@
 // The colour screen: the two colour cycles, the keys B, C and Q, and the
 // screen's frame and preview as the caller's terminal shows them.
+#include "game/screens/color_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/play/color_cycle.h"
-#include "game/screens/color_screen.h"
-
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -25,14 +25,25 @@ TEST(game_color_cycles, EachWordHasItsSuccessor) {
     const char* card;
   };
   const Step steps[] = {
-      {"black", "blue", "blue"},      {"blue", "green", "green"},   {"green", "cyan", "cyan"},
-      {"cyan", "red", "magenta"},     {"red", "magenta", "magenta"}, {"magenta", "brown", "brown"},
-      {"brown", "white", "white"},    {"white", "black", "blue"},
+      {"black", "blue", "blue"},
+      {"blue", "green", "green"},
+      {"green", "cyan", "cyan"},
+      {"cyan", "red", "magenta"},
+      {"red", "magenta", "magenta"},
+      {"magenta", "brown", "brown"},
+      {"brown", "white", "white"},
+      {"white", "black", "blue"},
       // Capitals are recognised; the successor is written in lower case.
-      {"BLUE", "green", "green"},     {"Cyan", "red", "magenta"},   {"wHITE", "black", "blue"},
+      {"BLUE", "green", "green"},
+      {"Cyan", "red", "magenta"},
+      {"wHITE", "black", "blue"},
       // Anything else becomes white.
-      {"purple", "white", "white"},   {"", "white", "white"},       {"grey", "white", "white"},
-      {"yellow", "white", "white"},   {"blu", "white", "white"},    {"blues", "white", "white"},
+      {"purple", "white", "white"},
+      {"", "white", "white"},
+      {"grey", "white", "white"},
+      {"yellow", "white", "white"},
+      {"blu", "white", "white"},
+      {"blues", "white", "white"},
   };
   for (const Step& s : steps) {
     EXPECT_STREQ(next_background_color(s.from), s.background) << s.from;
@@ -78,7 +89,9 @@ class game_color_screen : public ::testing::Test {
   }
   ~game_color_screen() override { door_kit_reset(); }
 
-  static void set(char* field, const char* word) { copy_text_field(field, COLOUR_WORD_CAPACITY, word); }
+  static void set(char* field, const char* word) {
+    copy_text_field(field, COLOUR_WORD_CAPACITY, word);
+  }
 
   // The session's colours, then the caller's keys; returns the errorlevel, -1 when it
   // returned, and keeps the key the screen ended on in endKey.
@@ -181,12 +194,11 @@ TEST_F(game_color_screen, FrameAndTitleAreDrawnInTheirPlaces) {
     uint8_t attribute;
   };
   const Colour colours[] = {
-      {2, 14, 0x70},  {2, 63, 0x70},  {2, 64, 0x7F},             // top edge dark, corner lit
-      {3, 14, 0x70},  {3, 16, 0x70},  {3, 61, 0x70}, {3, 62, 0x7F}, {3, 64, 0x7F},
-      {4, 14, 0x70},  {4, 16, 0x70},  {4, 18, 0x7E}, {4, 60, 0x7E}, {4, 62, 0x7F}, {4, 64, 0x7F},
-      {5, 16, 0x70},  {5, 17, 0x7F},  {5, 62, 0x7F}, {5, 64, 0x7F},
-      {6, 14, 0x70},  {6, 64, 0x7F},  {15, 20, 0x70}, {15, 62, 0x7F},
-      {18, 14, 0x70}, {18, 15, 0x7F}, {18, 64, 0x7F},
+      {2, 14, 0x70},  {2, 63, 0x70},  {2, 64, 0x7F},  // top edge dark, corner lit
+      {3, 14, 0x70},  {3, 16, 0x70},  {3, 61, 0x70},  {3, 62, 0x7F},  {3, 64, 0x7F}, {4, 14, 0x70},
+      {4, 16, 0x70},  {4, 18, 0x7E},  {4, 60, 0x7E},  {4, 62, 0x7F},  {4, 64, 0x7F}, {5, 16, 0x70},
+      {5, 17, 0x7F},  {5, 62, 0x7F},  {5, 64, 0x7F},  {6, 14, 0x70},  {6, 64, 0x7F}, {15, 20, 0x70},
+      {15, 62, 0x7F}, {18, 14, 0x70}, {18, 15, 0x7F}, {18, 64, 0x7F},
   };
   for (const Colour& c : colours) {
     EXPECT_EQ(t.cell(c.row, c.column).attribute, c.attribute) << c.row << "," << c.column;
@@ -213,16 +225,16 @@ struct PreviewCase {
 TEST_F(game_color_screen, PreviewShowsTwoAcesOnTheChosenColours) {
   const PreviewCase cases[] = {
       {"blue", "white", "Q", 0x1F, 0x70},
-      {"blue", "white", "BQ", 0x2F, 0x70},   // green background
-      {"black", "cyan", "CQ", 0x0F, 0x50},   // magenta cards
-      {"white", "brown", "BCQ", 0x0F, 0x70}, // black background, white cards
+      {"blue", "white", "BQ", 0x2F, 0x70},    // green background
+      {"black", "cyan", "CQ", 0x0F, 0x50},    // magenta cards
+      {"white", "brown", "BCQ", 0x0F, 0x70},  // black background, white cards
   };
   for (const PreviewCase& c : cases) {
     SCOPED_TRACE(std::string(c.background) + " " + c.card + " " + c.keys);
     ASSERT_EQ(run(c.background, c.card, c.keys), -1);
     const BbsTerminal& t = terminal();
     const uint8_t paper = c.card_paper;
-    const uint8_t dark = paper;                          // black on the card colour
+    const uint8_t dark = paper;  // black on the card colour
     const uint8_t red = uint8_t(paper | 0x04);
     const uint8_t lit = uint8_t(paper | (paper >> 4) | 0x08);
     for (int row = 7; row <= 12; ++row) {
@@ -237,21 +249,28 @@ TEST_F(game_color_screen, PreviewShowsTwoAcesOnTheChosenColours) {
       }
     }
     EXPECT_EQ(text_at(t, 8, 31, 17), "\xDA\xC4\xC4\xC4\xC4\xC4\xBF   \xDA\xC4\xC4\xC4\xC4\xC4\xBF");
-    EXPECT_EQ(text_at(t, 9, 31, 17), "\xB3" "A\x03   \xB3   \xB3" "A\x06   \xB3");
-    EXPECT_EQ(text_at(t, 10, 31, 17), "\xB3   \x03" "A\xB3   \xB3   \x06" "A\xB3");
-    EXPECT_EQ(text_at(t, 11, 31, 17), "\xC0\xC4\xC4\xC4\xC4\xC4\xD9   \xC0\xC4\xC4\xC4\xC4\xC4\xD9");
+    EXPECT_EQ(text_at(t, 9, 31, 17),
+              "\xB3"
+              "A\x03   \xB3   \xB3"
+              "A\x06   \xB3");
+    EXPECT_EQ(text_at(t, 10, 31, 17),
+              "\xB3   \x03"
+              "A\xB3   \xB3   \x06"
+              "A\xB3");
+    EXPECT_EQ(text_at(t, 11, 31, 17),
+              "\xC0\xC4\xC4\xC4\xC4\xC4\xD9   \xC0\xC4\xC4\xC4\xC4\xC4\xD9");
     struct Colour {
       int row;
       int column;
       uint8_t attribute;
     };
     const Colour colours[] = {
-        {8, 31, dark},  {8, 36, dark},  {8, 37, lit},  {8, 41, dark}, {8, 47, lit},
-        {9, 31, dark},  {9, 32, red},   {9, 33, red},  {9, 37, lit},
-        {9, 41, dark},  {9, 42, dark},  {9, 43, dark}, {9, 47, lit},
-        {10, 31, dark}, {10, 34, dark}, {10, 35, red}, {10, 36, red}, {10, 37, lit},
-        {10, 44, dark}, {10, 45, dark}, {10, 46, dark}, {10, 47, lit},
-        {11, 31, dark}, {11, 32, lit},  {11, 37, lit}, {11, 41, dark}, {11, 47, lit},
+        {8, 31, dark},  {8, 36, dark}, {8, 37, lit},   {8, 41, dark},  {8, 47, lit},
+        {9, 31, dark},  {9, 32, red},  {9, 33, red},   {9, 37, lit},   {9, 41, dark},
+        {9, 42, dark},  {9, 43, dark}, {9, 47, lit},   {10, 31, dark}, {10, 34, dark},
+        {10, 35, red},  {10, 36, red}, {10, 37, lit},  {10, 44, dark}, {10, 45, dark},
+        {10, 46, dark}, {10, 47, lit}, {11, 31, dark}, {11, 32, lit},  {11, 37, lit},
+        {11, 41, dark}, {11, 47, lit},
     };
     for (const Colour& k : colours) {
       EXPECT_EQ(t.cell(k.row, k.column).attribute, k.attribute) << k.row << "," << k.column;

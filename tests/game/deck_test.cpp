@@ -2,6 +2,8 @@
 // against a model written here from the rules alone (its own card table and
 // generator, sharing no code with the game), and against deals worked out
 // once with that model for a few seeds.
+#include "game/play/deck.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/play/deck.h"
 #include "game/state/game_state.h"
-
 
 namespace {
 

@@ -177,8 +177,9 @@ TEST_F(DoorLaunch, ConnectsOutToTheBbsPort) {
 // it stops before creating any data file, and the caller reads why.
 TEST_F(DoorLaunch, TheDoorWorksInTheFolderOfItsConfigurationFile) {
   ScratchDir bbs("morvante-bbs-root");
-  bbs.write("door32.sys", "0\r\n-1\r\n38400\r\nWWIV 5.9.0\r\n7\r\nLaunch Caller\r\n"
-                          "Launcher\r\n50\r\n45\r\n1\r\n2\r\n");
+  bbs.write("door32.sys",
+            "0\r\n-1\r\n38400\r\nWWIV 5.9.0\r\n7\r\nLaunch Caller\r\n"
+            "Launcher\r\n50\r\n45\r\n1\r\n2\r\n");
   DoorProcess door;
   ASSERT_TRUE(door.start_on_pty(program, {"-d", bbs.file("door32.sys"), dir_.file("MORVANTE.CFG")},
                                 bbs.path()));
@@ -199,8 +200,8 @@ TEST_F(DoorLaunch, TheDoorWorksInTheFolderOfItsConfigurationFile) {
   EXPECT_TRUE(lost.wait_for("Error Opening Opening Screen...Aborting", 1000)) << lost.seen();
   // Standard error is the caller's pty here, so the reason is in the log.
   EXPECT_NE(bbs.read("DOOR.LOG").find("Looked for " + bbs.file("OPENING.RIP")), std::string::npos);
-  for (const char* data : {"MORVANTE.DAT", "MALLTIME.DAT", "MORVANTE.SCR", "GAMEHIGH.DAT",
-                           "MORVANTE.MB4"}) {
+  for (const char* data :
+       {"MORVANTE.DAT", "MALLTIME.DAT", "MORVANTE.SCR", "GAMEHIGH.DAT", "MORVANTE.MB4"}) {
     EXPECT_FALSE(fs::exists(bbs.file(data))) << data;
   }
 }

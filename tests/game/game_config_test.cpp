@@ -1,13 +1,14 @@
 // The game's nine settings as the configuration file sets them, read through
 // the kit's own line rules so comments, blanks and case are handled as in a
 // real MORVANTE.CFG.
+#include "game/state/game_config.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "doorkit/config_reader.h"
-#include "game/state/game_config.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Whole games played through the in-process door: keys arrive on the fake
 // clock, so a 300-second game runs in milliseconds.
+#include "game/session/game_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include "game/screens/play_screen.h"
 #include "game/session/card_picks.h"
 #include "game/session/game_end.h"
-#include "game/session/game_loop.h"
 #include "game/state/game_state.h"
 #include "game/state/session_state.h"
 #include "shared/player_record.h"
@@ -215,7 +216,8 @@ TEST_F(game_game_loop, AClearedBoardWinsAFreeGame) {
   EXPECT_EQ(commandKey, 'Q');
 
   // The bonus was counted down to 0 under the win box, then 3 s to read it.
-  const ScreenMoment* shown = screen.find_sleep(3000, 18, 41, "           YOU WIN......           ");
+  const ScreenMoment* shown =
+      screen.find_sleep(3000, 18, 41, "           YOU WIN......           ");
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->text_at(21, 23, 3), "  0");
   EXPECT_EQ(row(17).substr(39, 37), "\xB3" + std::string(35, ' ') + "\xB3");
@@ -352,9 +354,9 @@ TEST_F(game_game_loop, ARefusedYesReturnsToThePausedGameUntilACommandResumesIt) 
   door.line.arrive_at(50500, "Q");
   door.line.arrive_at(60000, "N");
   EXPECT_EQ(play(), -1);
-  EXPECT_NE(screen.find_sleep(2000, 22, 11,
-                              "You have played the Maximum amount of Games allowed Today!"),
-            nullptr);
+  EXPECT_NE(
+      screen.find_sleep(2000, 22, 11, "You have played the Maximum amount of Games allowed Today!"),
+      nullptr);
   const ScreenMoment* paused = moment_at(screen, 39000);
   ASSERT_NE(paused, nullptr);
   EXPECT_EQ(paused->text_at(21, 23, 3), "291");
@@ -482,9 +484,13 @@ TEST_F(game_game_loop, TwoDigitsMakeAPositionAndBackspaceTakesOneBack) {
   EXPECT_EQ(erased->text_at(22, 56, 1), " ");
   EXPECT_EQ(erased->cursor, (TerminalPosition{22, 56}));
   // A single digit selects nothing; the second makes position 07.
-  EXPECT_EQ(moment_at(screen, 2500)->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4" "07\xD9");
+  EXPECT_EQ(moment_at(screen, 2500)->text_at(10, 21, 7),
+            "\xC0\xC4\xC4\xC4"
+            "07\xD9");
   EXPECT_EQ(moment_at(screen, 2900)->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4\xC4\xC4\xD9");
-  EXPECT_EQ(moment_at(screen, 3100)->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4" "07\xD9");
+  EXPECT_EQ(moment_at(screen, 3100)->text_at(10, 21, 7),
+            "\xC0\xC4\xC4\xC4"
+            "07\xD9");
   // DEL, which many terminals send for their backspace key, takes a digit back too.
   EXPECT_EQ(moment_at(screen, 3300)->text_at(22, 56, 1), "0");
   EXPECT_EQ(moment_at(screen, 3500)->text_at(22, 56, 1), " ");
@@ -516,7 +522,9 @@ TEST_F(game_game_loop, TerminalRepliesAtTheCardPromptAreNoCommands) {
   }
   // The keys typed after the replies still select position 07 (its number in
   // the box's lower border gives way to the selection mark).
-  EXPECT_EQ(after->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4" "07\xD9");
+  EXPECT_EQ(after->text_at(10, 21, 7),
+            "\xC0\xC4\xC4\xC4"
+            "07\xD9");
   EXPECT_EQ(moment_at(screen, 3900)->text_at(10, 21, 7), "\xC0\xC4\xC4\xC4\xC4\xC4\xD9");
   EXPECT_EQ(game.pausedSeconds, 0);
 }

@@ -13,8 +13,8 @@
 #include "tests/support/bbs_terminal.h"
 #include "tests/support/crlf_front.h"
 #include "tests/support/door_harness.h"
-#include "tests/support/screen_recorder.h"
 #include "tests/support/screen_check.h"
+#include "tests/support/screen_recorder.h"
 
 namespace {
 
@@ -45,34 +45,98 @@ std::string long_screen() {
 bool shows(const BbsTerminal& t, int row, int column, const std::string& text) {
   for (int r = 1; r <= 25; ++r) {
     const size_t at = t.row_text(r).find(text);
-    if (at != std::string::npos && (row == 0 || (r == row && at == size_t(column - 1)))) return true;
+    if (at != std::string::npos && (row == 0 || (r == row && at == size_t(column - 1))))
+      return true;
   }
   return false;
 }
 
 const HostCase kScreens[] = {
     {"main menu", {{1000, " "}, {1000, "Q"}}, "", false, false, 1, 1, "MAIN MENU SCREEN"},
-    {"help", {{1000, " "}, {1000, "D"}, {1000, " "}, {1000, "Q"}}, "", false, false, 1, 1, "HELP SCREEN"},
+    {"help",
+     {{1000, " "}, {1000, "D"}, {1000, " "}, {1000, "Q"}},
+     "",
+     false,
+     false,
+     1,
+     1,
+     "HELP SCREEN"},
     {"play screen, timer and the quit box",
-     {{1000, " "}, {1000, "A"}, {4000, "0"}, {1500, "1"}, {1000, "Q"}, {1000, "N"}, {1000, "Q"}}, "",
-     false, false, 22, 15, "Play another game"},
+     {{1000, " "}, {1000, "A"}, {4000, "0"}, {1500, "1"}, {1000, "Q"}, {1000, "N"}, {1000, "Q"}},
+     "",
+     false,
+     false,
+     22,
+     15,
+     "Play another game"},
     {"a game to its end by time and its result box",
-     {{1000, " "}, {1000, "A"}, {100000, "T"}, {100000, "T"}, {100000, "T"}, {10000, "N"}, {1000, "Q"}}, "",
-     false, false, 22, 15, "Play another game"},
+     {{1000, " "},
+      {1000, "A"},
+      {100000, "T"},
+      {100000, "T"},
+      {100000, "T"},
+      {10000, "N"},
+      {1000, "Q"}},
+     "",
+     false,
+     false,
+     22,
+     15,
+     "Play another game"},
     {"colour screen",
-     {{1000, " "}, {1000, "A"}, {1000, "C"}, {1000, "B"}, {1000, "C"}, {1000, "Q"}, {1000, "Q"},
-      {1000, "N"}, {1000, "Q"}},
-     "", false, false, 4, 18, "Morvante Solitaire 1.00 Color Configuration"},
-    {"calendar", {{1000, " "}, {1000, "M"}, {1000, "N"}, {1000, "N"}, {1000, "N"}, {1000, "Q"}}, "",
-     false, true, 19, 15, "Do you want to play March 16"},
+     {{1000, " "},
+      {1000, "A"},
+      {1000, "C"},
+      {1000, "B"},
+      {1000, "C"},
+      {1000, "Q"},
+      {1000, "Q"},
+      {1000, "N"},
+      {1000, "Q"}},
+     "",
+     false,
+     false,
+     4,
+     18,
+     "Morvante Solitaire 1.00 Color Configuration"},
+    {"calendar",
+     {{1000, " "}, {1000, "M"}, {1000, "N"}, {1000, "N"}, {1000, "N"}, {1000, "Q"}},
+     "",
+     false,
+     true,
+     19,
+     15,
+     "Do you want to play March 16"},
     {"score lists",
-     {{1000, " "}, {1000, "V"}, {1000, "\r"}, {1000, "\r"}, {1000, "\r"}, {1000, "\r"}, {1000, "Q"}}, "",
-     false, false, 10, 32, "NO High Scores Yet!"},
-    {"sysop page", {{1000, " "}, {1000, "P"}, {1000, "a question\r"}, {8000, "Q"}}, "", false, false, 5,
-     2, "Paging the sysop"},
+     {{1000, " "},
+      {1000, "V"},
+      {1000, "\r"},
+      {1000, "\r"},
+      {1000, "\r"},
+      {1000, "\r"},
+      {1000, "Q"}},
+     "",
+     false,
+     false,
+     10,
+     32,
+     "NO High Scores Yet!"},
+    {"sysop page",
+     {{1000, " "}, {1000, "P"}, {1000, "a question\r"}, {8000, "Q"}},
+     "",
+     false,
+     false,
+     5,
+     2,
+     "Paging the sysop"},
     {"play screen for an AVATAR caller",
-     {{1000, " "}, {1000, "A"}, {4000, "0"}, {1500, "1"}, {1000, "Q"}, {1000, "N"}, {1000, "Q"}}, "",
-     true, false, 22, 15, "Play another game"},
+     {{1000, " "}, {1000, "A"}, {4000, "0"}, {1500, "1"}, {1000, "Q"}, {1000, "N"}, {1000, "Q"}},
+     "",
+     true,
+     false,
+     22,
+     15,
+     "Play another game"},
 };
 
 TEST(host_line_ends, EveryScreenLooksTheSameWhenTheHostTurnsLineFeedsIntoCrLf) {
@@ -105,7 +169,8 @@ TEST(host_line_ends, EveryScreenLooksTheSameWhenTheHostTurnsLineFeedsIntoCrLf) {
       ++compared;
       reached = reached || shows(clean, c.row, c.column, c.text);
       ::testing::AssertionResult same = screens_match(clean, converted);
-      if (!same && ++differing <= 2) ADD_FAILURE() << "at " << run.door.clock.now_ms() << " ms\n" << same.message();
+      if (!same && ++differing <= 2)
+        ADD_FAILURE() << "at " << run.door.clock.now_ms() << " ms\n" << same.message();
     };
     run.run_session();
     EXPECT_GE(compared, int(c.keys.size())) << "a moment at every wait";

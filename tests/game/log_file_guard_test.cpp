@@ -11,9 +11,9 @@ namespace {
 
 struct GuardCase {
   const char* story;
-  const char* log_file_name;  // "@" stands for the door directory's full path
-  const char* protected_file; // the door's file it names; nullptr when accepted
-  const char* prepare;        // "symlink", "hardlink", "subdir" or ""
+  const char* log_file_name;   // "@" stands for the door directory's full path
+  const char* protected_file;  // the door's file it names; nullptr when accepted
+  const char* prepare;         // "symlink", "hardlink", "subdir" or ""
 };
 
 class LogFileGuard : public DoorSessionTest, public ::testing::WithParamInterface<GuardCase> {};
@@ -31,11 +31,13 @@ TEST_P(LogFileGuard, TheDoorsOwnFilesAreNeverTheLogFile) {
   door.write_file("MORVANTE.CFG", "");
   const std::string dir = door.dir().string();
   if (std::string(c.prepare) == "symlink") {
-    ASSERT_EQ(symlink((dir + "/" + c.protected_file).c_str(), (dir + "/" + c.log_file_name).c_str()), 0);
+    ASSERT_EQ(
+        symlink((dir + "/" + c.protected_file).c_str(), (dir + "/" + c.log_file_name).c_str()), 0);
   } else if (std::string(c.prepare) == "subdir") {
     ASSERT_EQ(mkdir((dir + "/logs").c_str(), 0755), 0);
   } else if (std::string(c.prepare) == "hardlink") {
-    ASSERT_EQ(link((dir + "/" + c.protected_file).c_str(), (dir + "/" + c.log_file_name).c_str()), 0);
+    ASSERT_EQ(link((dir + "/" + c.protected_file).c_str(), (dir + "/" + c.log_file_name).c_str()),
+              0);
   }
   const std::string log_name = with_dir(c.log_file_name, dir);
   config = "LogFileName " + log_name + "\n";
@@ -50,8 +52,9 @@ TEST_P(LogFileGuard, TheDoorsOwnFilesAreNeverTheLogFile) {
       EXPECT_EQ(door.read_file(c.protected_file), before);
     }
     EXPECT_NE(door.read_file("DOOR.LOG").find(entry), std::string::npos) << "logged to DOOR.LOG";
-    EXPECT_EQ(door.console, "MORVANTE: LogFileName " + log_name +
-                                " is one of the door's own files; the visit is logged to DOOR.LOG instead\n");
+    EXPECT_EQ(door.console,
+              "MORVANTE: LogFileName " + log_name +
+                  " is one of the door's own files; the visit is logged to DOOR.LOG instead\n");
   } else {
     EXPECT_NE(read_whole_file(log_name[0] == '/' ? log_name : dir + "/" + log_name).find(entry),
               std::string::npos);
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     Names, LogFileGuard,
     ::testing::Values(
         GuardCase{"the user data file", "MORVANTE.DAT", "MORVANTE.DAT", ""},
-        GuardCase{"the user data file in another case, as ./name", "./morvante.dat", "MORVANTE.DAT", ""},
+        GuardCase{"the user data file in another case, as ./name", "./morvante.dat", "MORVANTE.DAT",
+                  ""},
         GuardCase{"the user data file by its full path", "@/MORVANTE.DAT", "MORVANTE.DAT", ""},
         GuardCase{"a symbolic link to the user data file", "LINK.LOG", "MORVANTE.DAT", "symlink"},
         GuardCase{"a hard link to the user data file", "HARD.LOG", "MORVANTE.DAT", "hardlink"},
@@ -81,5 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"a screen file not shipped yet", "ADOPTED.ANS", "ADOPTED.ANS", ""},
         GuardCase{"the configuration file", "MORVANTE.CFG", "MORVANTE.CFG", ""},
         GuardCase{"a log of the sysop's own", "NODES.LOG", nullptr, ""},
-        GuardCase{"DOOR.LOG in a folder of its own, by its full path", "@/logs/DOOR.LOG", nullptr, "subdir"},
+        GuardCase{"DOOR.LOG in a folder of its own, by its full path", "@/logs/DOOR.LOG", nullptr,
+                  "subdir"},
         GuardCase{"a name that only starts like a session log", "MORVANTE.LOG", nullptr, ""}));

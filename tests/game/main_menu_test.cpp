@@ -54,8 +54,9 @@ TEST(game_main_menu_leaving, FarewellLinesAreCentredAndTheErrorlevelTellsTheBbsW
     const ScreenMoment* shown = run.screen.find_sleep(2000, 12, c.column, farewell);
     EXPECT_NE(shown, nullptr) << label;
     if (shown) {
-      EXPECT_EQ(shown->shows(10, 10, "Sorry the SysOp does not allow LogOffs from within this Door!"),
-                c.refused)
+      EXPECT_EQ(
+          shown->shows(10, 10, "Sorry the SysOp does not allow LogOffs from within this Door!"),
+          c.refused)
           << label;
     }
     const auto log = run.lines_of("DOOR.LOG");
@@ -99,8 +100,8 @@ struct PauseCase {
   int seconds;
 };
 
-const PauseCase kPauseCases[] = {{2400, 30}, {300, 30}, {9599, 30}, {9600, 20},
-                                 {14400, 20}, {0, 20}};
+const PauseCase kPauseCases[] = {{2400, 30}, {300, 30},   {9599, 30},
+                                 {9600, 20}, {14400, 20}, {0, 20}};
 
 TEST(game_main_menu_pause, SlowLinesPauseThirtySecondsAndTheRestTwenty) {
   for (const PauseCase& c : kPauseCases) {
@@ -137,7 +138,8 @@ TEST_F(game_main_menu, MainScreenMissingAfterTheOpeningScreensEndsTheDoor) {
   EXPECT_EQ(run_session(), 12);
   EXPECT_EQ(times_sent("OPENING SCREEN"), 1);
   // On a cleared screen, after a line feed and a carriage return.
-  EXPECT_EQ(screen.terminal().row_text(2).substr(0, 41), "Error Opening Main Menu Screen...Aborting");
+  EXPECT_EQ(screen.terminal().row_text(2).substr(0, 41),
+            "Error Opening Main Menu Screen...Aborting");
   const auto log = lines_of("DOOR.LOG");
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[1], "Error Opening MAIN.ANS or MAIN.ASC.");
@@ -159,8 +161,8 @@ TEST(game_main_menu_start, MissingScreenAtTheStartEndsTheDoorBeforeAnyDataFile) 
   const Case cases[] = {
       {"OPENING.ASC", "Error Opening Opening Screen...Aborting",
        "Error Opening OPENING.ANS or OPENING.ASC", "OPENING"},
-      {"MAIN.ASC", "Error Opening Main Menu Screen...Aborting", "Error Opening MAIN.ANS or MAIN.ASC",
-       "MAIN"},
+      {"MAIN.ASC", "Error Opening Main Menu Screen...Aborting",
+       "Error Opening MAIN.ANS or MAIN.ASC", "MAIN"},
       {"HELP.ASC", "Error Opening Help Screen...Aborting", "Error Opening HELP.ANS or HELP.ASC",
        "HELP"},
   };
@@ -179,11 +181,11 @@ TEST(game_main_menu_start, MissingScreenAtTheStartEndsTheDoorBeforeAnyDataFile) 
     ASSERT_EQ(log.size(), 4u) << c.file;
     EXPECT_EQ(log[1], std::string(c.log_line) + ".") << c.file;
     EXPECT_EQ(log[2], where + ".") << c.file;
-    EXPECT_EQ(run.door.console,
-              std::string("Morvante Solitaire Card Game v1.00: ") + c.log_line + "\n" + where + "\n")
+    EXPECT_EQ(run.door.console, std::string("Morvante Solitaire Card Game v1.00: ") + c.log_line +
+                                    "\n" + where + "\n")
         << c.file;
-    for (const char* data : {"MORVANTE.DAT", "MALLTIME.DAT", "MORVANTE.SCR", "GAMEHIGH.DAT",
-                             "MORVANTE.MB4"}) {
+    for (const char* data :
+         {"MORVANTE.DAT", "MALLTIME.DAT", "MORVANTE.SCR", "GAMEHIGH.DAT", "MORVANTE.MB4"}) {
       EXPECT_FALSE(run.door.file_exists(data)) << c.file << ": " << data;
     }
   }
@@ -255,8 +257,9 @@ TEST_F(game_main_menu, ADayOverItsAllowanceIsUsedUp) {
   keys(1000, "A");
   keys(5000, "Q");
   EXPECT_EQ(run_session(), 10);
-  EXPECT_NE(screen.find_sleep(2000, 21, 11, "You have played the Maximum amount of Games allowed Today!"),
-            nullptr);
+  EXPECT_NE(
+      screen.find_sleep(2000, 21, 11, "You have played the Maximum amount of Games allowed Today!"),
+      nullptr);
 }
 
 TEST_F(game_main_menu, CalendarRefusedBeforeTheDaysGamesAreUsedUp) {

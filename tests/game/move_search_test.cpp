@@ -1,5 +1,7 @@
 // The search for a remaining move: exactly a set of four face cards of one
 // rank, or two to seven small cards totalling 15.
+#include "game/play/move_search.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,19 +12,21 @@
 #include <vector>
 
 #include "game/play/deck.h"
-#include "game/play/move_search.h"
 #include "game/state/game_state.h"
-
 
 namespace {
 
 // Suit letters of the cases below, as the game's suit bytes.
 char suit_byte(char letter) {
   switch (letter) {
-    case 'H': return SUIT_HEART;
-    case 'D': return SUIT_DIAMOND;
-    case 'C': return SUIT_CLUB;
-    default: return SUIT_SPADE;
+    case 'H':
+      return SUIT_HEART;
+    case 'D':
+      return SUIT_DIAMOND;
+    case 'C':
+      return SUIT_CLUB;
+    default:
+      return SUIT_SPADE;
   }
 }
 
@@ -70,8 +74,7 @@ const SearchCase kSearchCases[] = {
     {"four queens and nothing else", "QH QD QC QS 10H 10D 10C JH JD JC KH KD KC 9H 9D 9C", 1},
     {"four kings scattered", "KH 9D 9C JH KD 9H 10D KC 10C JD 8S KS 8H 8D QC QS", 1},
     {"only eight small cards make 15", "AH AD AC AS 2H 2D 2C 5S 10H 10D QC JH JD QD KH KD", 0},
-    {"face cards only, no four of a rank",
-     "10H 10D 10C JH JD JC QH QD QC KH KD KC -- -- -- --", 0},
+    {"face cards only, no four of a rank", "10H 10D 10C JH JD JC QH QD QC KH KD KC -- -- -- --", 0},
     {"seven and eight", "7H 8D 10C JH JD JC QH QD QC KH KD KC 10H 10D 9S 9C", 1},
     {"exactly seven cards", "AH AD AC AS 2H 2D 7S 10H 10D JH JD JC QH QD KH KD", 1},
     {"three queens, the fourth gone", "QH QD QC -- 9S 9C 9D 9H 8S 8C 8D 8H KS KH KD 10S", 0},
@@ -97,12 +100,24 @@ int brute_force_move_left() {
   for (int i = 0; i < TABLEAU_SIZE; ++i) {
     if (deal.tableauCard[i] == NO_CARD) continue;
     switch (deal.tableauText[i][0]) {
-      case '1': ++faces[0]; break;
-      case 'J': ++faces[1]; break;
-      case 'Q': ++faces[2]; break;
-      case 'K': ++faces[3]; break;
-      case 'A': small[n++] = 1; break;
-      default: small[n++] = deal.tableauText[i][0] - '0'; break;
+      case '1':
+        ++faces[0];
+        break;
+      case 'J':
+        ++faces[1];
+        break;
+      case 'Q':
+        ++faces[2];
+        break;
+      case 'K':
+        ++faces[3];
+        break;
+      case 'A':
+        small[n++] = 1;
+        break;
+      default:
+        small[n++] = deal.tableauText[i][0] - '0';
+        break;
     }
   }
   for (int f : faces) {
@@ -151,7 +166,8 @@ void check_random_boards(const std::vector<int>& pool, int min_occupied, int max
     reset_deck();
     std::shuffle(ids.begin(), ids.end(), rng);
     const int occupied = min_occupied + int(rng() % uint32_t(max_occupied - min_occupied + 1));
-    for (int i = 0; i < TABLEAU_SIZE; ++i) place(i, i < occupied ? cardId(ids[size_t(i)]) : NO_CARD);
+    for (int i = 0; i < TABLEAU_SIZE; ++i)
+      place(i, i < occupied ? cardId(ids[size_t(i)]) : NO_CARD);
     ASSERT_EQ(any_move_left(), brute_force_move_left()) << "round " << round;
   }
 }
@@ -166,7 +182,7 @@ TEST(game_move_search, AgreesWithBruteForceOnSmallCardsOnly) {
 TEST(game_move_search, AgreesWithBruteForceWhereOnlyLongGroupsMakeFifteen) {
   // Aces to fives on eight to eleven positions: here a total of 15 often
   // needs eight or more cards, which the search must not count.
-  const std::vector<int> low = {0, 1, 2, 8, 13, 14, 17, 18, 19, 20,
+  const std::vector<int> low = {0,  1,  2,  8,  13, 14, 17, 18, 19, 20,
                                 24, 26, 32, 36, 37, 39, 40, 45, 50, 51};
   check_random_boards(low, 8, 11, 11, 20000);
 }

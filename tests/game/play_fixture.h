@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "game/play/deck.h"
-#include "game/state/game_state.h"
-
 #include "game/state/game_config.h"
+#include "game/state/game_state.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
 #include "shared/player_record.h"

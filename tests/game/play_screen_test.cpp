@@ -1,12 +1,13 @@
 // The play screen as the caller's terminal shows it: the panel, the card
 // boxes and the value fields, cell by cell.
+#include "game/screens/play_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "doorkit/cp437.h"
 #include "doorkit/kit_state.h"
-#include "game/screens/play_screen.h"
 #include "game/session/card_picks.h"
 #include "game/session/game_loop.h"
 #include "game/state/game_state.h"
@@ -106,27 +107,48 @@ struct PenCase {
 };
 
 const PenCase kPenCases[] = {
-    {2, 5, LIT, "frame top-left"},          {2, 20, LIT, "frame top edge"},
-    {2, 36, SHADE, "frame top-right"},      {10, 5, LIT, "frame left edge"},
-    {10, 36, SHADE, "frame right edge"},    {19, 5, LIT, "frame bottom-left"},
-    {19, 20, SHADE, "frame bottom edge"},   {19, 36, SHADE, "frame bottom-right"},
-    {3, 46, LIT, "lit box label"},          {3, 69, LIT, "selected total"},
-    {4, 50, SHADE, "lit box bottom"},       {5, 40, SHADE, "shaded box top-left"},
-    {5, 60, SHADE, "shaded box top"},       {5, 76, LIT, "shaded box top-right"},
-    {8, 76, LIT, "shaded box right"},       {12, 60, LIT, "shaded box bottom"},
-    {6, 49, SHADE, "shaded box label"},     {6, 73, LIT, "current score"},
-    {11, 65, LIT, "playing day"},           {14, 45, LIT, "playing game label"},
-    {14, 58, LIT, "game number"},           {17, 42, SHADE, "legend"},
-    {20, 6, SHADE, "stock label"},          {20, 35, LIT, "stock count"},
-    {21, 14, SHADE, "timer rule"},          {21, 25, LIT, "timer"},
-    {3, 7, SHADE, "card box top-left"},     {3, 13, LIT, "card box top-right"},
-    {4, 7, SHADE, "card box left"},         {4, 13, LIT, "card box right"},
-    {4, 8, RED, "heart rank"},              {4, 9, RED, "heart suit"},
-    {5, 11, RED, "heart corner suit"},      {4, 15, SHADE, "spade ten"},
-    {5, 19, SHADE, "spade ten corner"},     {6, 7, SHADE, "bottom-left corner"},
-    {6, 11, LIT, "position number"},        {6, 21, SHADE, "selection mark corner"},
-    {6, 23, LIT, "selection mark"},         {8, 28, SHADE, "empty position"},
-    {17, 24, RED, "diamond ten corner"},    {22, 18, PROMPT, "prompt"},
+    {2, 5, LIT, "frame top-left"},
+    {2, 20, LIT, "frame top edge"},
+    {2, 36, SHADE, "frame top-right"},
+    {10, 5, LIT, "frame left edge"},
+    {10, 36, SHADE, "frame right edge"},
+    {19, 5, LIT, "frame bottom-left"},
+    {19, 20, SHADE, "frame bottom edge"},
+    {19, 36, SHADE, "frame bottom-right"},
+    {3, 46, LIT, "lit box label"},
+    {3, 69, LIT, "selected total"},
+    {4, 50, SHADE, "lit box bottom"},
+    {5, 40, SHADE, "shaded box top-left"},
+    {5, 60, SHADE, "shaded box top"},
+    {5, 76, LIT, "shaded box top-right"},
+    {8, 76, LIT, "shaded box right"},
+    {12, 60, LIT, "shaded box bottom"},
+    {6, 49, SHADE, "shaded box label"},
+    {6, 73, LIT, "current score"},
+    {11, 65, LIT, "playing day"},
+    {14, 45, LIT, "playing game label"},
+    {14, 58, LIT, "game number"},
+    {17, 42, SHADE, "legend"},
+    {20, 6, SHADE, "stock label"},
+    {20, 35, LIT, "stock count"},
+    {21, 14, SHADE, "timer rule"},
+    {21, 25, LIT, "timer"},
+    {3, 7, SHADE, "card box top-left"},
+    {3, 13, LIT, "card box top-right"},
+    {4, 7, SHADE, "card box left"},
+    {4, 13, LIT, "card box right"},
+    {4, 8, RED, "heart rank"},
+    {4, 9, RED, "heart suit"},
+    {5, 11, RED, "heart corner suit"},
+    {4, 15, SHADE, "spade ten"},
+    {5, 19, SHADE, "spade ten corner"},
+    {6, 7, SHADE, "bottom-left corner"},
+    {6, 11, LIT, "position number"},
+    {6, 21, SHADE, "selection mark corner"},
+    {6, 23, LIT, "selection mark"},
+    {8, 28, SHADE, "empty position"},
+    {17, 24, RED, "diamond ten corner"},
+    {22, 18, PROMPT, "prompt"},
     {23, 28, LINE, "message"},
 };
 
@@ -217,9 +239,8 @@ TEST_F(game_play_screen, MessagesAreCentredOnRow23) {
   for (const MessageCase& c : cases) {
     door_goto(22, 56);
     show_message(c.text.c_str());
-    const std::string expected =
-        std::string(size_t(c.column - 1), ' ') + c.text +
-        std::string(80 - size_t(c.column - 1) - c.text.size(), ' ');
+    const std::string expected = std::string(size_t(c.column - 1), ' ') + c.text +
+                                 std::string(80 - size_t(c.column - 1) - c.text.size(), ' ');
     EXPECT_EQ(row(23), expected) << c.text;
     EXPECT_EQ(cell(23, c.column).attribute, LINE);
     EXPECT_EQ(door_cursor_row(), 22);
@@ -265,7 +286,9 @@ TEST_F(game_play_screen, ARedrawKeepsTheMarksOfASelection) {
   select_card(1);
   draw_play_screen();
   EXPECT_EQ(row(6).substr(6, 7), "\xC0\xC4\xC4\xC4\xC4\xC4\xD9");
-  EXPECT_EQ(row(6).substr(13, 7), "\xC0\xC4\xC4\xC4" "02\xD9");
+  EXPECT_EQ(row(6).substr(13, 7),
+            "\xC0\xC4\xC4\xC4"
+            "02\xD9");
 }
 
 }  // namespace

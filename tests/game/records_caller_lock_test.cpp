@@ -8,13 +8,14 @@
 
 #include "game/records/caller_lock.h"
 #include "tests/game/records_fixture.h"
-#include "tests/support/terminal_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/node_door.h"
+#include "tests/support/terminal_text.h"
 
 namespace {
 
-constexpr const char* TURNED_BACK = "You are already playing on another node: returning you to the BBS.";
+constexpr const char* TURNED_BACK =
+    "You are already playing on another node: returning you to the BBS.";
 
 class RecordsCallerLock : public RecordsTest {
  protected:
@@ -69,7 +70,8 @@ TEST_F(RecordsCallerLock, TheSameCallerOnASecondNodeIsTurnedBackAndNothingIsWrit
   } cases[] = {
       {"the same name", "Ann Smith", "Ann Smith", true},
       {"the same name in other letter case", "Ann Smith", "ANN SMITH", true},
-      {"a name that would be a path is only a byte of the lock", "../../x/Ann", "../../x/Ann", true},
+      {"a name that would be a path is only a byte of the lock", "../../x/Ann", "../../x/Ann",
+       true},
       {"another caller plays on", "Ann Smith", "Bob Jones", false},
   };
   for (const Case& c : cases) {
@@ -116,9 +118,11 @@ TEST_F(RecordsCallerLock, ANodeThatDiedLeavesNoLockBehind) {
 TEST_F(RecordsCallerLock, TheNameChoosesTheByteAsRecordsAreMatched) {
   EXPECT_EQ(caller_lock_offset("ann smith"), caller_lock_offset("ANN SMITH"));
   EXPECT_NE(caller_lock_offset("Ann Smith"), caller_lock_offset("Ann Smyth"));
-  EXPECT_NE(caller_lock_offset("J\x84rg"), caller_lock_offset("J\x94rg")) << "bytes above 127 differ";
+  EXPECT_NE(caller_lock_offset("J\x84rg"), caller_lock_offset("J\x94rg"))
+      << "bytes above 127 differ";
   const std::string long_name(60, 'A');
-  EXPECT_EQ(caller_lock_offset(long_name.c_str()), caller_lock_offset(long_name.substr(0, 35).c_str()))
+  EXPECT_EQ(caller_lock_offset(long_name.c_str()),
+            caller_lock_offset(long_name.substr(0, 35).c_str()))
       << "the 35 characters a record keeps";
   for (const char* name : {"", "A", "Ann Smith", "\xff\xff\xff"}) {
     EXPECT_GE(caller_lock_offset(name), 0);

@@ -9,12 +9,13 @@
 #include "game/records/caller_lock.h"
 #include "game/records/user_data_file.h"
 #include "tests/game/records_fixture.h"
-#include "tests/support/terminal_text.h"
 #include "tests/support/injected_file_calls.h"
+#include "tests/support/terminal_text.h"
 
 namespace {
 
-constexpr const char* CALLER_LINE = "Sorry, MORVANTE cannot run just now: returning you to the BBS.";
+constexpr const char* CALLER_LINE =
+    "Sorry, MORVANTE cannot run just now: returning you to the BBS.";
 
 class RecordsFatalTrace : public RecordsTest {
  protected:
@@ -27,8 +28,8 @@ class RecordsFatalTrace : public RecordsTest {
   bool screen_shows(const std::string& text) const { return terminal_shows(door.sent(), text); }
 
   std::string console_line(const char* log_text, const char* name, const char* reason) const {
-    return std::string("MORVANTE: ") + log_text + ": " + (door.dir() / name).string() + ": " + reason +
-           "\n";
+    return std::string("MORVANTE: ") + log_text + ": " + (door.dir() / name).string() + ": " +
+           reason + "\n";
   }
 };
 
@@ -51,8 +52,8 @@ TEST_F(RecordsFatalTrace, EachFatalReasonNamesTheFileAndTheSystemsReason) {
        "Error Writing User Data File MORVANTE.DAT", USER_DATA_FILE},
       {"a read-only mount: the user data file cannot be made", FILE_CALL_OPEN, 1, EROFS,
        "Error Opening User Data File MORVANTE.DAT", USER_DATA_FILE},
-      {"too many files open", FILE_CALL_OPEN, 1, EMFILE, "Error Opening User Data File MORVANTE.DAT",
-       USER_DATA_FILE},
+      {"too many files open", FILE_CALL_OPEN, 1, EMFILE,
+       "Error Opening User Data File MORVANTE.DAT", USER_DATA_FILE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);

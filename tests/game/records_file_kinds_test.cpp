@@ -16,9 +16,9 @@ constexpr int NO_CONSOLE_LINE = 201;
 
 struct FileCase {
   const char* name;
-  int errorlevel;         // WENT_ON when the visit goes on
-  const char* log_line;   // in the session log, or nullptr
-  bool console_reason;    // the console line names the file and its kind
+  int errorlevel;        // WENT_ON when the visit goes on
+  const char* log_line;  // in the session log, or nullptr
+  bool console_reason;   // the console line names the file and its kind
 };
 
 class RecordsFileKinds : public RecordsTest {
@@ -59,7 +59,8 @@ TEST_F(RecordsFileKinds, EachFileThatIsNotRegularFailsAtOnceOnItsOwnPath) {
       {MONTHLY_TOP_FILE, WENT_ON, "Error Opening Top Scores Data File MORVANTE.SCR.\n", false},
       {SINGLE_GAME_FILE, WENT_ON, "Error Opening Top Scores Data File GAMEHIGH.DAT.\n", false},
       {LAST_MONTH_FILE, WENT_ON, "Error Opening Score Data File MORVANTE.MB4.\n", false},
-      {CALLER_LOCK_FILE, WENT_ON, "Caller lock file MORVANTE.LCK unusable, caller not guarded.\n", false},
+      {CALLER_LOCK_FILE, WENT_ON, "Caller lock file MORVANTE.LCK unusable, caller not guarded.\n",
+       false},
       {"DOOR.LOG", WENT_ON, nullptr, false},
   };
   for (const FileCase& f : files) {

@@ -1,8 +1,6 @@
 // morvante --check-lock: one process holds the test byte until told to let
 // go, another run meanwhile sees the hold; and what it says of mounts whose
 // locks stay on one machine.
-#include "game/records/lock_check.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/records/lock_check.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -54,13 +53,17 @@ TEST(LockCheck, ASecondRunSeesTheHoldOfTheFirstAndHoldsItselfOnceItIsGone) {
   std::FILE* report = fdopen(from_holder[0], "r");
   std::string held;
   char line[512];
-  while (held.find("Press Enter") == std::string::npos && std::fgets(line, sizeof line, report)) held += line;
-  EXPECT_NE(held.find("HOLDING the test lock in " + dir.path() + "/MORVANTE.LCK"), std::string::npos) << held;
+  while (held.find("Press Enter") == std::string::npos && std::fgets(line, sizeof line, report))
+    held += line;
+  EXPECT_NE(held.find("HOLDING the test lock in " + dir.path() + "/MORVANTE.LCK"),
+            std::string::npos)
+      << held;
 
   std::FILE* none = std::fopen("/dev/null", "r");
   const CheckRun seen = check(dir.path(), none);
   EXPECT_EQ(seen.result, 0);
-  EXPECT_NE(seen.text.find("SEEN: another process holds the test lock in " + dir.path() + "/MORVANTE.LCK"),
+  EXPECT_NE(seen.text.find("SEEN: another process holds the test lock in " + dir.path() +
+                           "/MORVANTE.LCK"),
             std::string::npos)
       << seen.text;
 
@@ -78,7 +81,8 @@ TEST(LockCheck, AFolderWhoseLockFileCannotBeUsedSaysWhy) {
   ASSERT_EQ(mkdir(dir.file("MORVANTE.LCK").c_str(), 0755), 0);
   const CheckRun run = check(dir.path(), stdin);
   EXPECT_EQ(run.result, 1);
-  EXPECT_NE(run.text.find("Cannot use " + dir.path() + "/MORVANTE.LCK: not a regular file"), std::string::npos)
+  EXPECT_NE(run.text.find("Cannot use " + dir.path() + "/MORVANTE.LCK: not a regular file"),
+            std::string::npos)
       << run.text;
 }
 

@@ -46,15 +46,16 @@ class RecordsReplacedFile : public RecordsTest {
       enter_single_game(450);
       save_player_record();
       const ShownList monthly = read_shown_list(MONTHLY_TOP_FILE, "monthly");
-      for (int i = 0; i < monthly.count; ++i) seen["monthly shown"] += monthly.entries[i].userName + std::string(";");
+      for (int i = 0; i < monthly.count; ++i)
+        seen["monthly shown"] += monthly.entries[i].userName + std::string(";");
       seen["all-time shown"] = read_all_time_best().userName;
       seen["last month shown"] = read_last_month_best().userName;
     });
     seen["errorlevel"] = std::to_string(errorlevel);
     seen["console"] = door.console;
     seen["record slot"] = std::to_string(recordIndex);
-    for (const char* name : {USER_DATA_FILE, ALL_TIME_FILE, MONTHLY_TOP_FILE, LAST_MONTH_FILE,
-                             SINGLE_GAME_FILE}) {
+    for (const char* name :
+         {USER_DATA_FILE, ALL_TIME_FILE, MONTHLY_TOP_FILE, LAST_MONTH_FILE, SINGLE_GAME_FILE}) {
       seen[name] = door.read_file(name);
     }
     return seen;
@@ -75,9 +76,9 @@ TEST_F(RecordsReplacedFile, AFileReplacedAtAnyStepIsOpenedAgainAndTheVisitGoesOn
     int error;
   } cases[] = {
       {"open", FILE_CALL_OPEN, ESTALE},  // ENOENT from an open is a missing file
-      {"lock", FILE_CALL_LOCK, ESTALE},  {"lock", FILE_CALL_LOCK, ENOENT},
+      {"lock", FILE_CALL_LOCK, ESTALE},   {"lock", FILE_CALL_LOCK, ENOENT},
       {"fstat", FILE_CALL_FSTAT, ESTALE}, {"fstat", FILE_CALL_FSTAT, ENOENT},
-      {"read", FILE_CALL_READ, ESTALE},  {"read", FILE_CALL_READ, ENOENT},
+      {"read", FILE_CALL_READ, ESTALE},   {"read", FILE_CALL_READ, ENOENT},
       {"write", FILE_CALL_WRITE, ESTALE}, {"write", FILE_CALL_WRITE, ENOENT},
   };
   for (const Case& c : cases) {

@@ -179,10 +179,12 @@ class RecordsRolloverTogether : public ::testing::Test {
   void expect_rolled_over_once() {
     EXPECT_EQ(dir_.read(LAST_MONTH_FILE), old_list_) << "last month's list is the month's list";
     std::set<std::string> names;
-    for (const PlayerRecord& r : decode_records(dir_.read(USER_DATA_FILE))) names.insert(r.userName);
+    for (const PlayerRecord& r : decode_records(dir_.read(USER_DATA_FILE)))
+      names.insert(r.userName);
     EXPECT_EQ(names, (std::set<std::string>{"Ann", "Bob"}));
     std::set<std::string> listed;
-    for (const PlayerRecord& r : decode_records(dir_.read(MONTHLY_TOP_FILE))) listed.insert(r.userName);
+    for (const PlayerRecord& r : decode_records(dir_.read(MONTHLY_TOP_FILE)))
+      listed.insert(r.userName);
     EXPECT_EQ(listed.count("Ann") + listed.count("Bob"), 2u);
     EXPECT_EQ(listed.count("Last Month's Leader"), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir_.file(ROLLOVER_MARK_FILE)));

@@ -29,14 +29,16 @@ namespace fs = std::filesystem;
 
 const std::string program = std::string(MORVANTE_BINARY_DIR) + "/bin/morvante";
 constexpr const char* STRACE = "/usr/bin/strace";
-constexpr const char* TRACED = "trace=openat,fcntl,newfstatat,fstatfs,link,rename,unlink,unlinkat,close";
+constexpr const char* TRACED =
+    "trace=openat,fcntl,newfstatat,fstatfs,link,rename,unlink,unlinkat,close";
 constexpr int START_MS = 10000;
-constexpr const char* FIVE_FILES[] = {USER_DATA_FILE, ALL_TIME_FILE, MONTHLY_TOP_FILE, LAST_MONTH_FILE,
-                                      SINGLE_GAME_FILE};
+constexpr const char* FIVE_FILES[] = {USER_DATA_FILE, ALL_TIME_FILE, MONTHLY_TOP_FILE,
+                                      LAST_MONTH_FILE, SINGLE_GAME_FILE};
 
 bool strace_can_trace() {
   if (access(STRACE, X_OK) != 0) return false;
-  const std::string probe = std::string(STRACE) + " -o /dev/null -e trace=none /bin/true >/dev/null 2>&1";
+  const std::string probe =
+      std::string(STRACE) + " -o /dev/null -e trace=none /bin/true >/dev/null 2>&1";
   return std::system(probe.c_str()) == 0;
 }
 
@@ -87,7 +89,9 @@ class RecordsRolloverStrace : public ::testing::Test {
       if (e.is_regular_file()) fs::copy_file(e.path(), dir_.file(e.path().filename()));
     }
     dir_.write("MORVANTE.CFG", "SystemName Rollover Test BBS\r\nInactivityTimeout 60\r\n");
-    dir_.write("door32.sys", "0\r\n-1\r\n38400\r\nTest BBS\r\n7\r\nRoll Caller\r\nRoller\r\n50\r\n45\r\n1\r\n2\r\n");
+    dir_.write(
+        "door32.sys",
+        "0\r\n-1\r\n38400\r\nTest BBS\r\n7\r\nRoll Caller\r\nRoller\r\n50\r\n45\r\n1\r\n2\r\n");
   }
 
   // Last month's files, MORVANTE.DAT last written 40 days ago, and nothing
@@ -99,8 +103,10 @@ class RecordsRolloverStrace : public ::testing::Test {
     }
     for (const char* name : FIVE_FILES) fs::remove(dir_.file(name));
     fs::remove(dir_.file("DOOR.LOG"));
-    dir_.write(USER_DATA_FILE, encode_records({record_of("Ann", 10), record_of("Roll Caller", 20)}));
-    dir_.write(MONTHLY_TOP_FILE, encode_records({record_of("Month Leader", 800), record_of("Ann", 10)}));
+    dir_.write(USER_DATA_FILE,
+               encode_records({record_of("Ann", 10), record_of("Roll Caller", 20)}));
+    dir_.write(MONTHLY_TOP_FILE,
+               encode_records({record_of("Month Leader", 800), record_of("Ann", 10)}));
     dir_.write(LAST_MONTH_FILE, encode_records({record_of("Old Leader", 9000)}));
     dir_.write(ALL_TIME_FILE, encode_records({record_of("Best Ever", 12000)}));
     dir_.write(SINGLE_GAME_FILE, encode_records({record_of("Ann", 300)}));
@@ -109,7 +115,8 @@ class RecordsRolloverStrace : public ::testing::Test {
 
   std::map<std::string, std::string> files() const {
     std::map<std::string, std::string> out;
-    for (const char* name : FIVE_FILES) out[name] = fs::exists(dir_.file(name)) ? dir_.read(name) : "(none)";
+    for (const char* name : FIVE_FILES)
+      out[name] = fs::exists(dir_.file(name)) ? dir_.read(name) : "(none)";
     out[ROLLOVER_MARK_FILE] = fs::exists(dir_.file(ROLLOVER_MARK_FILE)) ? "(there)" : "(none)";
     return out;
   }
@@ -140,7 +147,8 @@ TEST_F(RecordsRolloverStrace, TheDoorKilledAtEachCallOfItsRolloverIsMadeGoodByTh
   ASSERT_EQ(visit({"-f", "-o", trace, "-e", TRACED}), 1);
   const std::map<std::string, std::string> expected = files();
   ASSERT_EQ(decode_records(expected.at(USER_DATA_FILE)).size(), 1u) << "the month began anew";
-  ASSERT_EQ(expected.at(LAST_MONTH_FILE), encode_records({record_of("Month Leader", 800), record_of("Ann", 10)}));
+  ASSERT_EQ(expected.at(LAST_MONTH_FILE),
+            encode_records({record_of("Month Leader", 800), record_of("Ann", 10)}));
 
   // The rollover: from its look at MORVANTE.DAT after the caller lock is
   // taken, to the removal of the mark, and the one call after it.
@@ -153,7 +161,8 @@ TEST_F(RecordsRolloverStrace, TheDoorKilledAtEachCallOfItsRolloverIsMadeGoodByTh
         calls[i].call.find(std::string("/") + USER_DATA_FILE) != std::string::npos) {
       first = i;
     }
-    if (first && calls[i].name == "unlink" && calls[i].call.find(ROLLOVER_MARK_FILE) != std::string::npos) {
+    if (first && calls[i].name == "unlink" &&
+        calls[i].call.find(ROLLOVER_MARK_FILE) != std::string::npos) {
       last = i + 1;
       break;
     }
@@ -167,11 +176,13 @@ TEST_F(RecordsRolloverStrace, TheDoorKilledAtEachCallOfItsRolloverIsMadeGoodByTh
     SCOPED_TRACE("killed at " + calls[i].call);
     lay_out();
     const std::string crash_trace = dir_.file("crash.trace");
-    const std::string inject = "inject=" + calls[i].name + ":signal=SIGKILL:when=" + std::to_string(ordinal);
+    const std::string inject =
+        "inject=" + calls[i].name + ":signal=SIGKILL:when=" + std::to_string(ordinal);
     EXPECT_EQ(visit({"-f", "-o", crash_trace, "-e", TRACED, "-e", inject}), 128 + SIGKILL);
     const std::vector<TracedCall> crashed = read_trace(read_whole_file(crash_trace));
     ASSERT_FALSE(crashed.empty());
-    EXPECT_EQ(call_head(crashed.back().call), call_head(calls[i].call)) << "the door died at the call meant";
+    EXPECT_EQ(call_head(crashed.back().call), call_head(calls[i].call))
+        << "the door died at the call meant";
     EXPECT_EQ(visit(), 1);
     EXPECT_EQ(files(), expected);
   }

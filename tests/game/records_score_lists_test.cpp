@@ -36,7 +36,8 @@ std::vector<std::string> padded(std::initializer_list<Entry> entries) {
 // Exactly the entries given.
 std::vector<std::string> exactly(std::initializer_list<Entry> entries) {
   std::vector<std::string> out;
-  for (const Entry& e : entries) out.push_back(std::string(e.name) + " " + std::to_string(e.points));
+  for (const Entry& e : entries)
+    out.push_back(std::string(e.name) + " " + std::to_string(e.points));
   return out;
 }
 
@@ -52,45 +53,141 @@ struct MonthlyCase {
 
 const MonthlyCase MONTHLY_CASES[] = {
     {"a new caller ties the second entry and goes above it; the last slot drops out",
-     list_of({{"Ann", 500}, {"Bob", 400}, {"Cy", 300}}), {"Dee", 400},
-     list_of({{"Ann", 500}, {"Dee", 400}, {"Bob", 400}, {"Cy", 300}}), true, false, 1},
+     list_of({{"Ann", 500}, {"Bob", 400}, {"Cy", 300}}),
+     {"Dee", 400},
+     list_of({{"Ann", 500}, {"Dee", 400}, {"Bob", 400}, {"Cy", 300}}),
+     true,
+     false,
+     1},
     {"the caller at slot 3 moves up past two; slot 10 keeps its entry",
-     list_of({{"Ann", 500}, {"Bob", 400}, {"Cy", 350}, {"Me", 300}, {"Eve", 200}, {"F", 190},
-              {"G", 180}, {"H", 170}, {"I", 160}, {"J", 150}, {"K", 140}}),
+     list_of({{"Ann", 500},
+              {"Bob", 400},
+              {"Cy", 350},
+              {"Me", 300},
+              {"Eve", 200},
+              {"F", 190},
+              {"G", 180},
+              {"H", 170},
+              {"I", 160},
+              {"J", 150},
+              {"K", 140}}),
      {"ME", 450},
-     list_of({{"Ann", 500}, {"ME", 450}, {"Bob", 400}, {"Cy", 350}, {"Eve", 200}, {"F", 190},
-              {"G", 180}, {"H", 170}, {"I", 160}, {"J", 150}, {"K", 140}}),
-     true, false, 1},
+     list_of({{"Ann", 500},
+              {"ME", 450},
+              {"Bob", 400},
+              {"Cy", 350},
+              {"Eve", 200},
+              {"F", 190},
+              {"G", 180},
+              {"H", 170},
+              {"I", 160},
+              {"J", 150},
+              {"K", 140}}),
+     true,
+     false,
+     1},
     {"the caller's points rose but not past the entry above: overwritten in place",
-     list_of({{"Ann", 500}, {"Bob", 400}, {"Me", 300}, {"Cy", 200}}), {"me", 350},
-     list_of({{"Ann", 500}, {"Bob", 400}, {"me", 350}, {"Cy", 200}}), true, true, 2},
+     list_of({{"Ann", 500}, {"Bob", 400}, {"Me", 300}, {"Cy", 200}}),
+     {"me", 350},
+     list_of({{"Ann", 500}, {"Bob", 400}, {"me", 350}, {"Cy", 200}}),
+     true,
+     true,
+     2},
     {"the caller's old entry at slot 10 and a new place above it: the old entry goes",
-     list_of({{"A", 900}, {"B", 800}, {"C", 700}, {"D", 600}, {"E", 500}, {"F", 400},
-              {"G", 300}, {"H", 200}, {"I", 100}, {"J", 50}, {"Me", 10}}),
+     list_of({{"A", 900},
+              {"B", 800},
+              {"C", 700},
+              {"D", 600},
+              {"E", 500},
+              {"F", 400},
+              {"G", 300},
+              {"H", 200},
+              {"I", 100},
+              {"J", 50},
+              {"Me", 10}}),
      {"Me", 650},
-     list_of({{"A", 900}, {"B", 800}, {"C", 700}, {"Me", 650}, {"D", 600}, {"E", 500},
-              {"F", 400}, {"G", 300}, {"H", 200}, {"I", 100}, {"J", 50}}),
-     true, false, 3},
+     list_of({{"A", 900},
+              {"B", 800},
+              {"C", 700},
+              {"Me", 650},
+              {"D", 600},
+              {"E", 500},
+              {"F", 400},
+              {"G", 300},
+              {"H", 200},
+              {"I", 100},
+              {"J", 50}}),
+     true,
+     false,
+     3},
     {"the caller's total fell below others: the old entry above the new place is taken out",
-     list_of({{"Ann", 500}, {"Me", 450}, {"Bob", 400}, {"Cy", 300}, {"Eve", 200}}), {"Me", 350},
-     list_of({{"Ann", 500}, {"Bob", 400}, {"Me", 350}, {"Cy", 300}, {"Eve", 200}}), true, false,
+     list_of({{"Ann", 500}, {"Me", 450}, {"Bob", 400}, {"Cy", 300}, {"Eve", 200}}),
+     {"Me", 350},
+     list_of({{"Ann", 500}, {"Bob", 400}, {"Me", 350}, {"Cy", 300}, {"Eve", 200}}),
+     true,
+     false,
      2},
     {"the caller's total fell below all eleven: the caller stays, last",
-     list_of({{"A", 900}, {"Me", 850}, {"C", 700}, {"D", 600}, {"E", 500}, {"F", 400},
-              {"G", 300}, {"H", 200}, {"I", 100}, {"J", 50}, {"K", 40}}),
+     list_of({{"A", 900},
+              {"Me", 850},
+              {"C", 700},
+              {"D", 600},
+              {"E", 500},
+              {"F", 400},
+              {"G", 300},
+              {"H", 200},
+              {"I", 100},
+              {"J", 50},
+              {"K", 40}}),
      {"Me", 5},
-     list_of({{"A", 900}, {"C", 700}, {"D", 600}, {"E", 500}, {"F", 400}, {"G", 300},
-              {"H", 200}, {"I", 100}, {"J", 50}, {"K", 40}, {"Me", 5}}),
-     true, false, 10},
+     list_of({{"A", 900},
+              {"C", 700},
+              {"D", 600},
+              {"E", 500},
+              {"F", 400},
+              {"G", 300},
+              {"H", 200},
+              {"I", 100},
+              {"J", 50},
+              {"K", 40},
+              {"Me", 5}}),
+     true,
+     false,
+     10},
     {"a caller below all eleven and not in the list: nothing changes",
-     list_of({{"A", 900}, {"B", 800}, {"C", 700}, {"D", 600}, {"E", 500}, {"F", 400},
-              {"G", 300}, {"H", 200}, {"I", 100}, {"J", 50}, {"K", 40}}),
+     list_of({{"A", 900},
+              {"B", 800},
+              {"C", 700},
+              {"D", 600},
+              {"E", 500},
+              {"F", 400},
+              {"G", 300},
+              {"H", 200},
+              {"I", 100},
+              {"J", 50},
+              {"K", 40}}),
      {"Me", 39},
-     list_of({{"A", 900}, {"B", 800}, {"C", 700}, {"D", 600}, {"E", 500}, {"F", 400},
-              {"G", 300}, {"H", 200}, {"I", 100}, {"J", 50}, {"K", 40}}),
-     false, false, 11},
-    {"the first caller of a month with 0 points goes above every empty slot", list_of({}),
-     {"Me", 0}, list_of({{"Me", 0}}), true, false, 0},
+     list_of({{"A", 900},
+              {"B", 800},
+              {"C", 700},
+              {"D", 600},
+              {"E", 500},
+              {"F", 400},
+              {"G", 300},
+              {"H", 200},
+              {"I", 100},
+              {"J", 50},
+              {"K", 40}}),
+     false,
+     false,
+     11},
+    {"the first caller of a month with 0 points goes above every empty slot",
+     list_of({}),
+     {"Me", 0},
+     list_of({{"Me", 0}}),
+     true,
+     false,
+     0},
 };
 
 }  // namespace
@@ -99,7 +196,8 @@ TEST(RecordsMonthlyList, PlacesTheCallerOnceByPoints) {
   for (const MonthlyCase& c : MONTHLY_CASES) {
     SCOPED_TRACE(c.story);
     StoredScoreList list = c.before;
-    const MonthlyPlacement placement = place_in_monthly_list(list, record_of(c.caller.name, c.caller.points));
+    const MonthlyPlacement placement =
+        place_in_monthly_list(list, record_of(c.caller.name, c.caller.points));
     EXPECT_EQ(summary_of(list), summary_of(c.after));
     EXPECT_EQ(placement.changed, c.changed);
     EXPECT_EQ(placement.in_place, c.in_place);
@@ -110,9 +208,17 @@ TEST(RecordsMonthlyList, PlacesTheCallerOnceByPoints) {
 }
 
 TEST(RecordsSingleGameList, EntersAGameAboveTheFirstEqualOrLowerEntry) {
-  const StoredScoreList all_800 =
-      list_of({{"A", 800}, {"B", 800}, {"C", 800}, {"D", 800}, {"E", 800}, {"F", 800},
-               {"G", 800}, {"H", 800}, {"I", 800}, {"J", 800}, {"K", 800}});
+  const StoredScoreList all_800 = list_of({{"A", 800},
+                                           {"B", 800},
+                                           {"C", 800},
+                                           {"D", 800},
+                                           {"E", 800},
+                                           {"F", 800},
+                                           {"G", 800},
+                                           {"H", 800},
+                                           {"I", 800},
+                                           {"J", 800},
+                                           {"K", 800}});
   struct Case {
     const char* story;
     StoredScoreList before;
@@ -120,15 +226,32 @@ TEST(RecordsSingleGameList, EntersAGameAboveTheFirstEqualOrLowerEntry) {
     StoredScoreList after;
     int slot;
   } cases[] = {
-      {"full of 800s: a new 800 goes to slot 0 and the last 800 drops out", all_800, {"Me", 800},
-       list_of({{"Me", 800}, {"A", 800}, {"B", 800}, {"C", 800}, {"D", 800}, {"E", 800},
-                {"F", 800}, {"G", 800}, {"H", 800}, {"I", 800}, {"J", 800}}),
+      {"full of 800s: a new 800 goes to slot 0 and the last 800 drops out",
+       all_800,
+       {"Me", 800},
+       list_of({{"Me", 800},
+                {"A", 800},
+                {"B", 800},
+                {"C", 800},
+                {"D", 800},
+                {"E", 800},
+                {"F", 800},
+                {"G", 800},
+                {"H", 800},
+                {"I", 800},
+                {"J", 800}}),
        0},
       {"every entry above the game: unchanged", all_800, {"Me", 799}, all_800, 11},
-      {"the same caller may hold several slots", list_of({{"Me", 300}, {"Bob", 200}}), {"Me", 250},
-       list_of({{"Me", 300}, {"Me", 250}, {"Bob", 200}}), 1},
-      {"a game of 0 points enters while empty slots remain", list_of({{"Bob", 10}}), {"Me", 0},
-       list_of({{"Bob", 10}, {"Me", 0}}), 1},
+      {"the same caller may hold several slots",
+       list_of({{"Me", 300}, {"Bob", 200}}),
+       {"Me", 250},
+       list_of({{"Me", 300}, {"Me", 250}, {"Bob", 200}}),
+       1},
+      {"a game of 0 points enters while empty slots remain",
+       list_of({{"Bob", 10}}),
+       {"Me", 0},
+       list_of({{"Bob", 10}, {"Me", 0}}),
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);
@@ -176,7 +299,8 @@ TEST_F(RecordsScoreFiles, TheMonthlyListOnDiskIsRewrittenWholeOrOneEntryInPlace)
   caller_is("Me", 350);
   update_monthly_top_list();
   EXPECT_EQ(file_size(MONTHLY_TOP_FILE), 588u) << "in place: nothing else is written";
-  EXPECT_EQ(summary_of(stored(MONTHLY_TOP_FILE)), exactly({{"Ann", 500}, {"Bob", 400}, {"Me", 350}}));
+  EXPECT_EQ(summary_of(stored(MONTHLY_TOP_FILE)),
+            exactly({{"Ann", 500}, {"Bob", 400}, {"Me", 350}}));
   caller_is("Dee", 450);
   update_monthly_top_list();
   EXPECT_EQ(file_size(MONTHLY_TOP_FILE), 2156u) << "a short list is written out to 11 entries";
@@ -191,9 +315,17 @@ TEST_F(RecordsScoreFiles, TheSingleGameListAlwaysHoldsElevenEntriesInOrder) {
     enter_single_game(points);
     EXPECT_EQ(file_size(SINGLE_GAME_FILE), 2156u);
   }
-  EXPECT_EQ(summary_of(stored(SINGLE_GAME_FILE)),
-            exactly({{"Me", 4000}, {"Me", 1200}, {"Me", 999}, {"Me", 900}, {"Me", 700},
-                        {"Me", 640}, {"Me", 301}, {"Me", 300}, {"Me", 300}, {"Me", 80}, {"Me", 50}}));
+  EXPECT_EQ(summary_of(stored(SINGLE_GAME_FILE)), exactly({{"Me", 4000},
+                                                           {"Me", 1200},
+                                                           {"Me", 999},
+                                                           {"Me", 900},
+                                                           {"Me", 700},
+                                                           {"Me", 640},
+                                                           {"Me", 301},
+                                                           {"Me", 300},
+                                                           {"Me", 300},
+                                                           {"Me", 80},
+                                                           {"Me", 50}}));
   EXPECT_EQ(playerRecord.totalPoints, 0u) << "the caller's monthly total is left alone";
 }
 
@@ -218,8 +350,10 @@ TEST_F(RecordsScoreFiles, AListHeldByAnotherNodeIsSkippedAfterTheWaitWithItsLogL
   }
   EXPECT_EQ(door.read_file(MONTHLY_TOP_FILE), monthly_before);
   EXPECT_EQ(summary_of(stored(SINGLE_GAME_FILE)), exactly({{"Ann", 500}}));
-  EXPECT_NE(log_text().find("Error Opening Top Scores Data File MORVANTE.SCR.\n"), std::string::npos);
-  EXPECT_NE(log_text().find("Error Opening Top Scores Data File GAMEHIGH.DAT.\n"), std::string::npos);
+  EXPECT_NE(log_text().find("Error Opening Top Scores Data File MORVANTE.SCR.\n"),
+            std::string::npos);
+  EXPECT_NE(log_text().find("Error Opening Top Scores Data File GAMEHIGH.DAT.\n"),
+            std::string::npos);
 }
 
 TEST_F(RecordsScoreFiles, AnAllTimeBestThatCannotBeOpenedEndsTheDoorBeforeTheRecordIsWritten) {

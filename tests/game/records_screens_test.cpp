@@ -12,14 +12,17 @@ constexpr uint8_t PANEL_DARK = 0x70;   // black on white
 constexpr uint8_t TITLE_RED = 0x74;    // red on white
 constexpr uint8_t ENTRY = 0x7E;        // bright yellow on white
 constexpr uint8_t OWN_ENTRY = 0x7F;
-constexpr uint8_t PROMPT = 0x0F;       // bright white on black
+constexpr uint8_t PROMPT = 0x0F;  // bright white on black
 
 // The line with a probe: whether another node could take MORVANTE.SCR
 // exclusively at the moment the door first waits for the caller.
 class ProbingLine final : public Connection {
  public:
-  explicit ProbingLine(MemoryConnection& line, std::string path) : line_(line), path_(std::move(path)) {}
-  ReadResult read_some(uint8_t* buffer, size_t capacity) override { return line_.read_some(buffer, capacity); }
+  explicit ProbingLine(MemoryConnection& line, std::string path)
+      : line_(line), path_(std::move(path)) {}
+  ReadResult read_some(uint8_t* buffer, size_t capacity) override {
+    return line_.read_some(buffer, capacity);
+  }
   bool wait_readable(int timeout_ms) override {
     if (!probed) {
       probed = true;
@@ -56,7 +59,9 @@ std::string figures(unsigned played, int won, unsigned points, const char* date)
 
 class RecordsScreens : public RecordsTest {
  protected:
-  RecordsScreens() { copy_text_field(door.session.user_name, sizeof door.session.user_name, "Test Caller"); }
+  RecordsScreens() {
+    copy_text_field(door.session.user_name, sizeof door.session.user_name, "Test Caller");
+  }
 
   // Shows the screens with the caller answering keys; returns the errorlevel
   // (-1 when show_score_lists returned), keeps the key the screens ended on in
@@ -117,7 +122,8 @@ TEST_F(RecordsScreens, TheFirstScreenShowsBothLeadersAndStopsOnS) {
   expect_top_border(3);
   expect_text_row(4, 14, "Alltime High Score for Morvante's Solitaire v1.00", TITLE_RED);
   expect_text_row(5, 39, "Games  Games     Total", PANEL_LIGHT);
-  expect_text_row(6, 10, "User Name                   Played   Won     Points       Date", PANEL_LIGHT);
+  expect_text_row(6, 10, "User Name                   Played   Won     Points       Date",
+                  PANEL_LIGHT);
   expect_bottom_border(7);
   EXPECT_EQ(term.row_text(8).substr(0, 79),
             spaces(13) + "Champion" + spaces(14) + figures(0, 0, 4321, "00-00-0000"));
@@ -209,7 +215,8 @@ TEST_F(RecordsScreens, NamesAreCentredCutAndHighlightedWhateverTheirCase) {
 }
 
 TEST_F(RecordsScreens, ANameCannotChangeColoursOrMoveTheCursor) {
-  store(SINGLE_GAME_FILE, {record_of("Evil`red black`\x1b[2J\r\nName", 500), record_of("Next", 400)});
+  store(SINGLE_GAME_FILE,
+        {record_of("Evil`red black`\x1b[2J\r\nName", 500), record_of("Next", 400)});
   EXPECT_EQ(show("\r\r\r"), -1);
   const std::string shown = "Evil'red black'?[2J??Name";
   EXPECT_EQ(text_at(term, 10, 6, shown.size()), shown);
@@ -221,7 +228,8 @@ TEST_F(RecordsScreens, ANameCannotChangeColoursOrMoveTheCursor) {
 
 TEST_F(RecordsScreens, AListShowsAtMostTenEntries) {
   std::vector<PlayerRecord> eleven;
-  for (int i = 0; i < 11; ++i) eleven.push_back(record_of(("Player " + std::to_string(i)).c_str(), 1000 - i));
+  for (int i = 0; i < 11; ++i)
+    eleven.push_back(record_of(("Player " + std::to_string(i)).c_str(), 1000 - i));
   store(SINGLE_GAME_FILE, eleven);
   EXPECT_EQ(show("\r\r\r"), -1);
   EXPECT_EQ(text_at(term, 19, 14, 8), "Player 9");

@@ -27,7 +27,9 @@ std::string caller_name(int k) { return "Caller " + std::to_string(k); }
 // Distinct for every caller, so the month's order is known.
 uint32_t points_per_round(int k) { return 100 + uint32_t(k); }
 // Distinct for every game of every process.
-uint32_t game_points(int process, int round) { return 1 + uint32_t(process) + uint32_t(round) * 100; }
+uint32_t game_points(int process, int round) {
+  return 1 + uint32_t(process) + uint32_t(round) * 100;
+}
 
 // One node's door on the shared directory, the game's settings at their defaults.
 struct Node : NodeDoor {
@@ -92,7 +94,8 @@ class RecordsStress : public ::testing::Test {
   std::vector<int> run_together(int count, Run run) {
     std::vector<std::unique_ptr<ChildProcess>> children;
     for (int i = 0; i < count; ++i) {
-      children.push_back(std::make_unique<ChildProcess>([&run, i](ChildLink& link) { return run(i, link); }));
+      children.push_back(
+          std::make_unique<ChildProcess>([&run, i](ChildLink& link) { return run(i, link); }));
     }
     for (auto& child : children) child->send('G');
     std::vector<int> statuses;
@@ -113,7 +116,8 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
   const std::string dir = dir_.path();
   const std::vector<int> statuses =
       run_together(UNIQUE_CALLERS + SHARING_PROCESSES, [&dir](int i, const ChildLink& link) {
-        if (i < UNIQUE_CALLERS) return play_rounds(dir, caller_name(i), i, points_per_round(i), link);
+        if (i < UNIQUE_CALLERS)
+          return play_rounds(dir, caller_name(i), i, points_per_round(i), link);
         return play_rounds(dir, SHARED_NAME, i, SHARED_POINTS_PER_ROUND, link);
       });
   // The same caller on several nodes: one plays, the others are turned
@@ -145,7 +149,8 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
     EXPECT_EQ(r.totalPoints, uint32_t(ROUNDS) * points_per_round(k)) << r.userName;
   }
   EXPECT_EQ(shared_slots, 1);
-  for (int k = 0; k < UNIQUE_CALLERS; ++k) EXPECT_STREQ(finals[size_t(k)].userName, caller_name(k).c_str());
+  for (int k = 0; k < UNIQUE_CALLERS; ++k)
+    EXPECT_STREQ(finals[size_t(k)].userName, caller_name(k).c_str());
 
   // The all-time best: the best caller's last save.
   const std::vector<PlayerRecord> best = stored(ALL_TIME_FILE);
@@ -159,7 +164,8 @@ TEST_F(RecordsStress, EveryRecordAndListHoldsExactlyWhatTheRoundsPutIn) {
   for (int slot = 0; slot < 11; ++slot) {
     const PlayerRecord& expected = finals[size_t(UNIQUE_CALLERS - 1 - slot)];
     EXPECT_TRUE(same_bytes(monthly[size_t(slot)], expected))
-        << "slot " << slot << ": " << monthly[size_t(slot)].userName << " instead of " << expected.userName;
+        << "slot " << slot << ": " << monthly[size_t(slot)].userName << " instead of "
+        << expected.userName;
   }
 
   // The single-game list: the eleven best of every game played.
@@ -196,7 +202,8 @@ TEST_F(RecordsStress, TheMonthRolloverRunsOnceWhenNodesStartTogether) {
     return 0;
   });
   for (int status : statuses) EXPECT_EQ(status, 0);
-  EXPECT_EQ(summary_of(stored(LAST_MONTH_FILE)), (std::vector<std::string>{"Last Month's Leader 5000"}))
+  EXPECT_EQ(summary_of(stored(LAST_MONTH_FILE)),
+            (std::vector<std::string>{"Last Month's Leader 5000"}))
       << "this month's list moved on once";
   std::set<std::string> names;
   for (const PlayerRecord& r : stored(USER_DATA_FILE)) names.insert(r.userName);

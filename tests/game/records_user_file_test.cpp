@@ -67,14 +67,17 @@ TEST_F(RecordsUserFile, NamesMatchIgnoringTheCaseOfAsciiLettersOnly) {
     const char* caller;
     uint32_t slot;
   } cases[] = {
-      {"jane doe", 1},        // stored as "Jane Doe"
+      {"jane doe", 1},  // stored as "Jane Doe"
       {"JANE DOE", 1},
-      {"J\x8E" "RG", 3},      // new: stored as "J\x84rg", which differs above 127
-      {"Jane Doe ", 3},       // new: a trailing space is a different name
+      {"J\x8E"
+       "RG",
+       3},               // new: stored as "J\x84rg", which differs above 127
+      {"Jane Doe ", 3},  // new: a trailing space is a different name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caller);
-    store_written_today(USER_DATA_FILE, {played("Ann", 10), played("Jane Doe", 20), played("J\x84rg", 30)});
+    store_written_today(USER_DATA_FILE,
+                        {played("Ann", 10), played("Jane Doe", 20), played("J\x84rg", 30)});
     ASSERT_EQ(load_as(c.caller), -1);
     EXPECT_EQ(recordIndex, c.slot);
     door_kit_reset();
@@ -113,7 +116,8 @@ TEST_F(RecordsUserFile, AFileWithAPartialRecordAtTheEndHasTheNewCallerWrittenOve
   ASSERT_EQ(load_as("Cy"), -1);
   EXPECT_EQ(recordIndex, 2u);
   EXPECT_EQ(file_size(USER_DATA_FILE), 588u);
-  EXPECT_EQ(summary_of(stored(USER_DATA_FILE)), (std::vector<std::string>{"Ann 10", "Bob 20", "Cy 0"}));
+  EXPECT_EQ(summary_of(stored(USER_DATA_FILE)),
+            (std::vector<std::string>{"Ann 10", "Bob 20", "Cy 0"}));
 }
 
 TEST_F(RecordsUserFile, AStoredRecordWithoutColoursGetsTheSysopsAndKeepsThem) {
@@ -129,7 +133,7 @@ TEST_F(RecordsUserFile, AStoredRecordWithoutColoursGetsTheSysopsAndKeepsThem) {
 TEST_F(RecordsUserFile, TheMonthRolloverStartsTheMonthsFilesAfresh) {
   struct Case {
     const char* story;
-    int year, month;     // of MORVANTE.DAT's last write
+    int year, month;  // of MORVANTE.DAT's last write
     bool with_this_months_list;
     bool rolled;
   } cases[] = {

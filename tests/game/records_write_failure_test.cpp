@@ -61,15 +61,18 @@ TEST_F(RecordsWriteFailure, AListCutShortIsPutBackAndTheSessionGoesOn) {
   store(MONTHLY_TOP_FILE, {record_of("Ann", 900)});
   const std::string monthly = door.read_file(MONTHLY_TOP_FILE);
   caller_is("Me", 500, 0);
-  EXPECT_EQ(run_with_file_limit(1000, [] {
-              update_monthly_top_list();
-              enter_single_game(300);
-            }),
+  EXPECT_EQ(run_with_file_limit(1000,
+                                [] {
+                                  update_monthly_top_list();
+                                  enter_single_game(300);
+                                }),
             255);
   EXPECT_EQ(door.read_file(MONTHLY_TOP_FILE), monthly);
   EXPECT_EQ(file_size(SINGLE_GAME_FILE), 0u);
-  EXPECT_NE(log_text().find("Error Writing Top Scores Data File MORVANTE.SCR.\n"), std::string::npos);
-  EXPECT_NE(log_text().find("Error Writing Top Scores Data File GAMEHIGH.DAT.\n"), std::string::npos);
+  EXPECT_NE(log_text().find("Error Writing Top Scores Data File MORVANTE.SCR.\n"),
+            std::string::npos);
+  EXPECT_NE(log_text().find("Error Writing Top Scores Data File GAMEHIGH.DAT.\n"),
+            std::string::npos);
 }
 
 // The exit that a failed write starts saves the record once more: the file

@@ -75,8 +75,8 @@ bool blank_on(const ShadowScreen& s, int row, int column, uint8_t background) {
       if (!same) {
         return ::testing::AssertionFailure()
                << "row " << r + 1 << " column " << c + 1 << ": '" << char(x.character) << "' "
-               << int(x.attribute) << " against '" << char(y.character) << "' "
-               << int(y.attribute) << "\n"
+               << int(x.attribute) << " against '" << char(y.character) << "' " << int(y.attribute)
+               << "\n"
                << screen_dump(a) << "\n"
                << screen_dump(b);
       }
@@ -161,10 +161,14 @@ TEST(game_screen_files, MainListsEveryMenuKey) {
     const char* label;
     const char* words;
   };
-  const Key keys[] = {{"[A]", "Play Today's Games"}, {"[D]", "Display the Rules"},
-                      {"[M]", "Make Up"},            {"[N]", "Play Ahead"},
-                      {"[P]", "Page the Sysop"},     {"[V]", "View the Scores"},
-                      {"[Q]", "Quit to the BBS"},    {"[G]", "Log Off"}};
+  const Key keys[] = {{"[A]", "Play Today's Games"},
+                      {"[D]", "Display the Rules"},
+                      {"[M]", "Make Up"},
+                      {"[N]", "Play Ahead"},
+                      {"[P]", "Page the Sysop"},
+                      {"[V]", "View the Scores"},
+                      {"[Q]", "Quit to the BBS"},
+                      {"[G]", "Log Off"}};
   for (const char* form : {"MAIN.ANS", "MAIN.ASC", "MAIN.AVT"}) {
     SCOPED_TRACE(form);
     const Rendered r = render_file(form, std::string(form) == "MAIN.AVT");
@@ -234,13 +238,29 @@ TEST(game_screen_files, SampleAdoptedFollowsTheOpeningAndItsWaitLine) {
 // --- HELP --------------------------------------------------------------------
 
 TEST(game_screen_files, HelpExplainsTheRulesAndCommandsOnOneScreen) {
-  const char* const phrases[] = {
-      "Tens, Jacks, Queens",  "Kings",          "SETS OF FOUR",     "exactly 15",
-      "30 points",            "15 points",      "10 points",        "second left",
-      "HALF",                 "2500",           "FREE game",        "timer",
-      "Make Up",              "Play Ahead",     "two digits",       "T Throw away",
-      "C Change colors",      "D Display rules", "P Page Sysop",    "R Redraw screen",
-      "V View scores",        "Q Quit game",    "Press any key"};
+  const char* const phrases[] = {"Tens, Jacks, Queens",
+                                 "Kings",
+                                 "SETS OF FOUR",
+                                 "exactly 15",
+                                 "30 points",
+                                 "15 points",
+                                 "10 points",
+                                 "second left",
+                                 "HALF",
+                                 "2500",
+                                 "FREE game",
+                                 "timer",
+                                 "Make Up",
+                                 "Play Ahead",
+                                 "two digits",
+                                 "T Throw away",
+                                 "C Change colors",
+                                 "D Display rules",
+                                 "P Page Sysop",
+                                 "R Redraw screen",
+                                 "V View scores",
+                                 "Q Quit game",
+                                 "Press any key"};
   for (const char* form : {"HELP.ANS", "HELP.ASC", "HELP.AVT"}) {
     SCOPED_TRACE(form);
     const Rendered r = render_file(form, std::string(form) == "HELP.AVT");
@@ -296,7 +316,8 @@ TEST(game_screen_files, CalendarDrawsEveryDayNumberInOneColour) {
 
 TEST(game_screen_files, CalendarLeavesTheTitleAndQuestionWhite) {
   // The longest question: "Do you want to play September 30, 2100 [y/n]?" and the cursor after it.
-  const int question_end = 15 + int(std::string("Do you want to play September 30, 2100 [y/n]?").size());
+  const int question_end =
+      15 + int(std::string("Do you want to play September 30, 2100 [y/n]?").size());
   for (const char* form : {"CALENDAR.ANS", "CALENDAR.AVT"}) {
     SCOPED_TRACE(form);
     const Rendered r = render_file(form, std::string(form) == "CALENDAR.AVT");
@@ -322,7 +343,8 @@ TEST(game_screen_files, CalendarLegendShowsEachMarkInItsColour) {
     for (int row = 19; row <= SCREEN_ROWS; ++row) {
       for (int column = 13; column <= SCREEN_COLUMNS; ++column) {
         const ScreenCell& c = r.screen.cells[row - 1][column - 1];
-        const bool alone = column == SCREEN_COLUMNS || r.screen.cells[row - 1][column].character == ' ';
+        const bool alone =
+            column == SCREEN_COLUMNS || r.screen.cells[row - 1][column].character == ' ';
         found = found || (c.character == mark.character && c.attribute == mark.attribute && alone);
       }
     }
@@ -370,20 +392,29 @@ TEST_F(game_screen_files_ans2avt, ConvertedScreensMatchTheirAnsiOriginals) {
     bool coloured_clear = false;
   };
   const Case cases[] = {
-      {"colours and absolute moves", "\x1b[0m\x1b[2J\x1b[5;10H\x1b[1;33;44mHello\x1b[0;31m there\x1b[12;70Hend"},
+      {"colours and absolute moves",
+       "\x1b[0m\x1b[2J\x1b[5;10H\x1b[1;33;44mHello\x1b[0;31m there\x1b[12;70Hend"},
       {"relative moves", "\x1b[10;10HA\x1b[3CB\x1b[2AC\x1b[4BD\x1b[5DE\x1b[99CF\x1b[99AG"},
-      {"saved position", "\x1b[3;3Hone\x1b[s\x1b[20;40Htwo\x1b[uthree\x1b" "7\x1b[1;1H\x1b" "8four"},
-      {"erase to end of line on a colour", "\x1b[44m\x1b[6;20Habc\x1b[K\x1b[7;1Hxyz\x1b[7;2H\x1b[1K"},
+      {"saved position",
+       "\x1b[3;3Hone\x1b[s\x1b[20;40Htwo\x1b[uthree\x1b"
+       "7\x1b[1;1H\x1b"
+       "8four"},
+      {"erase to end of line on a colour",
+       "\x1b[44m\x1b[6;20Habc\x1b[K\x1b[7;1Hxyz\x1b[7;2H\x1b[1K"},
       {"erase a whole line", "\x1b[8;1Hfull line of text\x1b[8;5H\x1b[2Kz"},
-      {"erase below and above", "\x1b[3;1Haaaa\x1b[10;1Hbbbb\x1b[20;1Hcccc\x1b[10;3H\x1b[42m\x1b[0J"
-                                "\x1b[15;1Hdddd\x1b[5;1Heeee\x1b[15;2H\x1b[1J"},
+      {"erase below and above",
+       "\x1b[3;1Haaaa\x1b[10;1Hbbbb\x1b[20;1Hcccc\x1b[10;3H\x1b[42m\x1b[0J"
+       "\x1b[15;1Hdddd\x1b[5;1Heeee\x1b[15;2H\x1b[1J"},
       {"a clear on a colour", "\x1b[1;37;41m\x1b[2Jred page\x1b[25;1Hbottom", true},
       {"a form feed clears too", "junk\x1b[44m\x0c\x1b[3;3Hblue", true},
       {"blinking text", "\x1b[5;1;36mflash\x1b[25msteady\x1b[0mplain"},
-      {"runs longer than one repeat", "\x1b[2;1H" + std::string(300, '\xc4') + "\x1b[12;1H" + std::string(3, 'x')},
+      {"runs longer than one repeat",
+       "\x1b[2;1H" + std::string(300, '\xc4') + "\x1b[12;1H" + std::string(3, 'x')},
       {"the AVATAR command bytes as glyphs", "\x1b[4;4H\x16\x19\x19\x16 arrows"},
       {"line ends and wrapping", "line one\r\nline two\r\n\x1b[3;75H0123456789wrapped\r\n\ttab\bx"},
-      {"a SAUCE record after the end", "\x1b[2;2Hshown\x1a" "SAUCE00 not shown"},
+      {"a SAUCE record after the end",
+       "\x1b[2;2Hshown\x1a"
+       "SAUCE00 not shown"},
       {"private sequences are skipped", "\x1b[?7h\x1b[=5h\x1b[2;2Hok\x1b[1;2;3;4;5;6q"},
       {"a control inside a sequence acts and the sequence goes on",
        "\x1b[5;10Hab\x1b[12\r;20Hcd\x1b[3\x03;4He\x1b[1\b;33mf"},

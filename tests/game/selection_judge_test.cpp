@@ -1,5 +1,7 @@
 // The rule for one more pick, judged on a board and a selection of its own:
 // what it comes to, and that judging leaves both as they were.
+#include "game/play/selection_judge.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "game/play/card_value.h"
-#include "game/play/selection_judge.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ SelectionState picked_of(const DealState& board, const std::vector<int>& positio
 }
 
 constexpr const char* SETS = "Tens, Jacks, Queens, and Kings MUST be Selected in Sets of Four!";
-constexpr const char* FIFTEEN = "Cards Other than Tens, Jacks, Queens, and Kings MUST Total 15 points!";
+constexpr const char* FIFTEEN =
+    "Cards Other than Tens, Jacks, Queens, and Kings MUST Total 15 points!";
 
 struct JudgeCase {
   const char* what;
@@ -47,19 +49,60 @@ struct JudgeCase {
 };
 
 const JudgeCase kCases[] = {
-    {"an empty position", {"7\x03", ""}, {}, 2, Verdict::Refused, "No Card in That Position!", 0, 0},
-    {"a card picked before", {"7\x03", "5\x04"}, {1}, 1, Verdict::Refused,
-     "That Card has ALREADY been picked.  Remember to use <T>hrow Away to Start Over!", 0, 0},
+    {"an empty position",
+     {"7\x03", ""},
+     {},
+     2,
+     Verdict::Refused,
+     "No Card in That Position!",
+     0,
+     0},
+    {"a card picked before",
+     {"7\x03", "5\x04"},
+     {1},
+     1,
+     Verdict::Refused,
+     "That Card has ALREADY been picked.  Remember to use <T>hrow Away to Start Over!",
+     0,
+     0},
     {"two cards make 15", {"7\x03", "8\x04"}, {1}, 2, Verdict::Removed, nullptr, 30, 0},
-    {"three cards make 15", {"A\x03", "9\x05", "5\x06"}, {1, 2}, 3, Verdict::Removed, nullptr, 45, 0},
+    {"three cards make 15",
+     {"A\x03", "9\x05", "5\x06"},
+     {1, 2},
+     3,
+     Verdict::Removed,
+     nullptr,
+     45,
+     0},
     {"one small card waits", {"5\x03"}, {}, 1, Verdict::Pending, nullptr, 0, 5},
     {"small cards under 15 wait", {"2\x03", "4\x05"}, {1}, 2, Verdict::Pending, nullptr, 0, 6},
     {"small cards over 15", {"9\x03", "8\x05"}, {1}, 2, Verdict::Rejected, FIFTEEN, 0, 0},
     {"a king among small cards", {"9\x03", "K\x05"}, {1}, 2, Verdict::Rejected, SETS, 0, 0},
     {"a ten with a jack", {"10\x03", "J\x05"}, {1}, 2, Verdict::Rejected, SETS, 0, 0},
-    {"three queens wait", {"Q\x03", "Q\x04", "Q\x05"}, {1, 2}, 3, Verdict::Pending, nullptr, 0, 120},
-    {"the fourth king", {"K\x03", "K\x04", "K\x05", "K\x06"}, {1, 2, 3}, 4, Verdict::Removed, nullptr, 30, 0},
-    {"four tens", {"10\x03", "10\x04", "10\x05", "10\x06"}, {1, 2, 3}, 4, Verdict::Removed, nullptr, 30, 0},
+    {"three queens wait",
+     {"Q\x03", "Q\x04", "Q\x05"},
+     {1, 2},
+     3,
+     Verdict::Pending,
+     nullptr,
+     0,
+     120},
+    {"the fourth king",
+     {"K\x03", "K\x04", "K\x05", "K\x06"},
+     {1, 2, 3},
+     4,
+     Verdict::Removed,
+     nullptr,
+     30,
+     0},
+    {"four tens",
+     {"10\x03", "10\x04", "10\x05", "10\x06"},
+     {1, 2, 3},
+     4,
+     Verdict::Removed,
+     nullptr,
+     30,
+     0},
 };
 
 TEST(game_selection_judge, EachPickComesToItsOutcome) {
@@ -95,8 +138,8 @@ TEST(game_selection_judge, CardTextsHaveTheirSelectionValues) {
   const struct {
     const char* text;
     int value;
-  } values[] = {{"A\x03", 1}, {"2\x04", 2}, {"9\x05", 9}, {"10\x06", 20}, {"J\x03", 30},
-                {"Q\x04", 40}, {"K\x05", 50}, {"", 0}};
+  } values[] = {{"A\x03", 1},  {"2\x04", 2},  {"9\x05", 9},  {"10\x06", 20},
+                {"J\x03", 30}, {"Q\x04", 40}, {"K\x05", 50}, {"", 0}};
   for (const auto& v : values) {
     CardText text{};
     std::memcpy(text, v.text, std::strlen(v.text));

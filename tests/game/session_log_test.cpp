@@ -239,9 +239,9 @@ struct PageCase {
   std::vector<std::string> page_lines;
 };
 
-const std::vector<std::string> kUnanswered = {
-    "SysOp Page Unanswered.", "***** Start of Reason for Page *****.", "need help.",
-    "****** End of Reason for Page ******."};
+const std::vector<std::string> kUnanswered = {"SysOp Page Unanswered.",
+                                              "***** Start of Reason for Page *****.", "need help.",
+                                              "****** End of Reason for Page ******."};
 
 TEST(game_session_log_page, OnlyAPageWithAReasonThatNobodyAnsweredIsLogged) {
   const PageCase cases[] = {
@@ -328,7 +328,10 @@ const WayOutCase kWaysOut[] = {
 
 void script_way_out(DoorSessionTest& run, WayOut way) {
   switch (way) {
-    case WayOut::Quit: run.keys(1000, " "); run.keys(1000, "Q"); break;
+    case WayOut::Quit:
+      run.keys(1000, " ");
+      run.keys(1000, "Q");
+      break;
     case WayOut::LogOff:
       run.config = "ALLOWLOGOFF YES\n";
       run.keys(1000, " ");
@@ -337,13 +340,19 @@ void script_way_out(DoorSessionTest& run, WayOut way) {
     case WayOut::MissingMain:  // MAIN.ASC goes once the session runs (below)
       run.keys(1000, " ");
       break;
-    case WayOut::CarrierLost: run.keys(1000, " "); break;
+    case WayOut::CarrierLost:
+      run.keys(1000, " ");
+      break;
     case WayOut::TimeUp:
       run.door.session.minutes_left = 1;
       run.door.line.set_hangup_when_done(false);
       break;
-    case WayOut::Inactivity: run.door.line.set_hangup_when_done(false); break;
-    case WayOut::Signal: install_door_signal_handlers(); break;
+    case WayOut::Inactivity:
+      run.door.line.set_hangup_when_done(false);
+      break;
+    case WayOut::Signal:
+      install_door_signal_handlers();
+      break;
   }
 }
 

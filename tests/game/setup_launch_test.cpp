@@ -48,7 +48,8 @@ TEST(SetupLaunch, VersionLines) {
     DoorProcess run;
     ASSERT_TRUE(run.start_on_pty(BIN + program, {"--version"}, dir.path()));
     EXPECT_EQ(run.wait_exit(5000), 0);
-    const std::string line = std::string(program) + " " + version + " linux-" + build_architecture();
+    const std::string line =
+        std::string(program) + " " + version + " linux-" + build_architecture();
     EXPECT_EQ(run.seen(), line + "\r\n");
   }
 }

@@ -49,8 +49,9 @@ TEST_F(game_startup, CallerWhoAnswersNoLeavesWithErrorlevelZeroAndNoRecord) {
   keys(1000, "n");
   keys(1000, "k");
   EXPECT_EQ(run_session(), 0);
-  EXPECT_NE(door.sent().find("\r\nSorry, try later when you have ANSI capability!\r\nPress a key..."),
-            std::string::npos);
+  EXPECT_NE(
+      door.sent().find("\r\nSorry, try later when you have ANSI capability!\r\nPress a key..."),
+      std::string::npos);
   EXPECT_EQ(times_sent("OPENING SCREEN"), 0);
   EXPECT_FALSE(door.file_exists("MORVANTE.DAT"));
   const auto log = lines_of("DOOR.LOG");
@@ -72,7 +73,8 @@ TEST_F(game_startup, MissingConfigurationFileEndsWithTheKitsMessageBeforeAnyLog)
   EXPECT_EQ(run_session(), 0);
   EXPECT_EQ(door.console,
             "Morvante Solitaire Card Game v1.00: Unable to access configuration file.\n"
-            "Looked for " + (door.dir() / "MORVANTE.CFG").string() + " (the names in any case).\n");
+            "Looked for " +
+                (door.dir() / "MORVANTE.CFG").string() + " (the names in any case).\n");
   EXPECT_FALSE(door.file_exists("MORVANTE.1"));
   EXPECT_FALSE(door.file_exists("DOOR.LOG"));
   EXPECT_TRUE(door.sent().empty());
@@ -157,8 +159,7 @@ TEST_F(game_startup, TheInactivityWarningComesThirtySecondsBeforeTheTimeout) {
   EXPECT_EQ(run_session(), 4);
   const std::string warning = "WARNING: You have 30 seconds to hit a key!";
   const std::string timeout = "Inactivity Timeout, please call back when you have more time!";
-  const ScreenMoment* warned =
-      screen.find_sleep(2000, 22, 40 - int(warning.size()) / 2, warning);
+  const ScreenMoment* warned = screen.find_sleep(2000, 22, 40 - int(warning.size()) / 2, warning);
   const ScreenMoment* ended = screen.find_sleep(2000, 22, 40 - int(timeout.size()) / 2, timeout);
   ASSERT_NE(warned, nullptr);
   ASSERT_NE(ended, nullptr);

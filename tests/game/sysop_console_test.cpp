@@ -2,14 +2,14 @@
 // the caller on a socket pair, the console (morvante --sysop) on a pty of its
 // own, as a sysop would start it from the door directory. What each side's
 // terminal shows is read back through an independent terminal emulator.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,7 +28,9 @@ const std::string program = std::string(MORVANTE_BINARY_DIR) + "/bin/morvante";
 constexpr int START_MS = 10000;
 constexpr int CONSOLE_ROWS = 26;
 constexpr char UP[] = "\x1b[A";
-constexpr char ALT_C[] = "\x1b" "c";
+constexpr char ALT_C[] =
+    "\x1b"
+    "c";
 constexpr char NEVER[] = "\x01-never-sent-\x01";
 constexpr uint8_t USER_COLOUR = 0x0E;   // ChatUserColour yellow in the test configuration
 constexpr uint8_t SYSOP_COLOUR = 0x0B;  // ChatSysopColour bright cyan
@@ -107,11 +109,13 @@ class SysopConsole : public ::testing::Test {
  protected:
   void SetUp() override {
     copy_screens(dir_);
-    std::string config = "SystemName Console Test BBS\r\nInactivityTimeout 120\r\n"
-                         "ChatUserColour yellow bright\r\nChatSysopColour bright cyan\r\n"
-                         "PageDuration 3\r\nDoorDir " + dir_.path() + "\r\n";
-    for (const char* day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-                            "Saturday"})
+    std::string config =
+        "SystemName Console Test BBS\r\nInactivityTimeout 120\r\n"
+        "ChatUserColour yellow bright\r\nChatSysopColour bright cyan\r\n"
+        "PageDuration 3\r\nDoorDir " +
+        dir_.path() + "\r\n";
+    for (const char* day :
+         {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
       config += std::string(day) + "PagingHours 00:00 23:59\r\n";
     dir_.write("MORVANTE.CFG", config);
     dir_.write("door32.sys",
@@ -131,8 +135,8 @@ class SysopConsole : public ::testing::Test {
   void attach() { attach(console_); }
   void attach(DoorProcess& console) {
     ASSERT_TRUE(fs::exists(socket_path()));
-    ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "2", "--utf8"}, dir_.path(),
-                                     CONSOLE_ROWS));
+    ASSERT_TRUE(
+        console.start_on_pty(program, {"--sysop", "2", "--utf8"}, dir_.path(), CONSOLE_ROWS));
     ASSERT_TRUE(console.wait_for("Node 2", 5000)) << console.seen();
     settle(console);
   }
@@ -414,7 +418,10 @@ TEST_F(SysopConsole, TheSysopsExitsEndTheDoorWithTheirErrorlevels) {
   } cases[] = {
       {"hang up", "\x1bh", 2, nullptr},
       {"lock out", "\x1bl", 2, "User was locked out by the SysOp."},
-      {"back to the BBS", "\x1b" "b", 5, nullptr},
+      {"back to the BBS",
+       "\x1b"
+       "b",
+       5, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -500,7 +507,10 @@ TEST_F(SysopConsole, OnA25RowTerminalTheStatusLineLiesOverRow25) {
 TEST_F(SysopConsole, AScriptCanSendTheSysopsKeysThroughAPipe) {
   start_door();
   // Keys that run out leave the console watching until the door ends.
-  const PipedConsole script = run_piped_console(dir_.path(), "\x1b" "b", -1);
+  const PipedConsole script = run_piped_console(dir_.path(),
+                                                "\x1b"
+                                                "b",
+                                                -1);
   EXPECT_EQ(door_.wait_exit(8000), 5);
   EXPECT_EQ(script.exit_code, 0) << script.output;
   EXPECT_NE(script.output.find("errorlevel 5"), std::string::npos) << script.output;
@@ -585,7 +595,8 @@ TEST_F(SysopConsole, WithSeveralNodesPlayingTheConsoleAsksWhichToWatch) {
              "2\r\n5\r\n19200\r\nConsole Test BBS\r\n8\r\nOther Caller\r\nOther\r\n"
              "50\r\n30\r\n1\r\n3\r\n");
   DoorProcess third;
-  ASSERT_TRUE(third.start_with_socket(program, {"-d", dir_.file("node3/door32.sys")}, dir_.path(), 5));
+  ASSERT_TRUE(
+      third.start_with_socket(program, {"-d", dir_.file("node3/door32.sys")}, dir_.path(), 5));
   ASSERT_TRUE(third.wait_for("Press any key", START_MS)) << third.seen();
   third.send(" ");
   ASSERT_TRUE(third.wait_for("Main Menu", 5000));
@@ -688,7 +699,9 @@ TEST_F(SysopConsoleLocal, TheSysopsKeysAndTheStatusLineBelowThe25) {
   hidden.feed(door.seen());
   EXPECT_EQ(hidden.row_text(26), std::string(80, ' '));
   door.send("\x1bOP");  // F1
-  door.send("\x1b" "b");  // Alt-B: back to the BBS
+  door.send(
+      "\x1b"
+      "b");  // Alt-B: back to the BBS
   EXPECT_EQ(door.wait_exit(8000), 5);
 }
 
@@ -704,7 +717,8 @@ TEST_F(SysopConsoleLocal, OnA25RowTerminalF1ShowsTheStatusOverRow25AndF10GivesIt
   door.wait_for(NEVER, 600);
   BbsTerminal shown(BbsTerminal::Mode::Utf8Vt, 25);
   shown.feed(door.seen());
-  EXPECT_NE(shown.row_text(25).find("Local Sysop  Node 3"), std::string::npos) << shown.row_text(25);
+  EXPECT_NE(shown.row_text(25).find("Local Sysop  Node 3"), std::string::npos)
+      << shown.row_text(25);
   EXPECT_EQ(shown.row_text(24), plain.row_text(24));
   door.send("\x1b[21~");  // F10
   door.wait_for(NEVER, 600);

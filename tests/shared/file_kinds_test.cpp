@@ -1,6 +1,8 @@
 // Every sharing-mode open and stream open refuses what is not a regular
 // file (a FIFO, a directory, a device) at once, never waiting on it, with
 // the error that says so; a regular file behind a link still opens.
+#include "tests/support/file_kinds.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 
 #include "shared/file_sharing.h"
 #include "tests/support/child_process.h"
-#include "tests/support/file_kinds.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -56,7 +57,8 @@ TEST(FileKinds, EveryOpenRefusesAFileThatIsNotRegularWithoutWaiting) {
     }
     remove_file_of_kind(path);
   }
-  EXPECT_STREQ(share_error_text(NOT_A_REGULAR_FILE), "not a regular file (a directory, FIFO or device)");
+  EXPECT_STREQ(share_error_text(NOT_A_REGULAR_FILE),
+               "not a regular file (a directory, FIFO or device)");
 }
 
 TEST(FileKinds, ARegularFileBehindALinkOpensAndReadsWhole) {

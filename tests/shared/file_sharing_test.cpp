@@ -36,10 +36,14 @@ ShareStatus try_open(const std::string& path, ShareAccess access) {
 
 const char* name_of(ShareAccess access) {
   switch (access) {
-    case ShareAccess::SharedUpdate: return "SharedUpdate";
-    case ShareAccess::ExclusiveUpdate: return "ExclusiveUpdate";
-    case ShareAccess::ExclusiveRead: return "ExclusiveRead";
-    case ShareAccess::SharedRead: return "SharedRead";
+    case ShareAccess::SharedUpdate:
+      return "SharedUpdate";
+    case ShareAccess::ExclusiveUpdate:
+      return "ExclusiveUpdate";
+    case ShareAccess::ExclusiveRead:
+      return "ExclusiveRead";
+    case ShareAccess::SharedRead:
+      return "SharedRead";
   }
   return "?";
 }

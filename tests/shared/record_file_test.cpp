@@ -41,7 +41,9 @@ TEST_F(RecordFileTest, SlotsAreWholeRecordsAndATrailingPartIsNone) {
   const struct {
     const char* what;
     size_t tail;  // bytes after two whole records
-  } cases[] = {{"two whole records", 0}, {"and one byte", 1}, {"and all but one byte", PLAYER_RECORD_SIZE - 1}};
+  } cases[] = {{"two whole records", 0},
+               {"and one byte", 1},
+               {"and all but one byte", PLAYER_RECORD_SIZE - 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const SharedFile file =
@@ -57,13 +59,15 @@ TEST_F(RecordFileTest, SlotsAreWholeRecordsAndATrailingPartIsNone) {
 }
 
 TEST_F(RecordFileTest, AWrittenSlotReadsBackAndLeavesTheOthersAlone) {
-  const SharedFile file = open_with(bytes_of(record_named("First", 10)) + bytes_of(record_named("Second", 20)));
+  const SharedFile file =
+      open_with(bytes_of(record_named("First", 10)) + bytes_of(record_named("Second", 20)));
   ASSERT_TRUE(write_record_at(file, 0, record_named("Changed", 99)));
   ASSERT_TRUE(write_record_at(file, 2, record_named("Third", 30)));
   EXPECT_EQ(record_count(file), 3u);
   const std::string bytes = read_whole_file(path_);
   EXPECT_EQ(bytes.substr(0, PLAYER_RECORD_SIZE), bytes_of(record_named("Changed", 99)));
-  EXPECT_EQ(bytes.substr(PLAYER_RECORD_SIZE, PLAYER_RECORD_SIZE), bytes_of(record_named("Second", 20)));
+  EXPECT_EQ(bytes.substr(PLAYER_RECORD_SIZE, PLAYER_RECORD_SIZE),
+            bytes_of(record_named("Second", 20)));
   EXPECT_EQ(bytes.substr(2 * PLAYER_RECORD_SIZE), bytes_of(record_named("Third", 30)));
 }
 

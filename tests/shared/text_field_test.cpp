@@ -61,7 +61,7 @@ TEST(TextField, SameTextIgnoresOnlyAsciiCase) {
       {"", "A", false},
       {"\x82t\x82", "\x90T\x90", false},  // CP437 e acute and E acute are other bytes
       {"\x82t\x82", "\x82T\x82", true},
-      {"[", "{", false},                  // 0x5B and 0x7B are 32 apart but no letters
+      {"[", "{", false},  // 0x5B and 0x7B are 32 apart but no letters
       {"@", "`", false},
   };
   for (const Case& c : cases) {
@@ -77,11 +77,11 @@ TEST(TextField, SameTextWithALengthComparesThatManyCharactersWithTheWholeOther) 
     const char* other;
     bool same;
   } cases[] = {
-      {"morvante.3", 9, "MORVANTE.", true},      // a prefix
+      {"morvante.3", 9, "MORVANTE.", true},  // a prefix
       {"LogFileName DOOR.LOG", 11, "LOGFILENAME", true},
-      {"LogFileNames", 11, "LOGFILENAME", true},   // only the length counts
-      {"LogFileName", 10, "LOGFILENAME", false},   // the other goes on
-      {"LogFile", 11, "LOGFILENAME", false},       // the text ends first: never read past
+      {"LogFileNames", 11, "LOGFILENAME", true},  // only the length counts
+      {"LogFileName", 10, "LOGFILENAME", false},  // the other goes on
+      {"LogFile", 11, "LOGFILENAME", false},      // the text ends first: never read past
       {"bright", 6, "BRIGHT", true},
       {"bright", 0, "", true},
       {"bright", 0, "B", false},

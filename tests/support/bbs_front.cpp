@@ -49,10 +49,18 @@ void BbsFront::feed(std::string_view bytes) {
   for (char ch : bytes) {
     uint8_t byte = uint8_t(ch);
     switch (state_) {
-      case State::Ground: ground(byte); break;
-      case State::Escape: escape(byte); break;
-      case State::Csi: csi(byte); break;
-      case State::AvatarCommand: avatar_command(byte); break;
+      case State::Ground:
+        ground(byte);
+        break;
+      case State::Escape:
+        escape(byte);
+        break;
+      case State::Csi:
+        csi(byte);
+        break;
+      case State::AvatarCommand:
+        avatar_command(byte);
+        break;
       case State::AvatarArguments:
         avatar_bytes_[1 + avatar_count_++] = byte;
         if (avatar_count_ == avatar_need_) avatar_end();
@@ -155,13 +163,26 @@ void BbsFront::avatar_command(uint8_t byte) {
       avatar_count_ = 0;
       avatar_need_ = byte == 0x01 ? 1 : 2;
       break;
-    case 0x02: target_.write("\x1b[5m"); break;
-    case 0x03: target_.write("\x1b[A"); break;
-    case 0x04: target_.write("\x1b[B"); break;
-    case 0x05: target_.write("\x1b[D"); break;
-    case 0x06: target_.write("\x1b[C"); break;
-    case 0x07: target_.write("\x1b[K"); break;
-    default: break;
+    case 0x02:
+      target_.write("\x1b[5m");
+      break;
+    case 0x03:
+      target_.write("\x1b[A");
+      break;
+    case 0x04:
+      target_.write("\x1b[B");
+      break;
+    case 0x05:
+      target_.write("\x1b[D");
+      break;
+    case 0x06:
+      target_.write("\x1b[C");
+      break;
+    case 0x07:
+      target_.write("\x1b[K");
+      break;
+    default:
+      break;
   }
 }
 

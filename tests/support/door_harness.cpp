@@ -49,8 +49,8 @@ void DoorHarness::install_screen(const std::string& name) const {
 }
 
 void DoorHarness::install_all_screens() const {
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(MORVANTE_SOURCE_DIR) / "screens")) {
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(MORVANTE_SOURCE_DIR) / "screens")) {
     if (entry.is_regular_file()) install_screen(entry.path().filename().string());
   }
 }

@@ -15,10 +15,14 @@ enum class FileKind { Fifo, Directory, Device, LinkToFifo };
 
 inline const char* name_of(FileKind kind) {
   switch (kind) {
-    case FileKind::Fifo: return "a FIFO";
-    case FileKind::Directory: return "a directory";
-    case FileKind::Device: return "a device";
-    case FileKind::LinkToFifo: return "a link to a FIFO";
+    case FileKind::Fifo:
+      return "a FIFO";
+    case FileKind::Directory:
+      return "a directory";
+    case FileKind::Device:
+      return "a device";
+    case FileKind::LinkToFifo:
+      return "a link to a FIFO";
   }
   return "?";
 }
@@ -32,9 +36,12 @@ inline bool make_file_of_kind(const std::string& path, FileKind kind) {
   ::unlink(path.c_str());
   ::rmdir(path.c_str());
   switch (kind) {
-    case FileKind::Fifo: return mkfifo(path.c_str(), 0666) == 0;
-    case FileKind::Directory: return mkdir(path.c_str(), 0755) == 0;
-    case FileKind::Device: return symlink("/dev/null", path.c_str()) == 0;
+    case FileKind::Fifo:
+      return mkfifo(path.c_str(), 0666) == 0;
+    case FileKind::Directory:
+      return mkdir(path.c_str(), 0755) == 0;
+    case FileKind::Device:
+      return symlink("/dev/null", path.c_str()) == 0;
     case FileKind::LinkToFifo: {
       const std::string fifo = path + ".fifo";
       ::unlink(fifo.c_str());

@@ -52,7 +52,9 @@ class InjectedFileCalls {
     calls.open = [](const char* p, int f, mode_t m) {
       return due(FILE_CALL_OPEN) ? -1 : real().open(p, f, m);
     };
-    calls.lock = [](int fd, struct flock* l) { return due(FILE_CALL_LOCK) ? -1 : real().lock(fd, l); };
+    calls.lock = [](int fd, struct flock* l) {
+      return due(FILE_CALL_LOCK) ? -1 : real().lock(fd, l);
+    };
     calls.fstat = [](int fd, struct stat* s) {
       return due(FILE_CALL_FSTAT) ? -1 : real().fstat(fd, s);
     };
@@ -65,7 +67,9 @@ class InjectedFileCalls {
     calls.pwrite = [](int fd, const void* b, size_t n, off_t o) {
       return due(FILE_CALL_WRITE) ? ssize_t(-1) : real().pwrite(fd, b, n, o);
     };
-    calls.link = [](const char* a, const char* b) { return due(FILE_CALL_LINK) ? -1 : real().link(a, b); };
+    calls.link = [](const char* a, const char* b) {
+      return due(FILE_CALL_LINK) ? -1 : real().link(a, b);
+    };
     calls.rename = [](const char* a, const char* b) {
       return due(FILE_CALL_RENAME) ? -1 : real().rename(a, b);
     };

@@ -114,7 +114,8 @@ std::string screen_dump(const BbsTerminal& terminal) {
                 return TerminalCell{cell.character, cell.attribute, false};
               },
               [&screen](int r) { return shadow_row_text(screen, r); },
-              {screen.row + 1, screen.column + 1}, "shadow"};
+              {screen.row + 1, screen.column + 1},
+              "shadow"};
   return compare(terminal_side(terminal, "terminal"), shadow, compare_cursor);
 }
 

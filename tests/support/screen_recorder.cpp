@@ -31,7 +31,8 @@ class ScreenRecorder::RecordingLine final : public Connection {
     const bool ok = inner_.write_all(data, size, stall_ms);
     if (ok) {
       owner_.terminal_.feed(std::string_view(reinterpret_cast<const char*>(data), size));
-      if (owner_.on_write) owner_.on_write(std::string_view(reinterpret_cast<const char*>(data), size));
+      if (owner_.on_write)
+        owner_.on_write(std::string_view(reinterpret_cast<const char*>(data), size));
       owner_.written_since_wait_ = true;
       owner_.written_since_record_ = true;
     }

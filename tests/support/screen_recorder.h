@@ -23,8 +23,8 @@
 #include "tests/support/bbs_terminal.h"
 
 struct ScreenMoment {
-  int64_t at_ms;     // the clock when the door stood still
-  int64_t sleep_ms;  // the door_sleep's length; 0 for a wait for input
+  int64_t at_ms;                     // the clock when the door stood still
+  int64_t sleep_ms;                  // the door_sleep's length; 0 for a wait for input
   std::array<std::string, 25> rows;  // 80 CP437 bytes each, row 1 first
   TerminalPosition cursor;
   // length bytes from (row, column), 1-based.
