@@ -12,13 +12,6 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-void copy_text(char* field, size_t capacity, const char* value) {
-  size_t n = std::strlen(value);
-  if (n >= capacity) n = capacity - 1;
-  std::memcpy(field, value, n);
-  field[n] = '\0';
-}
-
 uint16_t number16(const char* value) { return uint16_t(config_first_digits(value)); }
 uint8_t colour(const char* value) { return colour_words_attribute(value); }
 
@@ -81,7 +74,7 @@ struct KitKeyword {
 
 template <size_t N>
 void text(char (&field)[N], const char* value) {
-  copy_text(field, N, value);
+  copy_text_field(field, N, value);
 }
 
 const KitKeyword KIT_KEYWORDS[] = {

@@ -11,6 +11,7 @@
 #include "doorkit/file_lookup.h"
 #include "game/records/caller_lock_file.h"
 #include "shared/score_files.h"
+#include "shared/text_field.h"
 
 namespace {
 
@@ -22,13 +23,7 @@ constexpr const char* SCREEN_NAMES[] = {"MAIN", "OPENING", "ADOPTED", "HELP", "C
 constexpr const char* SCREEN_FORMS[] = {".RIP", ".AVT", ".ANS", ".ASC"};
 
 bool same_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
+  return ascii_same_text(a.data(), a.size(), b.c_str());
 }
 
 // MORVANTE.<node>: this node's session log or another's.
