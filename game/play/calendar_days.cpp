@@ -1,3 +1,4 @@
+// The month's days as the calendar counts them: lengths, names, full and open days (calendar.h).
 #include <cstdint>
 
 #include "game/play/calendar.h"

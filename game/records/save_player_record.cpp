@@ -1,3 +1,4 @@
+// save_player_record: the caller's record and the score lists it updates, written back (records.h).
 #include "game/records/records.h"
 #include "game/records/score_updates.h"
 #include "game/records/user_data_file.h"

@@ -1,3 +1,4 @@
+// The ANSI check of the start-up: a caller without ANSI is asked to switch or leaves (start_up.h).
 #include "doorkit/door.h"
 #include "game/records/session_log.h"
 #include "game/session/start_up.h"

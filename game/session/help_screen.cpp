@@ -1,3 +1,4 @@
+// The help screen of the main menu (door_session.h).
 #include "doorkit/door.h"
 #include "game/records/session_log.h"
 #include "game/session/door_session.h"

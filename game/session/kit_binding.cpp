@@ -1,3 +1,4 @@
+// The kit settings the start-up makes: sysop keys, hooks, MORE prompt, texts (start_up.h).
 #include <cstdint>
 
 #include "doorkit/door.h"

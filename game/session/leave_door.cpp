@@ -1,3 +1,4 @@
+// Leaving the door: back to the BBS, or a log-off with hang-up (door_session.h).
 #include <cstring>
 
 #include "doorkit/door.h"

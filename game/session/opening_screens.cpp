@@ -1,3 +1,4 @@
+// The opening screens: OPENING, then ADOPTED when the sysop supplies one (door_session.h).
 #include "doorkit/door.h"
 #include "game/records/session_log.h"
 #include "game/session/door_session.h"

@@ -1,3 +1,4 @@
+// The timed pause after an opening screen: a key, or 20 s (30 s on a slow line).
 #include <cstdint>
 
 #include "doorkit/door.h"
