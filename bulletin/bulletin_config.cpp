@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bulletin/input_files.h"
+#include "shared/regular_file_stream.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ void parse_bulletin_config(FILE* in, BulletinConfig& config) {
 }
 
 bool read_bulletin_config(const char* path, BulletinConfig& config) {
-  FILE* in = open_regular_input(path);
+  FILE* in = open_regular_for_reading(path);
   if (in == nullptr) return false;
   parse_bulletin_config(in, config);
   std::fclose(in);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bulletin/input_files.h"
+#include "shared/regular_file_stream.h"
 #include "shared/score_files.h"
 #include "shared/text_field.h"
 
@@ -81,7 +81,7 @@ bool read_door_config(char* text, size_t capacity, size_t& size) {
     }
   }
   closedir(folder);
-  FILE* in = name[0] != '\0' ? open_regular_input(name) : nullptr;
+  FILE* in = name[0] != '\0' ? open_regular_for_reading(name) : nullptr;
   if (in == nullptr) return false;
   size = std::fread(text, 1, capacity, in);
   std::fclose(in);

@@ -1,6 +1,5 @@
 #include "bulletin/score_reading.h"
 
-#include "bulletin/input_files.h"
 #include "shared/record_file.h"
 #include "shared/score_line.h"
 
@@ -18,7 +17,6 @@ void make_printable(BulletinList& list) {
 
 bool read_leader(const char* name, ShareAccess access, PlayerRecord& out) {
   out = default_score_record();
-  if (!names_regular_file(name)) return false;
   const ShareOpenResult opened = share_open(name, access);
   if (opened.status != ShareStatus::Opened) return false;
   const SharedFile file(opened.fd);
@@ -29,7 +27,6 @@ bool read_leader(const char* name, ShareAccess access, PlayerRecord& out) {
 
 bool read_bulletin_list(const char* name, BulletinList& out) {
   out.count = 0;
-  if (!names_regular_file(name)) return false;
   const ShareOpenResult opened = share_open(name, ShareAccess::SharedRead);
   if (opened.status != ShareStatus::Opened) return false;
   const SharedFile file(opened.fd);

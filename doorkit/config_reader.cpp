@@ -5,7 +5,7 @@
 #include <string>
 
 #include "doorkit/file_lookup.h"
-#include "doorkit/regular_file_open.h"
+#include "shared/regular_file_stream.h"
 #include "shared/text_field.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "doorkit/kit_state.h"
-#include "doorkit/regular_file_open.h"
+#include "shared/regular_file_stream.h"
 #include "shared/text_field.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "doorkit/drop_formats.h"
 #include "doorkit/file_lookup.h"
-#include "doorkit/regular_file_open.h"
 #include "shared/file_sharing.h"
+#include "shared/regular_file_stream.h"
 #include "shared/text_field.h"
 
 namespace {

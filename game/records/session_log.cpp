@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "doorkit/door.h"
-#include "doorkit/regular_file_open.h"
 #include "game/records/log_file_guard.h"
 #include "game/records/records.h"
 #include "game/state/game_config.h"
+#include "shared/regular_file_stream.h"
 
 namespace {
 

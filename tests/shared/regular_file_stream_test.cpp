@@ -1,7 +1,7 @@
 // The kit's reads of the configuration, the drop file and the screen files,
 // and the session log's creation, refuse what is not a regular file at
 // once, never waiting on a FIFO; a regular file opens and reads as usual.
-#include "doorkit/regular_file_open.h"
+#include "shared/regular_file_stream.h"
 
 #include <gtest/gtest.h>
 

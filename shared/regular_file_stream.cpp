@@ -1,4 +1,4 @@
-#include "doorkit/regular_file_open.h"
+#include "shared/regular_file_stream.h"
 
 #include <fcntl.h>
 #include <unistd.h>

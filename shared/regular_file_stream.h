@@ -1,8 +1,8 @@
 #pragma once
-// Opening a file the door reads (configuration, drop file, screen file) or
-// its own session log only
-// when it is a regular file, and without waiting to find out: a FIFO or a
-// device in its place would hold a plain fopen for ever.
+// Streams on the files both programs read or create (configuration, drop and
+// screen files, the session log, morboard's configuration and inputs), opened
+// only when they are regular files and without waiting to find out: a FIFO
+// or a device in their place would hold a plain fopen for ever.
 #include <cstdio>
 
 // fopen(path, "rb"), or nullptr with errno set; a directory, FIFO or device
