@@ -3,24 +3,22 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "shared/door_files.h"
 #include "shared/regular_file_stream.h"
 #include "shared/score_files.h"
 #include "shared/text_field.h"
 
 namespace {
 
-constexpr const char* GAME_FILES[] = {USER_DATA_FILE,  ALL_TIME_FILE,    MONTHLY_TOP_FILE,
-                                      LAST_MONTH_FILE, SINGLE_GAME_FILE, "DOOR.LOG",
-                                      "MORVANTE.CFG"};
-constexpr const char* SCREEN_NAMES[] = {"MAIN", "OPENING", "ADOPTED", "HELP", "CALENDAR"};
-constexpr const char* SCREEN_FORMS[] = {".RIP", ".AVT", ".ANS", ".ASC"};
 constexpr const char* DOOR_CONFIG = "MORVANTE.CFG";
+// Besides the game's data files: the BBS log the door appends to by default,
+// and the door's configuration.
+constexpr const char* OTHER_GAME_FILES[] = {"DOOR.LOG", DOOR_CONFIG};
 // Enough of the door's configuration to find its LogFileName line.
 constexpr size_t DOOR_CONFIG_READ = 64 * 1024;
 
@@ -41,25 +39,6 @@ void split_path(const char* path, char (&folder)[PATH_MAX], char (&name)[GUARD_N
   const int length = slash == path ? 1 : int(slash - path);
   std::snprintf(folder, sizeof folder, "%.*s", length, path);
   copy_name(name, slash + 1);
-}
-
-bool is_session_log_name(const char* name) {
-  if (!ascii_same_text(name, 9, "MORVANTE.") || name[9] == '\0') return false;
-  for (const char* p = name + 9; *p != '\0'; ++p) {
-    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-  }
-  return true;
-}
-
-bool is_screen_file_name(const char* name) {
-  for (const char* base : SCREEN_NAMES) {
-    const size_t length = std::strlen(base);
-    if (!ascii_same_text(name, length, base)) continue;
-    for (const char* form : SCREEN_FORMS) {
-      if (ascii_same_text(name + length, form)) return true;
-    }
-  }
-  return false;
 }
 
 struct Guard {
@@ -175,8 +154,11 @@ bool same_file(const FileIdentity& a, const FileIdentity& b) {
 }
 
 bool is_game_file_name(const char* name) {
-  for (const char* game_file : GAME_FILES) {
-    if (ascii_same_text(name, game_file)) return true;
+  for (size_t i = 0; i < GAME_DATA_FILE_COUNT; ++i) {
+    if (ascii_same_text(name, GAME_DATA_FILES[i])) return true;
+  }
+  for (const char* other : OTHER_GAME_FILES) {
+    if (ascii_same_text(name, other)) return true;
   }
   return is_session_log_name(name) || is_screen_file_name(name);
 }

@@ -9,5 +9,7 @@ constexpr const char* SINGLE_GAME_FILE = "GAMEHIGH.DAT";
 // list on: it tells a rollover started again after a crash that the list has
 // been moved already. Gone again when the rollover ends.
 constexpr const char* ROLLOVER_MARK_FILE = "MORVANTE.ROL";
+// Holds no data: a caller's visit keeps a lock on one byte of it.
+constexpr const char* CALLER_LOCK_FILE = "MORVANTE.LCK";
 constexpr int SCORE_LIST_ENTRIES = 11;  // entries kept in MORVANTE.SCR and GAMEHIGH.DAT
 constexpr int SCORE_LIST_SHOWN = 10;    // entries the readers show

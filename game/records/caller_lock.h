@@ -8,7 +8,7 @@
 // ends.
 #include <cstdint>
 
-#include "game/records/caller_lock_file.h"
+#include "shared/score_files.h"
 
 enum class CallerLock {
   Held,       // this process holds the caller's lock

@@ -2,37 +2,22 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "doorkit/door.h"
 #include "doorkit/file_lookup.h"
-#include "game/records/caller_lock_file.h"
+#include "shared/door_files.h"
 #include "shared/score_files.h"
 #include "shared/text_field.h"
 
 namespace {
 
 constexpr const char* DEFAULT_LOG_FILE = "DOOR.LOG";
-constexpr const char* DOOR_FILES[] = {USER_DATA_FILE,  ALL_TIME_FILE,    MONTHLY_TOP_FILE,
-                                      LAST_MONTH_FILE, SINGLE_GAME_FILE, ROLLOVER_MARK_FILE,
-                                      CALLER_LOCK_FILE};
-constexpr const char* SCREEN_NAMES[] = {"MAIN", "OPENING", "ADOPTED", "HELP", "CALENDAR"};
-constexpr const char* SCREEN_FORMS[] = {".RIP", ".AVT", ".ANS", ".ASC"};
 
 bool same_ignoring_case(const std::string& a, const std::string& b) {
   return ascii_same_text(a.data(), a.size(), b.c_str());
-}
-
-// MORVANTE.<node>: this node's session log or another's.
-bool is_session_log_name(const std::string& name) {
-  if (name.size() <= 9 || !same_ignoring_case(name.substr(0, 9), "MORVANTE.")) return false;
-  for (size_t i = 9; i < name.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
-  }
-  return true;
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -52,10 +37,10 @@ bool is_config_file(const std::string& log_path) {
 }
 
 bool is_screen_file(const std::string& log_path, const std::string& name) {
-  for (const char* screen : SCREEN_NAMES) {
-    for (const char* form : SCREEN_FORMS) {
+  for (size_t s = 0; s < SCREEN_NAME_COUNT; ++s) {
+    for (size_t f = 0; f < SCREEN_FORM_COUNT; ++f) {
       char file[16];
-      std::snprintf(file, sizeof file, "%s%s", screen, form);
+      std::snprintf(file, sizeof file, "%s%s", SCREEN_NAMES[s], SCREEN_FORMS[f]);
       if (same_ignoring_case(name, file)) return true;
       const std::string found = find_file_ignoring_case(door_dir(), file);
       if (!found.empty() && same_file(log_path, found)) return true;
@@ -74,8 +59,9 @@ bool is_door_file(const char* log_file_name) {
   // A name in the door's directory is compared by name too, so that a file
   // not made yet (this month's list before the first save) is caught.
   const bool in_door_dir = same_file(parent, door_dir());
-  if (in_door_dir && is_session_log_name(name)) return true;
-  for (const char* file : DOOR_FILES) {
+  if (in_door_dir && is_session_log_name(name.c_str())) return true;
+  for (size_t i = 0; i < GAME_DATA_FILE_COUNT; ++i) {
+    const char* file = GAME_DATA_FILES[i];
     if (in_door_dir && same_ignoring_case(name, file)) return true;
     if (same_file(path, door_file_path(file))) return true;
   }

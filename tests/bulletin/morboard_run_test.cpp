@@ -285,6 +285,7 @@ TEST(BulletinRun, OutputsThatAreTheGamesFilesAreRefused) {
       {"MAIN.ANS", "", "the game's file MAIN.ANS"},
       {"OPENING.ASC", "", "the game's file OPENING.ASC"},  // not there yet
       {"MORVANTE.1", "", "the game's file MORVANTE.1"},
+      {"MORVANTE.LCK", "", "the game's file MORVANTE.LCK"},  // the caller lock
       {"MORBOARD.CFG", "", "this configuration file"},
       {"sub/cfg.txt", "sym:../MORBOARD.CFG", "this configuration file"},
   };
