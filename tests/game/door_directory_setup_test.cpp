@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doorkit/command_line.h"
@@ -139,17 +140,16 @@ std::vector<std::string> file_names(const std::string& dir) {
 TEST(DoorDirectorySetup, AnUnpackedDownloadInUseGivesOnlyTheShippedFiles) {
   ScratchDir root("morvante-setup");
   lay_out_source(root, "dl/share/screens", "dl/share/samples", "dl/share/launch.sh");
-  std::vector<std::string> shipped;
+  // The release's list: every file of share/ that a door directory gets, by the
+  // name it has there, and where share/ holds it.
+  std::vector<std::pair<std::string, std::string>> shipped;
   for (const char* sub : {"dl/share/screens", "dl/share/samples", "dl/share"})
     for (const std::string& name : file_names(root.file(sub)))
-      if (name != "notes.txt") shipped.push_back(name);
+      if (name != "notes.txt") shipped.push_back({name, std::string(sub) + "/" + name});
   std::sort(shipped.begin(), shipped.end());
-  for (const std::string& name : shipped) {
-    const std::string from = fs::exists(root.file("dl/share/screens/" + name))   ? "screens/"
-                             : fs::exists(root.file("dl/share/samples/" + name)) ? "samples/"
-                                                                                 : "";
-    root.write("dl/" + name, root.read("dl/share/" + from + name));
-  }
+  // The download's own folder as a sysop leaves it: the shipped files beside
+  // the program, then edited, and what the door and morboard wrote there.
+  for (const auto& [name, from] : shipped) root.write("dl/" + name, root.read(from));
   root.write("dl/MORVANTE.CFG", "; my board\r\nDoorDir " + root.file("dl") + "\r\n");
   root.write("dl/MORBOARD.CFG", "; my bulletins\r\n");
   root.write("dl/MAIN.ANS", "my own main menu");
@@ -160,13 +160,12 @@ TEST(DoorDirectorySetup, AnUnpackedDownloadInUseGivesOnlyTheShippedFiles) {
   const std::string door = root.file("new");
   const SetupRun run = run_setup(root.file("dl"), door);
   ASSERT_EQ(run.code, SETUP_DONE) << run.err;
-  EXPECT_EQ(file_names(door), shipped);
-  for (const std::string& name : shipped) {
-    const std::string from = fs::exists(root.file("dl/share/screens/" + name))   ? "screens/"
-                             : fs::exists(root.file("dl/share/samples/" + name)) ? "samples/"
-                                                                                 : "";
-    EXPECT_EQ(read_whole_file(door + "/" + name), root.read("dl/share/" + from + name)) << name;
+  std::vector<std::string> names;
+  for (const auto& [name, from] : shipped) {
+    names.push_back(name);
+    EXPECT_EQ(read_whole_file(door + "/" + name), root.read(from)) << name;
   }
+  EXPECT_EQ(file_names(door), names);
 }
 
 // A sample that sets DoorDir would make the new folder's door keep its data in
