@@ -12,7 +12,8 @@ const char* const MORBOARD_USAGE_TEXT =
     "      --version  show the version\n"
     "Run it in the door's folder: it reads the score files there and writes the\n"
     "bulletins that CONFIG names. Exit code 0 after a complete run, 1 when the\n"
-    "configuration or a bulletin cannot be opened or written.\n";
+    "configuration or a bulletin cannot be opened or written, or when a bulletin\n"
+    "would write over one of the game's files.\n";
 
 bool answer_morboard_option(int argc, char** argv, FILE* out) {
   if (argc < 2 || argv[1] == nullptr) return false;

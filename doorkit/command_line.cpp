@@ -261,7 +261,8 @@ std::string command_line_usage(const char* program) {
   const std::string name = program && *program ? program : "morvante";
   return "Usage: " + name +
          " [options] [CONFIG]\n"
-         "  CONFIG                the configuration file\n"
+         "  CONFIG                the configuration file (default: MORVANTE.CFG in the\n"
+         "                        folder the door is started in)\n"
          "  -d, --dropfile PATH   the drop file, or the directory that holds it\n"
          "  -n, --node N          this node's number\n"
          "  -l, --local           play on this terminal, without a drop file\n"

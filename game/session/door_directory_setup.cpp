@@ -11,6 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "doorkit/config_reader.h"
+#include "doorkit/kit_config.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,17 +109,36 @@ Outcome copy_new_file(const Copy& copy, const fs::path& to, std::string& reason)
   return Outcome::Created;
 }
 
+void take_config_line(const char* keyword, const char* value, void* context) {
+  apply_kit_keyword(*static_cast<KitConfig*>(context), keyword, value);
+}
+
+// The DoorDir the sample sets, empty when it sets none: a copy with one would
+// make the new folder's door work in (and write to) that other folder.
+std::string sample_door_dir(const SetupSource& source) {
+  KitConfig config;
+  kit_config_defaults(config);
+  const std::string sample = (fs::path(source.samples) / SAMPLES[0]).string();
+  if (!read_config_file(sample.c_str(), source.samples.c_str(), take_config_line, &config))
+    return "";
+  return config.door_dir;
+}
+
 }  // namespace
 
 bool find_setup_source(const std::string& program_dir, SetupSource& source) {
   const fs::path bin(program_dir);
   const fs::path share = bin / ".." / "share" / SHARE_NAME;
+  // An unpacked download is itself a door directory the sysop edits and plays
+  // in, so its own screens and CFGs are never copied: only share/ inside it
+  // holds the files as shipped.
+  const fs::path download = bin / "share";
   const fs::path tree = bin / ".." / "..";
   const struct {
     fs::path screens, samples, launcher;
   } layouts[] = {
       {share / "screens", share / "samples", share / LAUNCHER},
-      {bin, bin, bin / LAUNCHER},
+      {download / "screens", download / "samples", download / LAUNCHER},
       {tree / "screens", tree / "docs" / "samples", tree / "packaging" / LAUNCHER},
   };
   for (const auto& layout : layouts) {
@@ -142,8 +164,17 @@ int setup_door_directory(const std::string& program_dir, const std::string& dir,
   if (!find_setup_source(program_dir, source)) {
     std::fprintf(err,
                  "morvante: the door's screens and sample MORVANTE.CFG are not installed beside "
-                 "%s (looked in ../share/%s, the program's folder and the source tree)\n",
+                 "%s (looked in ../share/%s, share/ in the program's folder and the source "
+                 "tree)\n",
                  program_dir.c_str(), SHARE_NAME);
+    return SETUP_FAILED;
+  }
+  const std::string door_dir = sample_door_dir(source);
+  if (!door_dir.empty()) {
+    std::fprintf(err,
+                 "morvante: %s/%s sets DoorDir %s, so a door directory made from it would keep "
+                 "its data there; nothing was copied\n",
+                 source.samples.c_str(), SAMPLES[0], door_dir.c_str());
     return SETUP_FAILED;
   }
   std::error_code ec;

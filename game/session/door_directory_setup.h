@@ -5,8 +5,8 @@
 #include <string>
 
 // Where the shipped screens and sample configurations are, for a program in
-// program_dir: share/morvante beside a .deb or prefix install, the program's own
-// folder for an unpacked download, the source tree for a build in build/bin.
+// program_dir: share/morvante beside a .deb or prefix install, share/ in the
+// folder of an unpacked download, the source tree for a build in build/bin.
 struct SetupSource {
   std::string screens;   // MAIN.ANS and the other screen files
   std::string samples;   // MORVANTE.CFG and MORBOARD.CFG

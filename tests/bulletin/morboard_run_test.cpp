@@ -399,7 +399,8 @@ TEST(BulletinRun, HelpAndVersionAreAnsweredNotOpened) {
     EXPECT_FALSE(file_exists(dir.file("MORBOARD.ANS"))) << c.args[0];
   }
   const std::string usage = MORBOARD_USAGE_TEXT;
-  for (const char* listed : {"CONFIG", "-h, --help", "--version", "MORBOARD.CFG"}) {
+  for (const char* listed : {"CONFIG", "-h, --help", "--version", "MORBOARD.CFG",
+                             "would write over one of the game's files"}) {
     EXPECT_NE(usage.find(listed), std::string::npos) << listed;
   }
 }

@@ -175,6 +175,10 @@ TEST(CommandLine, UsageListsEveryOption) {
                              "--utf8", "--cp437", "--stdio", "-h, --help", "--version", "CONFIG"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(command_line_usage(nullptr).rfind("Usage: morvante ", 0), 0u);
+  // The sysop reads where the door looks when the BBS's command line names none.
+  EXPECT_NE(usage.find("CONFIG                the configuration file (default: MORVANTE.CFG"),
+            std::string::npos)
+      << usage;
 }
 
 std::string source_file(const std::string& name) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doorkit/command_line.h"
@@ -66,8 +68,8 @@ TEST(DoorDirectorySetup, FindsTheFilesOfEachInstall) {
   } cases[] = {
       {".deb or prefix", "usr/games", "usr/share/morvante/screens", "usr/share/morvante/samples",
        "usr/share/morvante/launch.sh"},
-      {"unpacked download", "morvante-1.0.0", "morvante-1.0.0", "morvante-1.0.0",
-       "morvante-1.0.0/launch.sh"},
+      {"unpacked download", "morvante-1.0.0", "morvante-1.0.0/share/screens",
+       "morvante-1.0.0/share/samples", "morvante-1.0.0/share/launch.sh"},
       {"build tree", "src/build/bin", "src/screens", "src/docs/samples", ""},
   };
   for (const auto& c : cases) {
@@ -121,6 +123,77 @@ TEST(DoorDirectorySetup, KeepsWhatTheSysopAlreadyHas) {
   EXPECT_EQ(again.out.find("created "), std::string::npos) << again.out;
   EXPECT_NE(again.out.find("(0 files created)"), std::string::npos) << again.out;
   EXPECT_EQ(root.read("door/MORVANTE.CFG"), edited);
+}
+
+// The names of the regular files in dir, sorted.
+std::vector<std::string> file_names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An unpacked download is a door directory in use: its CFGs edited, morboard's
+// bulletins and the game's files beside the screens. A new folder made from it
+// gets exactly the files of share/, as shipped, and none of those.
+TEST(DoorDirectorySetup, AnUnpackedDownloadInUseGivesOnlyTheShippedFiles) {
+  ScratchDir root("morvante-setup");
+  lay_out_source(root, "dl/share/screens", "dl/share/samples", "dl/share/launch.sh");
+  // The release's list: every file of share/ that a door directory gets, by the
+  // name it has there, and where share/ holds it.
+  std::vector<std::pair<std::string, std::string>> shipped;
+  for (const char* sub : {"dl/share/screens", "dl/share/samples", "dl/share"})
+    for (const std::string& name : file_names(root.file(sub)))
+      if (name != "notes.txt") shipped.push_back({name, std::string(sub) + "/" + name});
+  std::sort(shipped.begin(), shipped.end());
+  // The download's own folder as a sysop leaves it: the shipped files beside
+  // the program, then edited, and what the door and morboard wrote there.
+  for (const auto& [name, from] : shipped) root.write("dl/" + name, root.read(from));
+  root.write("dl/MORVANTE.CFG", "; my board\r\nDoorDir " + root.file("dl") + "\r\n");
+  root.write("dl/MORBOARD.CFG", "; my bulletins\r\n");
+  root.write("dl/MAIN.ANS", "my own main menu");
+  for (const char* made : {"MORBOARD.ANS", "MORBOARD.ASC", "MORBOARD.RIP", "MORBOARD.AVT",
+                           "ADOPTED.ANS", "MORVANTE.DAT", "DOOR.LOG"})
+    root.write(std::string("dl/") + made, std::string("the sysop's ") + made);
+
+  const std::string door = root.file("new");
+  const SetupRun run = run_setup(root.file("dl"), door);
+  ASSERT_EQ(run.code, SETUP_DONE) << run.err;
+  std::vector<std::string> names;
+  for (const auto& [name, from] : shipped) {
+    names.push_back(name);
+    EXPECT_EQ(read_whole_file(door + "/" + name), root.read(from)) << name;
+  }
+  EXPECT_EQ(file_names(door), names);
+}
+
+// A sample that sets DoorDir would make the new folder's door keep its data in
+// that other folder: setup refuses it before it makes anything.
+TEST(DoorDirectorySetup, ASampleThatSetsDoorDirIsRefused) {
+  const struct {
+    const char* line;
+    bool refused;
+  } cases[] = {
+      {"DoorDir /bbs/doors/old", true},
+      {"  doordir ../old", true},
+      {";DoorDir /bbs/doors/old", false},
+      {"DoorDir", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScratchDir root("morvante-setup");
+    lay_out_source(root, "share/morvante/screens", "share/morvante/samples", "");
+    root.write("share/morvante/samples/MORVANTE.CFG",
+               std::string("; sample\r\n") + c.line + "\r\nGAMESPERDAY 10\r\n");
+    fs::create_directories(root.file("bin"));
+    const SetupRun run = run_setup(root.file("bin"), root.file("door"));
+    EXPECT_EQ(run.code, c.refused ? SETUP_FAILED : SETUP_DONE) << run.err;
+    EXPECT_EQ(fs::exists(root.file("door")), !c.refused);
+    if (c.refused) {
+      EXPECT_NE(run.err.find("sets DoorDir"), std::string::npos) << run.err;
+    }
+  }
 }
 
 TEST(DoorDirectorySetup, FailuresSayWhyAndLeaveNothingHalfDone) {
