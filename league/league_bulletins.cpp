@@ -58,14 +58,17 @@ std::string caller_line(size_t rank, const LeaguePacket& p, const EntryLine& e) 
 
 std::string board_line(size_t rank, const BoardLine& b) {
   char line[160];
-  std::snprintf(line, sizeof line, " %3zu %-40s %-14s %6lu %10llu", rank,
+  std::snprintf(line, sizeof line, " %3zu %-40s %-13s %7lu %10llu", rank,
                 shown_name(b.name, BOARD_NAME_MAX).c_str(), b.address.c_str(),
                 static_cast<unsigned long>(b.callers), static_cast<unsigned long long>(b.points));
   return line;
 }
 
 void add_callers(std::vector<Row>& rows, const LeaguePacket* p, size_t count) {
-  rows.push_back({Ink::Heading, "   #               Caller                Board             Games     Points", false});
+  char heading[160];
+  std::snprintf(heading, sizeof heading, " %3s %-35s %-16s %6s %10s", "#", "Caller", "Board",
+                "Games", "Points");
+  rows.push_back({Ink::Heading, heading, false});
   if (p == nullptr || p->entries.empty()) {
     rows.push_back({Ink::Entry, "     No scores yet.", false});
     return;
@@ -80,7 +83,10 @@ std::vector<Row> bulletin_rows(const LeagueBulletinData& d) {
   rows.push_back({Ink::Title, d.league + " - league standings for " + month_title(d.year, d.month), true});
   add_callers(rows, now, BULLETIN_CALLERS);
   rows.push_back({Ink::Title, "The best boards of " + month_title(d.year, d.month), true});
-  rows.push_back({Ink::Heading, "   #  Board                                    Address        Callers    Points", false});
+  char heading[160];
+  std::snprintf(heading, sizeof heading, " %3s %-40s %-13s %7s %10s", "#", "Board", "Address",
+                "Callers", "Points");
+  rows.push_back({Ink::Heading, heading, false});
   if (now == nullptr || now->boards.empty()) rows.push_back({Ink::Entry, "     No boards yet.", false});
   for (size_t i = 0; now != nullptr && i < now->boards.size() && i < BULLETIN_BOARDS; ++i)
     rows.push_back({Ink::Board, board_line(i + 1, now->boards[i]), false});
@@ -198,24 +204,24 @@ std::string check_league_outputs(const LeagueConfig& config, const std::string& 
       {identify_file(config_path.c_str()), "the configuration " + config_path},
       {identify_file(config.log_file.c_str()), "the log " + config.log_file}};
   std::vector<std::pair<FileIdentity, std::string>> folders = {
-      {identify_file((config.inbound + "/.").c_str()), "the inbound"},
-      {identify_file((config.state_folder + "/.").c_str()), "the state folder"}};
+      {identify_file(config.inbound.c_str()), "the inbound"},
+      {identify_file(config.state_folder.c_str()), "the state folder"}};
   if (!config.to_hub.bso && !config.to_hub.folder.empty())
-    folders.push_back({identify_file((config.to_hub.folder + "/.").c_str()), "the hub's file box"});
+    folders.push_back({identify_file(config.to_hub.folder.c_str()), "the hub's file box"});
   for (const Destination& m : config.members)
-    folders.push_back({identify_file((m.folder + "/.").c_str()), "a member's file box"});
-  const FileIdentity door = identify_file((config.door_folder + "/.").c_str());
+    folders.push_back({identify_file(m.folder.c_str()), "a member's file box"});
+  const FileIdentity door = identify_file(config.door_folder.c_str());
   for (const std::string& output : outputs) {
     if (output == "NONE") continue;
     const FileIdentity id = identify_file(output.c_str());
     for (const auto& [other, what] : kept)
       if (same_file(id, other)) return output + " is " + what;
     for (const auto& [folder, what] : folders)
-      if (folder.known && id.known && id.folder_dev == folder.folder_dev &&
-          id.folder_ino == folder.folder_ino)
+      if (folder.known && id.known && folder.exists && id.folder_dev == folder.dev &&
+          id.folder_ino == folder.ino)
         return output + " lies in " + what;
-    if (config.has_door() && door.known && id.known && id.folder_dev == door.folder_dev &&
-        id.folder_ino == door.folder_ino && is_game_file_name(id.name))
+    if (config.has_door() && door.known && id.known && door.exists && id.folder_dev == door.dev &&
+        id.folder_ino == door.ino && is_game_file_name(id.name))
       return output + " is one of the door's own files";
     kept.push_back({id, "another bulletin"});
   }

@@ -79,6 +79,8 @@ std::string read_league_config(const std::string& path, LeagueConfig& out) {
       out.state_folder = beside(path, value);
     } else if (is("INBOUND")) {
       out.inbound = beside(path, value);
+    } else if (is("UNSECUREINBOUND")) {
+      out.unsecure_inbound = beside(path, value);
     } else if (is("HUBBOX")) {
       if (!parse_destination(path, value, out.to_hub, false)) return where + "no folder";
     } else if (is("MEMBER")) {

@@ -173,6 +173,7 @@ int run_nightly_step(const LeagueConfig& config, const std::string& config_path,
   if (config.is_hub()) {
     if (config.has_door() && !take_own_board(config, state, log)) return LEAGUE_EXIT_FAILED;
     if (!take_inbound(config, state, log)) return LEAGUE_EXIT_FAILED;
+    name_unsecure_packets(config, log);
     Month now{}, last{};
     this_month(now.year, now.month);
     month_before(now.year, now.month, last.year, last.month);
@@ -181,6 +182,7 @@ int run_nightly_step(const LeagueConfig& config, const std::string& config_path,
   } else {
     if (!export_to_hub(config, state, log)) return LEAGUE_EXIT_FAILED;
     if (!take_inbound(config, state, log)) return LEAGUE_EXIT_FAILED;
+    name_unsecure_packets(config, log);
   }
   const std::string error = write_league_bulletins(config, bulletin_data(config, state));
   if (!error.empty()) {

@@ -141,3 +141,10 @@ bool take_inbound(const LeagueConfig& config, const LeagueState& state, const Le
   }
   return true;
 }
+
+void name_unsecure_packets(const LeagueConfig& config, const LeagueLog& log) {
+  if (config.unsecure_inbound.empty()) return;
+  for (const std::string& name : files_in(config.unsecure_inbound))
+    if (is_packet_name(name))
+      log.line(name + ": arrived in the non-secure inbound (a session without the password); not read");
+}

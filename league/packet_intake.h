@@ -28,3 +28,7 @@ IntakeResult judge_packet(const LeagueConfig& config, const LeagueState& state,
 // Every *.mlp file of the secure inbound, in name order. Returns false when
 // a failure (the disk, say) stopped it; whatever was taken is on disk.
 bool take_inbound(const LeagueConfig& config, const LeagueState& state, const LeagueLog& log);
+
+// Names, in the log, each packet lying in the non-secure inbound: it came in
+// a session without the board's password, so it is never read.
+void name_unsecure_packets(const LeagueConfig& config, const LeagueLog& log);
