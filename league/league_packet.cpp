@@ -1,6 +1,7 @@
 #include "league/league_packet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,12 +41,16 @@ bool unescape_name(const std::string& text, size_t max, std::string& out) {
       continue;
     }
     if (i + 2 >= text.size()) return false;
+    // Only the bytes that must be escaped, in lower-case hex: one name has
+    // one form, so what is signed is what is shown.
     const int high = hex_digit(text[i + 1]);
     const int low = hex_digit(text[i + 2]);
-    if (high < 0 || low < 0) return false;
-    const char c = char(high * 16 + low);
-    if (c == '\0') return false;
-    out += c;
+    if (high < 0 || low < 0 || std::isupper(static_cast<unsigned char>(text[i + 1])) ||
+        std::isupper(static_cast<unsigned char>(text[i + 2])))
+      return false;
+    const unsigned char c = static_cast<unsigned char>(high * 16 + low);
+    if (c == 0 || !(c < 0x20 || c == 0x7F || c == '%')) return false;
+    out += char(c);
     i += 2;
   }
   return !out.empty() && out.size() <= max;

@@ -109,6 +109,9 @@ TEST(LeaguePacket, BodyLinesOutOfTheirFormAreMalformedAtTheirLine) {
       {"name too long", replaced("Ann Smith", std::string(36, 'n')), 10},
       {"bad escape", replaced("100%25", "100%2"), 11},
       {"an escaped NUL", replaced("Ann Smith", "Ann%00"), 10},
+      // One form per name: a byte that needs no escape, or upper-case hex.
+      {"an escaped space", replaced("Ann Smith", "Ann%20Smith"), 10},
+      {"upper-case hex", replaced("Bob%1b", "Bob%1B"), 11},
       {"more entries said than sent", replaced("entries 3", "entries 4"), 13},
       {"fewer entries said than sent", replaced("entries 3", "entries 2"), 12},
       {"an entry of a board not listed", replaced("e 21:1/101 300", "e 21:1/102 300"), 12},
