@@ -43,7 +43,8 @@ std::vector<EntryLine> callers_of(int board) {
   std::vector<EntryLine> out;
   for (int i = 0; i < CALLERS; ++i)
     out.push_back({address_of(board), uint32_t((i * 7919 + board * 31) % 250000), uint32_t(i % 300),
-                   i % 20, month, 1, year, "Caller " + std::to_string(board) + "-" + std::to_string(i)});
+                   i % 20, month, 1, year,
+                   "Caller " + std::to_string(board) + "-" + std::to_string(i)});
   return out;
 }
 
@@ -105,9 +106,10 @@ int main() {
   if (!parse_league_key(KEY, key)) return 1;
   const ScratchDir scratch("morleague-bench");
   const std::string hub = scratch.file("hub");
-  std::string cfg = "LEAGUE Bench Ring\nADDRESS 21:1/100\nBOARD Board 0\nHUB 21:1/100\nKEY " + KEY +
-                    "\nDOORDIR door\nINBOUND in\nPLAINBULLETIN LEAGUE.ASC\nANSIBULLETIN LEAGUE.ANS\n"
-                    "RIPBULLETIN LEAGUE.RIP\n";
+  std::string cfg =
+      "LEAGUE Bench Ring\nADDRESS 21:1/100\nBOARD Board 0\nHUB 21:1/100\nKEY " + KEY +
+      "\nDOORDIR door\nINBOUND in\nPLAINBULLETIN LEAGUE.ASC\nANSIBULLETIN LEAGUE.ANS\n"
+      "RIPBULLETIN LEAGUE.RIP\n";
   std::filesystem::create_directories(hub + "/in");
   for (int b = 1; b < BOARDS; ++b) {
     cfg += "MEMBER " + address_of(b) + " box-" + std::to_string(b) + "\n";
@@ -134,10 +136,10 @@ int main() {
   char what[128];
   std::snprintf(what, sizeof what, "hub night, %d boards x %d callers:", BOARDS, CALLERS);
   print_figures(what, hub_times);
-  std::printf("  standings packet %zu bytes to each of %d file boxes\n",
-              std::filesystem::file_size(
-                  std::filesystem::directory_iterator(hub + "/box-1")->path()),
-              BOARDS - 1);
+  std::printf(
+      "  standings packet %zu bytes to each of %d file boxes\n",
+      std::filesystem::file_size(std::filesystem::directory_iterator(hub + "/box-1")->path()),
+      BOARDS - 1);
 
   const std::string member = scratch.file("member");
   std::filesystem::create_directories(member + "/in");
@@ -147,8 +149,8 @@ int main() {
                        "\nDOORDIR door\nINBOUND in\nHUBBOX box\nPLAINBULLETIN LEAGUE.ASC\n"
                        "ANSIBULLETIN LEAGUE.ANS\nRIPBULLETIN LEAGUE.RIP\n");
   write_month(member + "/door", 1);
-  const std::string standings = read_whole_file(
-      std::filesystem::directory_iterator(hub + "/box-1")->path().string());
+  const std::string standings =
+      read_whole_file(std::filesystem::directory_iterator(hub + "/box-1")->path().string());
   std::vector<double> member_times;
   for (int night = 0; night < NIGHTS; ++night) {
     write_whole_file(member + "/in/s.mlp", standings);
@@ -159,7 +161,8 @@ int main() {
   std::snprintf(what, sizeof what, "member night, %d callers, standings of %d boards:", CALLERS,
                 BOARDS);
   print_figures(what, member_times);
-  std::printf("  scores packet %zu bytes to the hub\n",
-              std::filesystem::file_size(std::filesystem::directory_iterator(member + "/box")->path()));
+  std::printf(
+      "  scores packet %zu bytes to the hub\n",
+      std::filesystem::file_size(std::filesystem::directory_iterator(member + "/box")->path()));
   return 0;
 }

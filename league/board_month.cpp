@@ -40,7 +40,8 @@ BoardMonth read_board_month(const std::string& folder, const std::string& addres
     }
     if (record.userName[0] == '\0') continue;
     bool again = false;
-    for (const PlayerRecord& other : seen) again = again || same_user_name(other.userName, record.userName);
+    for (const PlayerRecord& other : seen)
+      again = again || same_user_name(other.userName, record.userName);
     if (again) continue;
     seen.push_back(record);
     EntryLine e;

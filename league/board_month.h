@@ -6,7 +6,7 @@
 #include "league/league_packet.h"
 
 struct BoardMonth {
-  bool found = false;  // the door's user data file was there and read
+  bool found = false;       // the door's user data file was there and read
   int year = 0, month = 0;  // the month the file belongs to (its last write)
   std::vector<EntryLine> entries;
 };

@@ -13,9 +13,9 @@ namespace {
 
 constexpr const char* LINE_END = "\r\n";
 constexpr int BOX_COLUMNS = 76;
-constexpr const char* MONTH_NAMES[] = {"January", "February", "March",     "April",
-                                       "May",     "June",     "July",      "August",
-                                       "September", "October", "November", "December"};
+constexpr const char* MONTH_NAMES[] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
 
 enum class Ink { Frame, Title, Heading, Entry, Board, Footer };
 
@@ -80,14 +80,16 @@ void add_callers(std::vector<Row>& rows, const LeaguePacket* p, size_t count) {
 std::vector<Row> bulletin_rows(const LeagueBulletinData& d) {
   std::vector<Row> rows;
   const LeaguePacket* now = d.have_this ? &d.this_month : nullptr;
-  rows.push_back({Ink::Title, d.league + " - league standings for " + month_title(d.year, d.month), true});
+  rows.push_back(
+      {Ink::Title, d.league + " - league standings for " + month_title(d.year, d.month), true});
   add_callers(rows, now, BULLETIN_CALLERS);
   rows.push_back({Ink::Title, "The best boards of " + month_title(d.year, d.month), true});
   char heading[160];
   std::snprintf(heading, sizeof heading, " %3s %-40s %-13s %7s %10s", "#", "Board", "Address",
                 "Callers", "Points");
   rows.push_back({Ink::Heading, heading, false});
-  if (now == nullptr || now->boards.empty()) rows.push_back({Ink::Entry, "     No boards yet.", false});
+  if (now == nullptr || now->boards.empty())
+    rows.push_back({Ink::Entry, "     No boards yet.", false});
   for (size_t i = 0; now != nullptr && i < now->boards.size() && i < BULLETIN_BOARDS; ++i)
     rows.push_back({Ink::Board, board_line(i + 1, now->boards[i]), false});
   int last_year = 0, last_month = 0;
@@ -102,12 +104,18 @@ std::vector<Row> bulletin_rows(const LeagueBulletinData& d) {
 // The ANSI colour of each kind of line, in the colours of morboard's samples.
 const char* sgr(Ink ink) {
   switch (ink) {
-    case Ink::Frame: return "\x1b[0;1;34;40m";
-    case Ink::Title: return "\x1b[0;1;37;40m";
-    case Ink::Heading: return "\x1b[0;1;33;40m";
-    case Ink::Entry: return "\x1b[0;1;36;40m";
-    case Ink::Board: return "\x1b[0;1;32;40m";
-    case Ink::Footer: return "\x1b[0;37;40m";
+    case Ink::Frame:
+      return "\x1b[0;1;34;40m";
+    case Ink::Title:
+      return "\x1b[0;1;37;40m";
+    case Ink::Heading:
+      return "\x1b[0;1;33;40m";
+    case Ink::Entry:
+      return "\x1b[0;1;36;40m";
+    case Ink::Board:
+      return "\x1b[0;1;32;40m";
+    case Ink::Footer:
+      return "\x1b[0;37;40m";
   }
   return "";
 }
@@ -163,12 +171,18 @@ std::string mega(int value) {
 
 int rip_colour(Ink ink) {
   switch (ink) {
-    case Ink::Frame: return 9;
-    case Ink::Title: return 15;
-    case Ink::Heading: return 14;
-    case Ink::Entry: return 11;
-    case Ink::Board: return 10;
-    case Ink::Footer: return 7;
+    case Ink::Frame:
+      return 9;
+    case Ink::Title:
+      return 15;
+    case Ink::Heading:
+      return 14;
+    case Ink::Entry:
+      return 11;
+    case Ink::Board:
+      return 10;
+    case Ink::Footer:
+      return 7;
   }
   return 7;
 }
@@ -192,8 +206,8 @@ void write_league_rip(FILE* out, const LeagueBulletinData& data) {
     label.resize(2 * row.text.size() + 1);
     escape_rip_label(row.text.c_str(), label.data(), label.size());
     label.resize(std::strlen(label.c_str()));
-    std::fprintf(out, "!|c%02d|@%s%s%s%s", rip_colour(row.ink), mega(20).c_str(),
-                 mega(y).c_str(), label.c_str(), LINE_END);
+    std::fprintf(out, "!|c%02d|@%s%s%s%s", rip_colour(row.ink), mega(20).c_str(), mega(y).c_str(),
+                 label.c_str(), LINE_END);
     y += row.boxed ? 20 : 12;
   }
 }

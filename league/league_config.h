@@ -24,8 +24,8 @@ struct LeagueConfig {
   std::string door_folder = ".";  // "NONE": a hub without a door of its own
   std::string state_folder;
   std::string inbound;
-  std::string unsecure_inbound;  // never read; its packets are only named in the log
-  Destination to_hub;               // a member's way to the hub
+  std::string unsecure_inbound;      // never read; its packets are only named in the log
+  Destination to_hub;                // a member's way to the hub
   std::vector<Destination> members;  // the hub's members
   std::string plain_bulletin = "NONE";
   std::string ansi_bulletin = "NONE";

@@ -37,7 +37,8 @@ bool read_stored_packet(const std::string& path, const LeagueKey& key, LeaguePac
   if (!read_whole_file(path, text)) return false;
   const PacketParts parts = split_packet(text);
   int line = 0;
-  if (parts.fault != PacketFault::None || !signature_matches(parts.signed_part, parts.signature, key) ||
+  if (parts.fault != PacketFault::None ||
+      !signature_matches(parts.signed_part, parts.signature, key) ||
       parse_packet_body(parts.signed_part, out, line) != PacketFault::None)
     return false;
   if (bytes != nullptr) *bytes = std::move(text);

@@ -149,8 +149,8 @@ LeagueBulletinData bulletin_data(const LeagueConfig& config, const LeagueState& 
   this_month(data.year, data.month);
   int last_year = 0, last_month = 0;
   month_before(data.year, data.month, last_year, last_month);
-  data.have_this = read_stored_packet(state.standings(data.year, data.month), config.key,
-                                      data.this_month);
+  data.have_this =
+      read_stored_packet(state.standings(data.year, data.month), config.key, data.this_month);
   data.have_last =
       read_stored_packet(state.standings(last_year, last_month), config.key, data.last_month);
   return data;

@@ -50,7 +50,8 @@ std::string bso_flow_file(const std::string& outbound, const std::string& addres
     std::snprintf(piece, sizeof piece, ".%03x", unsigned(a.zone) & 0xFFF);
     folder += piece;
   }
-  std::snprintf(piece, sizeof piece, "%04x%04x", unsigned(a.net) & 0xFFFF, unsigned(a.node) & 0xFFFF);
+  std::snprintf(piece, sizeof piece, "%04x%04x", unsigned(a.net) & 0xFFFF,
+                unsigned(a.node) & 0xFFFF);
   if (a.point != 0) {
     char point[32];
     std::snprintf(point, sizeof point, "/%08x.flo", unsigned(a.point) & 0xFFFF);

@@ -83,7 +83,8 @@ IntakeResult judge_packet(const LeagueConfig& config, const LeagueState& state,
   const bool current = packet.year == year && packet.month == month;
   const bool last = packet.year == last_year && packet.month == last_month;
   if (!current && !last)
-    return refused("for month " + month_text(packet.year, packet.month) + ", not this month or the last");
+    return refused("for month " + month_text(packet.year, packet.month) +
+                   ", not this month or the last");
   stored_path = packet.kind == PacketKind::Scores
                     ? state.board_packet(packet.year, packet.month, packet.from)
                     : state.standings(packet.year, packet.month);
@@ -101,8 +102,9 @@ IntakeResult judge_packet(const LeagueConfig& config, const LeagueState& state,
                      " was used before for other scores");
     }
   }
-  return {Intake::Taken, "taken: " + what + ", " + std::to_string(packet.entries.size()) + " callers",
-          packet.year, packet.month};
+  return {Intake::Taken,
+          "taken: " + what + ", " + std::to_string(packet.entries.size()) + " callers", packet.year,
+          packet.month};
 }
 
 bool take_inbound(const LeagueConfig& config, const LeagueState& state, const LeagueLog& log) {
@@ -146,5 +148,6 @@ void name_unsecure_packets(const LeagueConfig& config, const LeagueLog& log) {
   if (config.unsecure_inbound.empty()) return;
   for (const std::string& name : files_in(config.unsecure_inbound))
     if (is_packet_name(name))
-      log.line(name + ": arrived in the non-secure inbound (a session without the password); not read");
+      log.line(name +
+               ": arrived in the non-secure inbound (a session without the password); not read");
 }

@@ -15,7 +15,7 @@ enum class Intake { Taken, Duplicate, Refused, Failed };
 
 struct IntakeResult {
   Intake outcome;
-  std::string text;  // the log line's words after the file name
+  std::string text;         // the log line's words after the file name
   int year = 0, month = 0;  // the month a taken packet changed
 };
 

@@ -13,8 +13,8 @@ bool board_before(const BoardLine& a, const BoardLine& b) {
          std::make_tuple(a.points, a.callers, std::cref(b.address));
 }
 
-LeaguePacket merge_standings(const std::string& league, const std::string& hub, int year,
-                             int month, const std::vector<LeaguePacket>& boards) {
+LeaguePacket merge_standings(const std::string& league, const std::string& hub, int year, int month,
+                             const std::vector<LeaguePacket>& boards) {
   LeaguePacket out;
   out.kind = PacketKind::Standings;
   out.league = league;

@@ -11,8 +11,8 @@ constexpr size_t STANDINGS_ENTRIES = 100;
 
 // A standings packet (sequence left 0) for league and month from the latest
 // scores packet of each board.
-LeaguePacket merge_standings(const std::string& league, const std::string& hub, int year,
-                             int month, const std::vector<LeaguePacket>& boards);
+LeaguePacket merge_standings(const std::string& league, const std::string& hub, int year, int month,
+                             const std::vector<LeaguePacket>& boards);
 
 // Callers in standings order: points, then wins, then fewer games, then the
 // board's address and the name's bytes, so no two entries tie.

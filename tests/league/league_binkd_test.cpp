@@ -62,7 +62,8 @@ void write_binkd_config(const Node& node, const std::vector<std::string>& node_l
 class LeagueOverBinkd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (access(BINKD, X_OK) != 0) GTEST_SKIP() << "binkd is not installed (tools/bootstrap installs it)";
+    if (access(BINKD, X_OK) != 0)
+      GTEST_SKIP() << "binkd is not installed (tools/bootstrap installs it)";
     ASSERT_TRUE(start_signatures());
     const std::string root = dir_.path();
     hub_ = {root + "/hub", HUB_ADDRESS, "-", free_port()};
@@ -76,26 +77,29 @@ class LeagueOverBinkd : public ::testing::Test {
     };
     write_binkd_config(hub_, {hub_line(m1_), hub_line(m2_)});
     for (const Node* n : {&m1_, &m2_, &stranger_}) {
-      write_binkd_config(*n, {"node " + std::string(HUB_ADDRESS) + "@fidonet 127.0.0.1:" +
-                              std::to_string(hub_.port) + " " + n->password + " - " + n->root +
-                              "/box-hub"});
+      write_binkd_config(*n, {"node " + std::string(HUB_ADDRESS) +
+                              "@fidonet 127.0.0.1:" + std::to_string(hub_.port) + " " +
+                              n->password + " - " + n->root + "/box-hub"});
       fs::create_directories(n->root + "/box-hub");
     }
     fs::create_directories(hub_.root + "/box-101");
     fs::create_directories(hub_.root + "/box-102");
 
-    for (const auto& [node, board] : {std::pair{&hub_, &hub_board_}, {&m1_, &first_}, {&m2_, &second_}})
+    for (const auto& [node, board] :
+         {std::pair{&hub_, &hub_board_}, {&m1_, &first_}, {&m2_, &second_}})
       write_door(node->root, *board);
     std::ofstream(hub_.root + "/MORLEAGUE.CFG")
         << "; the hub, which is a board too\nLEAGUE " << LEAGUE_NAME << "\nADDRESS " << HUB_ADDRESS
         << "\nBOARD " << hub_board_.name << "\nHUB " << HUB_ADDRESS << "\nKEY " << TEST_KEY
         << "\nDOORDIR door\nINBOUND in\nUNSECUREINBOUND inunsec\nMEMBER 21:1/101 box-101\n"
-        << "MEMBER 21:1/102 box-102\n" << bulletin_lines(hub_.root);
+        << "MEMBER 21:1/102 box-102\n"
+        << bulletin_lines(hub_.root);
     for (const auto& [node, board] : {std::pair{&m1_, &first_}, {&m2_, &second_}})
       std::ofstream(node->root + "/MORLEAGUE.CFG")
           << "LEAGUE " << LEAGUE_NAME << "\nADDRESS " << node->address << "\nBOARD " << board->name
           << "\nHUB " << HUB_ADDRESS << "\nKEY " << TEST_KEY
-          << "\nDOORDIR door\nINBOUND in\nHUBBOX box-hub\n" << bulletin_lines(node->root);
+          << "\nDOORDIR door\nINBOUND in\nHUBBOX box-hub\n"
+          << bulletin_lines(node->root);
 
     server_ = fork();
     if (server_ == 0) {
@@ -121,9 +125,11 @@ class LeagueOverBinkd : public ::testing::Test {
 
   // One poll of the hub by node's binkd; it ends when nothing is left to send.
   void poll(const Node& node) {
-    ASSERT_EQ(run_program(BINKD, {"-p", "-P", std::string(HUB_ADDRESS) + "@fidonet", node.root + "/binkd.cfg"},
-                          node.root, node.root + "/poll.out", std::chrono::seconds(60)),
-              0)
+    ASSERT_EQ(
+        run_program(BINKD,
+                    {"-p", "-P", std::string(HUB_ADDRESS) + "@fidonet", node.root + "/binkd.cfg"},
+                    node.root, node.root + "/poll.out", std::chrono::seconds(60)),
+        0)
         << read_whole_file(node.root + "/binkd.log");
   }
 
@@ -163,11 +169,13 @@ class LeagueOverBinkd : public ::testing::Test {
   Node hub_, m1_, m2_, stranger_;
   pid_t server_ = -1;
   Board hub_board_{HUB_ADDRESS, "Hub BBS", {{"Zed", 700, 10, 1}, {"Ann", 450, 6, 0}}};
-  Board first_{"21:1/101", "First BBS", {{"Ann", 500, 10, 1}, {"Bob", 300, 8, 0}, {"Dee", 0, 0, 0}}};
+  Board first_{
+      "21:1/101", "First BBS", {{"Ann", 500, 10, 1}, {"Bob", 300, 8, 0}, {"Dee", 0, 0, 0}}};
   // Ann again: the same name on another board is another caller. A name
   // with a BBS colour code and a terminal control must reach the bulletins
   // as text.
-  Board second_{"21:1/102", "Second BBS",
+  Board second_{"21:1/102",
+                "Second BBS",
                 {{"Ann", 500, 9, 1}, {"Cy", 900, 12, 2}, {"|12Eve\x1b[2J", 650, 7, 1}}};
 };
 
@@ -178,7 +186,8 @@ TEST_F(LeagueOverBinkd, MembersGetTheMergedStandingsAndBadPacketsChangeNothing) 
   poll(m1_);
   poll(m2_);
   ASSERT_EQ(names_in(hub_.root + "/in").size(), 2u) << read_whole_file(hub_.root + "/binkd.log");
-  const std::string first_packet = read_whole_file(hub_.root + "/in/" + names_in(hub_.root + "/in")[0]);
+  const std::string first_packet =
+      read_whole_file(hub_.root + "/in/" + names_in(hub_.root + "/in")[0]);
   const std::string hub_night = nightly(hub_);
   EXPECT_NE(hub_night.find("merged "), std::string::npos) << hub_night;
   EXPECT_TRUE(names_in(hub_.root + "/in").empty()) << "taken packets leave the inbound";
@@ -193,11 +202,15 @@ TEST_F(LeagueOverBinkd, MembersGetTheMergedStandingsAndBadPacketsChangeNothing) 
   EXPECT_EQ(bulletins_in(m2_.root + "/bulletins"), want);
   EXPECT_EQ(bulletins_in(hub_.root + "/bulletins"), want);
   const std::string plain = read_whole_file(m1_.root + "/bulletins/LEAGUE.ASC");
-  EXPECT_NE(plain.find("   1 Cy                                  Second BBS           12        900\r\n"),
-            std::string::npos) << plain;
-  EXPECT_NE(plain.find("   4 Ann                                 Second BBS            9        500\r\n"
-                       "   5 Ann                                 First BBS            10        500\r\n"),
-            std::string::npos) << plain;
+  EXPECT_NE(
+      plain.find("   1 Cy                                  Second BBS           12        900\r\n"),
+      std::string::npos)
+      << plain;
+  EXPECT_NE(
+      plain.find("   4 Ann                                 Second BBS            9        500\r\n"
+                 "   5 Ann                                 First BBS            10        500\r\n"),
+      std::string::npos)
+      << plain;
   EXPECT_NE(plain.find("!12Eve?[2J"), std::string::npos) << "names reach the bulletin as text";
 
   // A board off-line for a week: its nights pile up one packet per month.
@@ -236,10 +249,12 @@ TEST_F(LeagueOverBinkd, MembersGetTheMergedStandingsAndBadPacketsChangeNothing) 
       {"truncated", &m1_, cut, "refused: truncated", false},
       {"in the non-secure inbound", &stranger_, scores_packet(raised, fresh, TEST_KEY),
        "arrived in the non-secure inbound", false},
-      {"new, the first time", &m1_, scores_packet(first_, fresh, TEST_KEY), "taken: 21:1/101", false},
-      {"the same again", &m1_, scores_packet(first_, fresh, TEST_KEY), "duplicate of 21:1/101", false},
-      {"the newer of two first", &m2_, scores_packet(raised, fresh + 2, TEST_KEY), "taken: 21:1/102",
-       true},
+      {"new, the first time", &m1_, scores_packet(first_, fresh, TEST_KEY), "taken: 21:1/101",
+       false},
+      {"the same again", &m1_, scores_packet(first_, fresh, TEST_KEY), "duplicate of 21:1/101",
+       false},
+      {"the newer of two first", &m2_, scores_packet(raised, fresh + 2, TEST_KEY),
+       "taken: 21:1/102", true},
       {"then the older", &m2_, scores_packet(raised_less, fresh + 1, TEST_KEY),
        "sequence " + std::to_string(fresh + 1) + " from 21:1/102 is older than", false},
   };

@@ -1,18 +1,20 @@
 // MORLEAGUE.CFG as a sysop writes it, and what is refused in it, including
 // bulletins that would land on a file the league or the door keeps.
+#include "league/league_config.h"
+
 #include <gtest/gtest.h>
 
 #include "league/league_bulletins.h"
-#include "league/league_config.h"
 #include "tests/league/league_fixture.h"
 
 namespace {
 
 using namespace league_test;
 
-const std::string MEMBER_CONFIG = "; a member\nLEAGUE Loopback Ring\naddress 21:1/101 ; its FTN address\n"
-                                  "BOARD First BBS\nHUB 21:1/100\nKEY " + TEST_KEY +
-                                  "\nDOORDIR door\nINBOUND in\nHUBBOX BSO out\n";
+const std::string MEMBER_CONFIG =
+    "; a member\nLEAGUE Loopback Ring\naddress 21:1/101 ; its FTN address\n"
+    "BOARD First BBS\nHUB 21:1/100\nKEY " +
+    TEST_KEY + "\nDOORDIR door\nINBOUND in\nHUBBOX BSO out\n";
 
 TEST(LeagueConfig, AMemberConfigurationReadsWithItsDefaults) {
   ScratchDir dir("morleague-config");
@@ -47,7 +49,8 @@ TEST(LeagueConfig, WhatIsWrongIsNamedWithItsLine) {
       {with("HUBBOX BSO out\n", ""), "HUBBOX is missing"},
       {with("BOARD First BBS", "BORD First BBS"), "line 4: unknown keyword BORD"},
       {with("INBOUND in", "INBOUND"), "line 8: INBOUND has no value"},
-      {with("LEAGUE Loopback Ring", "LEAGUE Loopback\x01Ring"), "the league name must be plain ASCII"},
+      {with("LEAGUE Loopback Ring", "LEAGUE Loopback\x01Ring"),
+       "the league name must be plain ASCII"},
       {with("HUB 21:1/100", "HUB 21:1/101"), "a hub needs MEMBER lines"},
       {with("HUB 21:1/100", "HUB 21:1/101\nMEMBER 21:1/102 a\nMEMBER 21:1/102 b"),
        "line 7: 21:1/102 is named twice"},
@@ -63,8 +66,9 @@ TEST(LeagueConfig, WhatIsWrongIsNamedWithItsLine) {
 TEST(LeagueConfig, ABulletinOnAKeptFileIsRefused) {
   ScratchDir dir("morleague-config");
   for (const char* folder : {"door", "in", "box"}) fs::create_directories(dir.file(folder));
-  const std::string base = "LEAGUE Loopback Ring\nADDRESS 21:1/101\nBOARD First BBS\nHUB 21:1/100\nKEY " +
-                           TEST_KEY + "\nDOORDIR door\nINBOUND in\nHUBBOX box\n";
+  const std::string base =
+      "LEAGUE Loopback Ring\nADDRESS 21:1/101\nBOARD First BBS\nHUB 21:1/100\nKEY " + TEST_KEY +
+      "\nDOORDIR door\nINBOUND in\nHUBBOX box\n";
   struct Case {
     std::string lines;
     std::string refusal;  // empty: accepted
@@ -89,6 +93,29 @@ TEST(LeagueConfig, ABulletinOnAKeptFileIsRefused) {
       EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.lines << refusal;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LeagueConfig, TheShippedSampleReadsOnceItHasAKey) {
+  const std::string sample =
+      read_whole_file(std::string(MORVANTE_SOURCE_DIR) + "/docs/samples/MORLEAGUE.CFG");
+  ASSERT_FALSE(sample.empty());
+  ScratchDir dir("morleague-config");
+  LeagueConfig config;
+  EXPECT_NE(read_league_config(dir.write("MORLEAGUE.CFG", sample), config)
+                .find("the key is not 64 hex digits"),
+            std::string::npos)
+      << "the sample's key must be replaced before it works";
+  std::string keyed = sample;
+  const size_t key = keyed.find("\nKEY ") + 1;
+  keyed.replace(key, keyed.find('\n', key) - key, "KEY " + TEST_KEY);
+  ASSERT_EQ(read_league_config(dir.write("MORLEAGUE.CFG", keyed), config), "");
+  EXPECT_EQ(config.league, "Morvante Ring");
+  EXPECT_EQ(config.to_hub.folder, "/var/spool/binkd/box-hub");
+  EXPECT_EQ(config.plain_bulletin, "/bbs/text/league.asc");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ constexpr const char* TRACED =
 
 bool strace_can_trace() {
   if (access(STRACE, X_OK) != 0) return false;
-  return std::system((std::string(STRACE) + " -o /dev/null -e trace=none /bin/true >/dev/null 2>&1").c_str()) == 0;
+  return std::system((std::string(STRACE) + " -o /dev/null -e trace=none /bin/true >/dev/null 2>&1")
+                         .c_str()) == 0;
 }
 
 // The names of the traced calls, in order, from the one that opens the
@@ -33,7 +34,8 @@ std::vector<std::string> calls_of(const std::string& trace) {
   for (std::string line; std::getline(in, line);) {
     const size_t start = line.find_first_not_of("0123456789 ");
     const size_t paren = line.find('(', start);
-    if (start == std::string::npos || paren == std::string::npos || line.compare(start, 3, "+++") == 0)
+    if (start == std::string::npos || paren == std::string::npos ||
+        line.compare(start, 3, "+++") == 0)
       continue;
     if (line.find("MORLEAGUE.CFG") != std::string::npos) started = true;
     if (started) names.push_back(line.substr(start, paren - start));
@@ -75,7 +77,8 @@ class LeagueCrash : public ::testing::Test {
     int year = 0, month = 0;
     this_month(year, month);
     const std::string standings = root + "/LEAGUE/" + month_text(year, month) + "/standings.mlp";
-    out["standings"] = fs::exists(standings) ? without_sequence(read_whole_file(standings)) : "(none)";
+    out["standings"] =
+        fs::exists(standings) ? without_sequence(read_whole_file(standings)) : "(none)";
     for (const char* name : {"LEAGUE.ASC", "LEAGUE.ANS", "LEAGUE.RIP"}) {
       const std::string path = root + "/bulletins/" + name;
       out[name] = fs::exists(path) ? read_whole_file(path) : "(none)";
@@ -100,7 +103,8 @@ class LeagueCrash : public ::testing::Test {
     lay_out();
     const std::map<std::string, std::string> before = watched(root);
     const std::string trace = dir_.file("night.trace");
-    ASSERT_EQ(night(root, {"-f", "-o", trace, "-e", TRACED}), 0) << read_whole_file(root + "/out.log");
+    ASSERT_EQ(night(root, {"-f", "-o", trace, "-e", TRACED}), 0)
+        << read_whole_file(root + "/out.log");
     const std::map<std::string, std::string> after = watched(root);
     ASSERT_NE(before, after) << "the night changes the standings";
     ASSERT_TRUE(names_in(root + "/in").empty());
@@ -132,12 +136,14 @@ TEST_F(LeagueCrash, TheHubsImportAndMergeKilledAtEachFileCall) {
   const std::string pristine = dir_.file("pristine");
   const Board hub_board{HUB_ADDRESS, "Hub BBS", {{"Zed", 700, 10, 1}}};
   write_door(pristine, hub_board);
-  for (const char* folder : {"in", "box-101", "box-102", "bulletins"}) fs::create_directories(pristine + "/" + folder);
-  write_whole_file(pristine + "/MORLEAGUE.CFG",
-                   "LEAGUE " + std::string(LEAGUE_NAME) + "\nADDRESS " + HUB_ADDRESS + "\nBOARD Hub BBS\nHUB " +
-                       HUB_ADDRESS + "\nKEY " + TEST_KEY +
-                       "\nDOORDIR door\nINBOUND in\nMEMBER 21:1/101 box-101\nMEMBER 21:1/102 box-102\n" +
-                       bulletin_lines("."));
+  for (const char* folder : {"in", "box-101", "box-102", "bulletins"})
+    fs::create_directories(pristine + "/" + folder);
+  write_whole_file(
+      pristine + "/MORLEAGUE.CFG",
+      "LEAGUE " + std::string(LEAGUE_NAME) + "\nADDRESS " + HUB_ADDRESS + "\nBOARD Hub BBS\nHUB " +
+          HUB_ADDRESS + "\nKEY " + TEST_KEY +
+          "\nDOORDIR door\nINBOUND in\nMEMBER 21:1/101 box-101\nMEMBER 21:1/102 box-102\n" +
+          bulletin_lines("."));
   // Yesterday's standings, from the first member alone.
   write_whole_file(pristine + "/in/a.mlp", packet_of(first_, 10, PacketKind::Scores));
   ASSERT_EQ(night(pristine), 0) << read_whole_file(pristine + "/out.log");
@@ -152,11 +158,13 @@ TEST_F(LeagueCrash, TheHubsImportAndMergeKilledAtEachFileCall) {
 TEST_F(LeagueCrash, AMembersExportAndImportKilledAtEachFileCall) {
   const std::string pristine = dir_.file("pristine");
   write_door(pristine, first_);
-  for (const char* folder : {"in", "box-hub", "bulletins"}) fs::create_directories(pristine + "/" + folder);
-  write_whole_file(pristine + "/MORLEAGUE.CFG",
-                   "LEAGUE " + std::string(LEAGUE_NAME) + "\nADDRESS 21:1/101\nBOARD First BBS\nHUB " +
-                       HUB_ADDRESS + "\nKEY " + TEST_KEY + "\nDOORDIR door\nINBOUND in\nHUBBOX box-hub\n" +
-                       bulletin_lines("."));
+  for (const char* folder : {"in", "box-hub", "bulletins"})
+    fs::create_directories(pristine + "/" + folder);
+  write_whole_file(pristine + "/MORLEAGUE.CFG", "LEAGUE " + std::string(LEAGUE_NAME) +
+                                                    "\nADDRESS 21:1/101\nBOARD First BBS\nHUB " +
+                                                    HUB_ADDRESS + "\nKEY " + TEST_KEY +
+                                                    "\nDOORDIR door\nINBOUND in\nHUBBOX box-hub\n" +
+                                                    bulletin_lines("."));
   write_whole_file(pristine + "/in/s1.mlp", packet_of(first_, 5, PacketKind::Standings));
   ASSERT_EQ(night(pristine), 0) << read_whole_file(pristine + "/out.log");
   Board both = first_;

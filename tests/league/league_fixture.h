@@ -96,7 +96,8 @@ inline int run_program(const std::string& program, const std::vector<std::string
 inline std::vector<std::string> names_in(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ignored;
-  for (const auto& e : fs::directory_iterator(folder, ignored)) names.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(folder, ignored))
+    names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -112,8 +113,8 @@ inline LeaguePacket expected_standings(const std::vector<Board>& boards) {
     for (const Caller& c : b.callers) {
       line.points += c.points;
       const PlayerRecord r = caller_record(c);
-      p.entries.push_back({b.address, c.points, c.games, c.wins, r.visitMonth, r.visitDay,
-                           r.visitYear, c.name});
+      p.entries.push_back(
+          {b.address, c.points, c.games, c.wins, r.visitMonth, r.visitDay, r.visitYear, c.name});
     }
     p.boards.push_back(line);
   }

@@ -88,10 +88,12 @@ TEST_F(LeagueMerge, AnyOrderOfPacketsGivesTheSameStandingsByteForByte) {
       const std::string bulletin = read_whole_file(folder + "/bulletins/LEAGUE.ASC");
       const std::string ansi = read_whole_file(folder + "/bulletins/LEAGUE.ANS");
       night(config);
-      EXPECT_EQ(read_whole_file(folder + "/bulletins/LEAGUE.ASC"), bulletin) << "a second run changes nothing";
+      EXPECT_EQ(read_whole_file(folder + "/bulletins/LEAGUE.ASC"), bulletin)
+          << "a second run changes nothing";
       EXPECT_EQ(read_whole_file(folder + "/bulletins/LEAGUE.ANS"), ansi);
       if (first_bulletin.empty()) first_bulletin = bulletin;
-      EXPECT_EQ(bulletin, first_bulletin) << "order " << order[0] << order[1] << order[2] << order[3];
+      EXPECT_EQ(bulletin, first_bulletin)
+          << "order " << order[0] << order[1] << order[2] << order[3];
     }
   } while (std::next_permutation(order.begin(), order.end()));
   LeaguePacket expected = expected_standings({a_later, b_, c_});
@@ -105,7 +107,8 @@ TEST_F(LeagueMerge, TheStandingsKeepTheBestHundredAndEveryBoard) {
     p.from = "21:1/" + std::to_string(200 + b);
     p.boards.push_back({p.from, 60, 0, "Board " + std::to_string(b)});
     for (uint32_t i = 0; i < 60; ++i)
-      p.entries.push_back({p.from, i * 3 + uint32_t(b), 1, 0, 1, 1, 2027, "Caller " + std::to_string(i)});
+      p.entries.push_back(
+          {p.from, i * 3 + uint32_t(b), 1, 0, 1, 1, 2027, "Caller " + std::to_string(i)});
     boards.push_back(p);
   }
   const LeaguePacket merged = merge_standings(LEAGUE_NAME, HUB_ADDRESS, 2027, 1, boards);
@@ -116,7 +119,8 @@ TEST_F(LeagueMerge, TheStandingsKeepTheBestHundredAndEveryBoard) {
   EXPECT_EQ(merged.boards[0].address, "21:1/202");
   EXPECT_EQ(merged.boards[0].points, 60u * 2 + 3u * (59 * 60 / 2));
   std::reverse(boards.begin(), boards.end());
-  EXPECT_EQ(packet_body(merge_standings(LEAGUE_NAME, HUB_ADDRESS, 2027, 1, boards)), packet_body(merged));
+  EXPECT_EQ(packet_body(merge_standings(LEAGUE_NAME, HUB_ADDRESS, 2027, 1, boards)),
+            packet_body(merged));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // League packets as bytes: what is written reads back the same, and every
 // kind of damage is told apart before a field is trusted.
+#include "league/league_packet.h"
+
 #include <gtest/gtest.h>
 
-#include "league/league_packet.h"
-#include "league/packet_signature.h"
 #include "league/league_state.h"
+#include "league/packet_signature.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ TEST(LeaguePacket, DamagedFormsAreToldApart) {
       {"signature in upper case", body + "sig " + std::string(64, 'A') + "\n",
        PacketFault::Malformed},
       {"bytes after the signature", good + "x", PacketFault::Malformed},
-      {"a signature too long", body + "sig " + std::string(66, 'a') + "\n",
-       PacketFault::Malformed},
+      {"a signature too long", body + "sig " + std::string(66, 'a') + "\n", PacketFault::Malformed},
   };
   for (const Case& c : cases) EXPECT_EQ(split_packet(c.bytes).fault, c.fault) << c.what;
 }
