@@ -88,18 +88,17 @@ class LeagueOverBinkd : public ::testing::Test {
     for (const auto& [node, board] :
          {std::pair{&hub_, &hub_board_}, {&m1_, &first_}, {&m2_, &second_}})
       write_door(node->root, *board);
-    std::ofstream(hub_.root + "/MORLEAGUE.CFG")
-        << "; the hub, which is a board too\nLEAGUE " << LEAGUE_NAME << "\nADDRESS " << HUB_ADDRESS
-        << "\nBOARD " << hub_board_.name << "\nHUB " << HUB_ADDRESS << "\nKEY " << TEST_KEY
-        << "\nDOORDIR door\nINBOUND in\nUNSECUREINBOUND inunsec\nMEMBER 21:1/101 box-101\n"
-        << "MEMBER 21:1/102 box-102\n"
-        << bulletin_lines(hub_.root);
+    // The hub is a board too.
+    write_whole_file(hub_.root + "/MORLEAGUE.CFG",
+                     config_text(HUB_ADDRESS, hub_board_.name,
+                                 "DOORDIR door\nINBOUND in\nUNSECUREINBOUND inunsec\n"
+                                 "MEMBER 21:1/101 box-101\nMEMBER 21:1/102 box-102\n" +
+                                     bulletin_lines(hub_.root)));
     for (const auto& [node, board] : {std::pair{&m1_, &first_}, {&m2_, &second_}})
-      std::ofstream(node->root + "/MORLEAGUE.CFG")
-          << "LEAGUE " << LEAGUE_NAME << "\nADDRESS " << node->address << "\nBOARD " << board->name
-          << "\nHUB " << HUB_ADDRESS << "\nKEY " << TEST_KEY
-          << "\nDOORDIR door\nINBOUND in\nHUBBOX box-hub\n"
-          << bulletin_lines(node->root);
+      write_whole_file(
+          node->root + "/MORLEAGUE.CFG",
+          config_text(node->address, board->name,
+                      "DOORDIR door\nINBOUND in\nHUBBOX box-hub\n" + bulletin_lines(node->root)));
 
     server_ = fork();
     if (server_ == 0) {

@@ -138,12 +138,11 @@ TEST_F(LeagueCrash, TheHubsImportAndMergeKilledAtEachFileCall) {
   write_door(pristine, hub_board);
   for (const char* folder : {"in", "box-101", "box-102", "bulletins"})
     fs::create_directories(pristine + "/" + folder);
-  write_whole_file(
-      pristine + "/MORLEAGUE.CFG",
-      "LEAGUE " + std::string(LEAGUE_NAME) + "\nADDRESS " + HUB_ADDRESS + "\nBOARD Hub BBS\nHUB " +
-          HUB_ADDRESS + "\nKEY " + TEST_KEY +
-          "\nDOORDIR door\nINBOUND in\nMEMBER 21:1/101 box-101\nMEMBER 21:1/102 box-102\n" +
-          bulletin_lines("."));
+  write_whole_file(pristine + "/MORLEAGUE.CFG",
+                   config_text(HUB_ADDRESS, "Hub BBS",
+                               "DOORDIR door\nINBOUND in\nMEMBER 21:1/101 box-101\n"
+                               "MEMBER 21:1/102 box-102\n" +
+                                   bulletin_lines(".")));
   // Yesterday's standings, from the first member alone.
   write_whole_file(pristine + "/in/a.mlp", packet_of(first_, 10, PacketKind::Scores));
   ASSERT_EQ(night(pristine), 0) << read_whole_file(pristine + "/out.log");
@@ -160,11 +159,9 @@ TEST_F(LeagueCrash, AMembersExportAndImportKilledAtEachFileCall) {
   write_door(pristine, first_);
   for (const char* folder : {"in", "box-hub", "bulletins"})
     fs::create_directories(pristine + "/" + folder);
-  write_whole_file(pristine + "/MORLEAGUE.CFG", "LEAGUE " + std::string(LEAGUE_NAME) +
-                                                    "\nADDRESS 21:1/101\nBOARD First BBS\nHUB " +
-                                                    HUB_ADDRESS + "\nKEY " + TEST_KEY +
-                                                    "\nDOORDIR door\nINBOUND in\nHUBBOX box-hub\n" +
-                                                    bulletin_lines("."));
+  write_whole_file(pristine + "/MORLEAGUE.CFG",
+                   config_text("21:1/101", "First BBS",
+                               "DOORDIR door\nINBOUND in\nHUBBOX box-hub\n" + bulletin_lines(".")));
   write_whole_file(pristine + "/in/s1.mlp", packet_of(first_, 5, PacketKind::Standings));
   ASSERT_EQ(night(pristine), 0) << read_whole_file(pristine + "/out.log");
   Board both = first_;

@@ -174,6 +174,14 @@ inline void write_door(const std::string& root, const Board& board) {
   write_whole_file(root + "/door/" + USER_DATA_FILE, encode_records(records));
 }
 
+// The head of a board's MORLEAGUE.CFG: the league, the board, the hub and
+// the key; rest adds the board's folders.
+inline std::string config_text(const std::string& address, const std::string& board,
+                               const std::string& rest) {
+  return "LEAGUE " + std::string(LEAGUE_NAME) + "\nADDRESS " + address + "\nBOARD " + board +
+         "\nHUB " + HUB_ADDRESS + "\nKEY " + TEST_KEY + "\n" + rest;
+}
+
 inline std::string bulletin_lines(const std::string& root) {
   return "PLAINBULLETIN " + root + "/bulletins/LEAGUE.ASC\nANSIBULLETIN " + root +
          "/bulletins/LEAGUE.ANS\nRIPBULLETIN " + root + "/bulletins/LEAGUE.RIP\n";

@@ -38,12 +38,12 @@ class LeagueMerge : public ::testing::Test {
   std::string hub_in(const std::string& folder) const {
     for (const char* f : {"in", "box-101", "box-102", "box-103", "bulletins"})
       fs::create_directories(folder + "/" + f);
+    // A hub that runs no door.
     write_whole_file(folder + "/MORLEAGUE.CFG",
-                     "LEAGUE " + std::string(LEAGUE_NAME) + "\nADDRESS " + HUB_ADDRESS + "\nHUB " +
-                         HUB_ADDRESS + "\nKEY " + TEST_KEY +
-                         "\nDOORDIR NONE\nINBOUND in\nMEMBER 21:1/101 box-101\n"
-                         "MEMBER 21:1/102 box-102\nMEMBER 21:1/103 box-103\n" +
-                         bulletin_lines(folder));
+                     config_text(HUB_ADDRESS, "-",
+                                 "DOORDIR NONE\nINBOUND in\nMEMBER 21:1/101 box-101\n"
+                                 "MEMBER 21:1/102 box-102\nMEMBER 21:1/103 box-103\n" +
+                                     bulletin_lines(folder)));
     return folder + "/MORLEAGUE.CFG";
   }
 
