@@ -57,6 +57,9 @@ class LeagueCrash : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!strace_can_trace()) GTEST_SKIP() << "strace is missing or may not trace here";
+    // A sanitizer build's leak check cannot run under ptrace and would fail
+    // every traced run at its end; the other league tests keep it.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     ASSERT_TRUE(start_signatures());
     ASSERT_TRUE(parse_league_key(TEST_KEY, key_));
   }
