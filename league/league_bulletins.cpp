@@ -193,12 +193,12 @@ void write_league_plain(FILE* out, const LeagueBulletinData& data) { write_text(
 void write_league_ansi(FILE* out, const LeagueBulletinData& data) { write_text(out, data, true); }
 
 void write_league_rip(FILE* out, const LeagueBulletinData& data) {
-  // One screen per part, each line a text command at its own row; a title
-  // starts a new screen.
+  // One screen per part inside a frame, each line a text command at its own
+  // row; a title starts a new screen.
   int y = 0;
   for (const Row& row : bulletin_rows(data)) {
     if (row.boxed && row.ink == Ink::Title) {
-      std::fputs("!|*|c09|B0A0AHI9K", out);
+      std::fputs("!|*|c09|R0A0AHI9K", out);
       std::fputs(LINE_END, out);
       y = 20;
     }

@@ -1,5 +1,7 @@
 // morleague: the nightly step of an InterBBS league, run from the BBS's
 // event after the mailer's last poll.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -37,6 +39,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "morleague: %s\n", error.c_str());
     return LEAGUE_EXIT_FAILED;
   }
+  // The file holds the league key.
+  struct stat info;
+  if (stat(config_path.c_str(), &info) == 0 && (info.st_mode & 077) != 0)
+    std::fprintf(stderr,
+                 "morleague: %s may be read by others; it holds the league key (chmod 600)\n",
+                 config_path.c_str());
   if (!start_signatures()) {
     std::fputs("morleague: the crypto library cannot start\n", stderr);
     return LEAGUE_EXIT_FAILED;

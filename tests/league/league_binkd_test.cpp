@@ -141,6 +141,12 @@ class LeagueOverBinkd : public ::testing::Test {
     return read_whole_file(log).substr(before);
   }
 
+  static std::string this_month_text() {
+    int year = 0, month = 0;
+    this_month(year, month);
+    return month_text(year, month);
+  }
+
   std::string hub_standings() const {
     int year = 0, month = 0;
     this_month(year, month);
@@ -149,12 +155,13 @@ class LeagueOverBinkd : public ::testing::Test {
 
   // A scores packet of board from node's address, signed with key.
   std::string scores_packet(const Board& board, uint64_t sequence, const std::string& key_hex,
-                            const std::string& league = LEAGUE_NAME) const {
+                            const std::string& league = LEAGUE_NAME, int year = 0) const {
     LeaguePacket p;
     p.kind = PacketKind::Scores;
     p.league = league;
     p.from = board.address;
     this_month(p.year, p.month);
+    if (year != 0) p.year = year;
     p.sequence = sequence;
     const LeaguePacket merged = expected_standings({board});
     p.boards = merged.boards;
@@ -228,6 +235,7 @@ TEST_F(LeagueOverBinkd, MembersGetTheMergedStandingsAndBadPacketsChangeNothing) 
   cut.resize(cut.size() / 2);
   std::string unsigned_packet = scores_packet(first_, fresh, TEST_KEY);
   unsigned_packet.resize(unsigned_packet.rfind("sig "));
+  const Board stranger_board{"21:1/999", "Stranger BBS", {{"Mallory", 99999, 1, 1}}};
   Board raised = second_;
   raised.callers[1].points = 1000;
   Board raised_less = second_;
@@ -245,6 +253,11 @@ TEST_F(LeagueOverBinkd, MembersGetTheMergedStandingsAndBadPacketsChangeNothing) 
       {"for another league", &m1_, scores_packet(first_, fresh, TEST_KEY, "Other Ring"),
        "refused: for league \"Other Ring\", not \"Loopback Ring\"", false},
       {"an old packet replayed", &m1_, first_packet, "is older than", false},
+      {"for a month long past", &m1_, scores_packet(first_, fresh, TEST_KEY, LEAGUE_NAME, 1999),
+       "refused: for month 1999-" + this_month_text().substr(5) + ", not this month or the last",
+       false},
+      {"from a board that is no member", &m1_, scores_packet(stranger_board, fresh, TEST_KEY),
+       "refused: from 21:1/999, which is not a MEMBER of this hub", false},
       {"truncated", &m1_, cut, "refused: truncated", false},
       {"in the non-secure inbound", &stranger_, scores_packet(raised, fresh, TEST_KEY),
        "arrived in the non-secure inbound", false},
