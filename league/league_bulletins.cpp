@@ -206,8 +206,8 @@ void write_league_rip(FILE* out, const LeagueBulletinData& data) {
     label.resize(2 * row.text.size() + 1);
     escape_rip_label(row.text.c_str(), label.data(), label.size());
     label.resize(std::strlen(label.c_str()));
-    std::fprintf(out, "!|c%02d|@%s%s%s%s", rip_colour(row.ink), mega(20).c_str(), mega(y).c_str(),
-                 label.c_str(), LINE_END);
+    std::fprintf(out, "!|c%s|@%s%s%s%s", mega(rip_colour(row.ink)).c_str(), mega(20).c_str(),
+                 mega(y).c_str(), label.c_str(), LINE_END);
     y += row.boxed ? 20 : 12;
   }
 }
