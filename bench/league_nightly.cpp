@@ -3,6 +3,7 @@
 // merging and sending the standings to 49 file boxes, and a member sending
 // its month and taking the standings. Prints figures.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,6 +80,30 @@ std::string member_packet(int board, uint64_t sequence, const LeagueKey& key) {
   return signed_packet(p, key);
 }
 
+// The built program as the sysop's event starts it, when the build has one.
+double run_program_night(const std::string& config_path) {
+#ifdef MORVANTE_BINARY_DIR
+  const std::string program = std::string(MORVANTE_BINARY_DIR) + "/bin/morleague";
+  const double start = now_seconds();
+  std::fflush(stdout);  // or the child's freopen writes the figures again
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (freopen("/dev/null", "w", stdout) == nullptr ||
+        freopen("/dev/null", "w", stderr) == nullptr)
+      _exit(127);
+    execl(program.c_str(), program.c_str(), config_path.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double took = now_seconds() - start;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+#else
+  (void)config_path;
+  return -1;
+#endif
+}
+
 double run_night(const std::string& config_path) {
   LeagueConfig config;
   if (!read_league_config(config_path, config).empty()) return -1;
@@ -136,6 +161,20 @@ int main() {
   char what[128];
   std::snprintf(what, sizeof what, "hub night, %d boards x %d callers:", BOARDS, CALLERS);
   print_figures(what, hub_times);
+  std::vector<double> program_times;
+  for (int night = 0; night < NIGHTS; ++night) {
+    ++sequence;
+    for (int b = 1; b < BOARDS; ++b)
+      write_whole_file(hub + "/in/m" + std::to_string(b) + ".mlp", member_packet(b, sequence, key));
+    write_month(hub + "/door", night % 2);
+    const double took = run_program_night(hub + "/MORLEAGUE.CFG");
+    if (took < 0) break;
+    program_times.push_back(took);
+  }
+  if (program_times.size() == size_t(NIGHTS)) {
+    std::snprintf(what, sizeof what, "the same, as the morleague program:");
+    print_figures(what, program_times);
+  }
   std::printf(
       "  standings packet %zu bytes to each of %d file boxes\n",
       std::filesystem::file_size(std::filesystem::directory_iterator(hub + "/box-1")->path()),
