@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "league/league_bulletins.h"
+#include "league/league_config.h"
+#include "league/league_log.h"
 #include "league/league_state.h"
+#include "league/nightly_step.h"
 #include "shared/score_files.h"
 #include "shared/text_field.h"
 #include "tests/support/record_bytes.h"
@@ -91,6 +94,20 @@ inline int run_program(const std::string& program, const std::vector<std::string
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+// The nightly step of the board configured at config_path, in this process;
+// its exit code, or -1 when the configuration is refused.
+inline int night_in_process(const std::string& config_path) {
+  LeagueConfig config;
+  if (!read_league_config(config_path, config).empty()) return -1;
+  // The log's console copy is not wanted among the test's output.
+  std::FILE* saved = stdout;
+  stdout = std::fopen("/dev/null", "w");
+  const int result = run_nightly_step(config, config_path, LeagueLog(config.log_file));
+  std::fclose(stdout);
+  stdout = saved;
+  return result;
 }
 
 inline std::vector<std::string> names_in(const std::string& folder) {

@@ -4,11 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
-#include "league/league_config.h"
-#include "league/league_log.h"
-#include "league/nightly_step.h"
 #include "league/packet_signature.h"
 #include "league/standings_merge.h"
 #include "tests/league/league_fixture.h"
@@ -48,15 +44,7 @@ class LeagueMerge : public ::testing::Test {
   }
 
   void night(const std::string& config_path) const {
-    LeagueConfig config;
-    ASSERT_EQ(read_league_config(config_path, config), "");
-    // The log's console copy is not wanted among the test's output.
-    std::FILE* saved = stdout;
-    stdout = std::fopen("/dev/null", "w");
-    const int result = run_nightly_step(config, config_path, LeagueLog(config.log_file));
-    std::fclose(stdout);
-    stdout = saved;
-    ASSERT_EQ(result, LEAGUE_EXIT_DONE);
+    ASSERT_EQ(night_in_process(config_path), LEAGUE_EXIT_DONE);
   }
 
   LeagueKey key_{};
