@@ -21,6 +21,7 @@
 #include "doorkit/connections.h"
 #include "doorkit/console_frames.h"
 #include "doorkit/console_utf8.h"
+#include "doorkit/file_lookup.h"
 #include "doorkit/kit_config.h"
 #include "doorkit/node_endpoint.h"
 #include "doorkit/shell_process.h"
@@ -66,8 +67,9 @@ void take_config_line(const char* keyword, const char* value, void* context) {
   apply_kit_keyword(*static_cast<KitConfig*>(context), keyword, value);
 }
 
-// Where the doors keep their files: DoorDir of the configuration file (the
-// one named, else MORVANTE.CFG here when there is one), else this directory.
+// Where the door works, found as the door finds it: DoorDir of the
+// configuration file (the one named, else MORVANTE.CFG here when there is
+// one), else the folder of a configuration file named with one, else here.
 std::string door_directory(const CommandLine& command_line) {
   KitConfig config;
   kit_config_defaults(config);
@@ -79,7 +81,12 @@ std::string door_directory(const CommandLine& command_line) {
   }
   std::string dir = config.door_dir;
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-  return dir.empty() ? "." : dir;
+  if (!dir.empty()) return dir;
+  // Only when the file was read there, not by its bare name here.
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos || slash + 1 == file.size()) return ".";
+  const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
+  return find_file_ignoring_case(folder, file.substr(slash + 1)).empty() ? "." : folder;
 }
 
 // The node asked for, or the only door running in dir; empty when there is

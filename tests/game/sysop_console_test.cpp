@@ -589,6 +589,28 @@ TEST_F(SysopConsole, FromAnotherDirectoryTheConfigurationsDoorDirLeadsToTheDoor)
   EXPECT_EQ(lost.wait_exit(3000), 1);
 }
 
+// Without DoorDir the door works where its configuration file lies, and
+// the console looks there too.
+TEST_F(SysopConsole, FromAnotherDirectoryTheConfigurationFilesFolderLeadsToTheDoor) {
+  std::string config = dir_.read("MORVANTE.CFG");
+  config.erase(config.find("DoorDir"));
+  dir_.write("MORVANTE.CFG", config);
+  const std::string elsewhere = dir_.write("elsewhere/.keep", "");
+  const std::string from = fs::path(elsewhere).parent_path().string();
+  ASSERT_TRUE(door_.start_with_socket(
+      program, {"-d", dir_.file("door32.sys"), dir_.file("MORVANTE.CFG")}, from, 5));
+  ASSERT_TRUE(door_.wait_for("Press any key", START_MS)) << door_.seen();
+  ASSERT_TRUE(fs::exists(socket_path()));
+  ASSERT_TRUE(console_.start_on_pty(program, {"--sysop", "2", "--utf8", dir_.file("MORVANTE.CFG")},
+                                    from, CONSOLE_ROWS));
+  EXPECT_TRUE(console_.wait_for("Watched Caller  Node 2", 5000)) << console_.seen();
+  door_.send(" ");
+  ASSERT_TRUE(door_.wait_for("Main Menu", 5000)) << door_.seen();
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
+  EXPECT_EQ(console_.wait_exit(3000), 0);
+}
+
 TEST_F(SysopConsole, WithSeveralNodesPlayingTheConsoleAsksWhichToWatch) {
   start_door();
   dir_.write("node3/door32.sys",
