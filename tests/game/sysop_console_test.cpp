@@ -74,7 +74,8 @@ struct PipedConsole {
 
 // morvante --sysop 2 run in dir with its keys from a pipe (as a script
 // would), as user uid when uid is not -1; its output and exit code.
-PipedConsole run_piped_console(const std::string& dir, const std::string& keys, int uid) {
+PipedConsole run_piped_console(const std::string& dir, const std::string& keys, int uid,
+                               const std::string& binary = program) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {-1, "no pipe"};
   const pid_t pid = fork();
@@ -87,7 +88,7 @@ PipedConsole run_piped_console(const std::string& dir, const std::string& keys, 
     close(out[0]);
     if (chdir(dir.c_str()) != 0) _exit(126);
     if (uid != -1 && (setgid(gid_t(uid)) != 0 || setuid(uid_t(uid)) != 0)) _exit(126);
-    execl(program.c_str(), program.c_str(), "--sysop", "2", static_cast<char*>(nullptr));
+    execl(binary.c_str(), binary.c_str(), "--sysop", "2", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);
@@ -538,8 +539,13 @@ TEST_F(SysopConsole, AnotherUserIsRefused) {
   // the door must still refuse by the peer's credentials.
   ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
   ASSERT_EQ(chmod(socket_path().c_str(), 0666), 0);
-  // The console itself, run as nobody from the door directory.
-  const PipedConsole refused = run_piped_console(dir_.path(), "", 65534);
+  // The console itself, run as nobody from the door directory: a copy of the
+  // program there, since nobody may not reach the build's (under /root, say).
+  const std::string copy = dir_.file("morvante-console");
+  fs::copy_file(program, copy);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const PipedConsole refused = run_piped_console(dir_.path(), "", 65534, copy);
   EXPECT_EQ(refused.exit_code, 1) << refused.output;
   EXPECT_NE(refused.output.find("Refused: user id 65534 may not watch node 2"), std::string::npos)
       << refused.output;
