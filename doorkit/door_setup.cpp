@@ -164,6 +164,7 @@ void door_kit_reset() {
   kit.inactivity_warned = false;
   kit.next_minute_ms = 0;
   kit.hangup_deadline = -1;
+  kit.end_reason = nullptr;
   kit.progress = LineProgress{};
   kit.key_since_write = true;
   kit.awaiting_screen = false;

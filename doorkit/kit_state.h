@@ -25,6 +25,9 @@ struct KitState {
   bool initialised = false;
   bool exiting = false;
   bool line_dead = false;  // carrier gone: nothing more is sent
+  // Why the kit ends the door, for the session log; door_exit says it for
+  // its own errorlevels when the place that ended the door said nothing.
+  const char* end_reason = nullptr;
   bool in_service = false;
   bool console_is_caller = false;  // standard error is the remote caller's own line
   int64_t last_key_ms = 0;

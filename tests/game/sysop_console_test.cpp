@@ -415,14 +415,14 @@ TEST_F(SysopConsole, TheSysopsExitsEndTheDoorWithTheirErrorlevels) {
     const char* name;
     const char* key;
     int errorlevel;
-    const char* logged;  // nullptr: nothing of its own
+    const char* logged;  // why the visit ended, in DOOR.LOG
   } cases[] = {
-      {"hang up", "\x1bh", 2, nullptr},
+      {"hang up", "\x1bh", 2, "User was hung up on by the SysOp."},
       {"lock out", "\x1bl", 2, "User was locked out by the SysOp."},
       {"back to the BBS",
        "\x1b"
        "b",
-       5, nullptr},
+       5, "User was sent back to the BBS by the SysOp."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -440,9 +440,7 @@ TEST_F(SysopConsole, TheSysopsExitsEndTheDoorWithTheirErrorlevels) {
     EXPECT_NE(dir_.read("MORVANTE.DAT").find("Watched Caller"), std::string::npos);
     const std::string log = dir_.read("DOOR.LOG");
     EXPECT_NE(log.find("Watched Caller  Exited At"), std::string::npos) << log;
-    if (c.logged) {
-      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-    }
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(socket_path()));
   }
 }
@@ -453,13 +451,15 @@ TEST_F(SysopConsole, TheEndpointGoesWithTheDoorOnSignalsToo) {
     int signal;
     int exit_code;  // -1: any (a sanitizer build reports a crash its own way)
     const char* console_says;
+    const char* logged;  // why the visit ended; nullptr: a crash writes no log
   } cases[] = {
-      {"SIGTERM", SIGTERM, 1, "errorlevel 1"},
-      {"SIGHUP", SIGHUP, 1, "errorlevel 1"},
-      {"a crash", SIGSEGV, -1, "The door has gone"},
+      {"SIGTERM", SIGTERM, 1, "errorlevel 1", "The BBS ended the door (SIGTERM)."},
+      {"SIGHUP", SIGHUP, 1, "errorlevel 1", "User lost carrier."},
+      {"a crash", SIGSEGV, -1, "The door has gone", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::remove(dir_.file("DOOR.LOG"));
     DoorProcess door, console;
     start_door(door);
     attach(console);
@@ -472,6 +472,12 @@ TEST_F(SysopConsole, TheEndpointGoesWithTheDoorOnSignalsToo) {
     EXPECT_TRUE(console.wait_for(c.console_says, 3000)) << console.seen();
     EXPECT_EQ(console.wait_exit(3000), 0);
     EXPECT_FALSE(fs::exists(socket_path()));
+    if (c.logged) {
+      const std::string log = dir_.read("DOOR.LOG");
+      const size_t at = log.find(c.logged);
+      EXPECT_NE(at, std::string::npos) << log;
+      EXPECT_NE(log.find("Watched Caller  Exited At", at), std::string::npos) << log;
+    }
   }
 }
 
