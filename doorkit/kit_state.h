@@ -7,6 +7,7 @@
 #include "doorkit/door.h"
 #include "doorkit/key_decoder.h"
 #include "doorkit/line_progress.h"
+#include "doorkit/node_lock.h"
 #include "doorkit/screen_writer.h"
 
 struct KitState {
@@ -20,8 +21,9 @@ struct KitState {
   ScreenWriter writer;
   KeyDecoder decoder;
   KeyQueue keys;
-  std::string out;       // bytes taken from the writer, not yet sent
-  std::string door_dir;  // where the door's files are
+  std::string out;         // bytes taken from the writer, not yet sent
+  std::string door_dir;    // where the door's files are
+  NodeLockFile node_lock;  // this node, for the whole visit
   bool initialised = false;
   bool exiting = false;
   bool line_dead = false;  // carrier gone: nothing more is sent

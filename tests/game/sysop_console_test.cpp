@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "tests/support/bbs_terminal.h"
@@ -621,6 +623,80 @@ TEST_F(SysopConsole, FromAnotherDirectoryTheConfigurationFilesFolderLeadsToTheDo
   door_.send("Q");
   EXPECT_EQ(door_.wait_exit(8000), 10);
   EXPECT_EQ(console_.wait_exit(3000), 0);
+}
+
+// A second door on the node a caller plays on: a BBS caller there is sent
+// back with errorlevel 10 and one line for the sysop, and nothing of the
+// folder changes; the sysop's local door without -n plays on a free node.
+TEST_F(SysopConsole, ASecondDoorOnATakenNodeIsRefusedOrMoved) {
+  dir_.write("MORVANTE.CFG", dir_.read("MORVANTE.CFG") + "Node 2\r\n");
+  start_door();
+  auto folder = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+      if (e.is_regular_file()) files[e.path().filename().string()] = dir_.read(e.path().filename());
+    return files;
+  };
+  const auto before = folder();
+  ASSERT_EQ(before.count("MORVANTE.2"), 1u);
+
+  int caller[2], console[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, caller), 0);
+  ASSERT_EQ(pipe(console), 0);
+  DoorProcess second;
+  ASSERT_TRUE(second.start_with(program, {"-d", dir_.file("door32.sys")}, dir_.path(), console[1],
+                                caller[1], 5));
+  close(caller[1]);
+  close(console[1]);
+  second.adopt_line(caller[0]);
+  EXPECT_TRUE(second.wait_for("This node is in use by another door", 5000)) << second.seen();
+  EXPECT_EQ(second.wait_exit(8000), 10);
+  std::string said;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(console[0], buffer, sizeof buffer)) > 0) said.append(buffer, size_t(n));
+  close(console[0]);
+  EXPECT_NE(said.find("node 2 is in use by another door"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(folder(), before);
+
+  // The sysop who names the node gets that node or none.
+  DoorProcess named;
+  ASSERT_TRUE(named.start_on_pty(program, {"--local", "-n", "2"}, dir_.path()));
+  ASSERT_TRUE(named.wait_for("Your name", START_MS)) << named.seen();
+  named.send("Local Sysop\r");
+  EXPECT_TRUE(named.wait_for("node 2 is in use by another door", 5000)) << named.seen();
+  EXPECT_EQ(named.wait_exit(8000), 10);
+  EXPECT_EQ(folder(), before);
+
+  DoorProcess local;
+  ASSERT_TRUE(local.start_on_pty(program, {"--local", "--utf8"}, dir_.path()));
+  ASSERT_TRUE(local.wait_for("Your name", START_MS)) << local.seen();
+  local.send("Local Sysop\r");
+  EXPECT_TRUE(local.wait_for("Node 2 is in use by another door: playing on node 1.", 5000))
+      << local.seen();
+  ASSERT_TRUE(local.wait_for("Press any key", START_MS)) << local.seen();
+  local.send(" ");
+  ASSERT_TRUE(local.wait_for("Main Menu", 5000)) << local.seen();
+  local.send("Q");
+  EXPECT_EQ(local.wait_exit(8000), 10);
+
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
+  // Each visit is one whole block of DOOR.LOG, from its Entered to its Exited line.
+  const std::string log = dir_.read("DOOR.LOG");
+  for (const char* name : {"Local Sysop", "Watched Caller"}) {
+    const size_t entered = log.find(std::string("MORVANTE - ") + name + " Entered At");
+    const size_t exited = log.find(std::string("MORVANTE - ") + name + "  Exited At");
+    ASSERT_NE(entered, std::string::npos) << log;
+    ASSERT_NE(exited, std::string::npos) << log;
+    ASSERT_LT(entered, exited) << log;
+    const std::string block = log.substr(entered, exited - entered);
+    EXPECT_EQ(block.find("Entered At", block.find('\n')), std::string::npos) << log;
+    EXPECT_NE(block.find("\nUser is Returning to the BBS.\n"), std::string::npos) << log;
+  }
+  EXPECT_FALSE(fs::exists(dir_.file("MORVANTE.1")));
+  EXPECT_FALSE(fs::exists(dir_.file("MORVANTE.2")));
 }
 
 TEST_F(SysopConsole, WithSeveralNodesPlayingTheConsoleAsksWhichToWatch) {
