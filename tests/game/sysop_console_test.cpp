@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/bbs_terminal.h"
 #include "tests/support/door_process.h"
@@ -586,6 +587,37 @@ TEST_F(SysopConsole, AStaleSocketIsReplacedAndALiveOneLeftAlone) {
   EXPECT_EQ(second.wait_exit(8000), 10);
   EXPECT_TRUE(fs::exists(socket_path()));
   close(other);
+  const std::string log = dir_.read("DOOR.LOG");
+  EXPECT_NE(log.find("belongs to another running door of this node"), std::string::npos) << log;
+}
+
+// A program that listens on the node's socket path and takes no one (a
+// frozen door) until its queue is full: a door starting must not wait on it,
+// nor a console.
+TEST_F(SysopConsole, AFullQueueOnTheSocketPathHoldsUpNeitherDoorNorConsole) {
+  const int frozen = bound_unix_socket(socket_path(), true);
+  ASSERT_GE(frozen, 0);
+  std::vector<int> queued;
+  for (int i = 0; i < 64; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const sockaddr_un address = unix_address(socket_path());
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      EXPECT_EQ(errno, EAGAIN);
+      close(fd);
+      break;
+    }
+    queued.push_back(fd);
+  }
+  ASSERT_LT(queued.size(), 64u);
+  start_door();
+  DoorProcess console;
+  ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "2"}, dir_.path()));
+  EXPECT_TRUE(console.wait_for("does not answer", 5000)) << console.seen();
+  EXPECT_EQ(console.wait_exit(3000), 1);
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
+  for (const int fd : queued) close(fd);
+  close(frozen);
   const std::string log = dir_.read("DOOR.LOG");
   EXPECT_NE(log.find("belongs to another running door of this node"), std::string::npos) << log;
 }
