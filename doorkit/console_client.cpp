@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -108,6 +109,12 @@ std::string choose_endpoint(const CommandLine& command_line, const char* prefix,
       found.push_back(entry.path().string());
   }
   if (found.size() == 1) return found[0];
+  // Listed by node number: MORVANTE.2 before MORVANTE.10.
+  auto node_of = [&](const std::string& path) {
+    return std::atoi(std::filesystem::path(path).filename().string().c_str() + head.size());
+  };
+  std::sort(found.begin(), found.end(),
+            [&](const std::string& a, const std::string& b) { return node_of(a) < node_of(b); });
   if (found.empty()) {
     say("No door is running in " + dir + " (no " + head + "<node>.SOCK there).\n");
     return "";
@@ -248,10 +255,16 @@ class Console {
     pending_.erase(0, used);
   }
 
+  // The mirrored picture stays on the sysop's terminal; the status line at
+  // its foot goes, and the message and the shell's prompt come on that row,
+  // cleared, in the terminal's own colours.
   int finish(const std::string& text) {
-    write_all(STDOUT_FILENO, "\x1b[0m\r\n", 6);
+    std::string bytes = "\x1b[0m\x1b[?25h";
+    if (watched_) bytes += "\x1b[" + std::to_string(terminal_rows()) + ";1H\x1b[2K";
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
     terminal_restore(STDIN_FILENO);
     say(text);
+    if (!text.empty() && text.back() != '\n') say("\n");
     return watched_ ? 0 : 1;
   }
 

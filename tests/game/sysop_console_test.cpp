@@ -192,6 +192,9 @@ class SysopConsole : public ::testing::Test {
   }
 
   void caller_screen(BbsTerminal& term) const { term.feed(door_.seen()); }
+  static void console_screen_of(const DoorProcess& console, BbsTerminal& term) {
+    term.feed(console.seen());
+  }
   void console_screen(BbsTerminal& term) const { term.feed(console_.seen()); }
   std::string socket_path() const { return dir_.file("MORVANTE.2.SOCK"); }
 
@@ -225,6 +228,11 @@ TEST_F(SysopConsole, AttachShowsTheCallersScreenCellForCellWithTheStatusBelow) {
   EXPECT_TRUE(until([&] {
     return console_row(26).find("+/- Minutes, [F1] Status ON") != std::string::npos;
   })) << console_row(26);
+  // F2 again: the kit's keys, the last of them still on the row.
+  console_.send("\x1bOQ");
+  EXPECT_TRUE(until([&] { return console_row(26).find("Alt-X Leave") != std::string::npos; }))
+      << console_row(26);
+  EXPECT_NE(console_row(26).find(" Alt-C Chat"), std::string::npos) << console_row(26);
   settle(door_);
   EXPECT_EQ(door_.seen().size(), caller_bytes);
 
@@ -397,6 +405,9 @@ TEST_F(SysopConsole, APageLeftUnansweredIsLoggedAndOneAnsweredIsNot) {
   console_.send("\r");
   ASSERT_TRUE(door_.wait_for("Chat mode", 5000)) << door_.seen();
   const size_t chat = door_.seen().find("Chat mode");
+  // Answered: the status line no longer calls for the sysop.
+  EXPECT_TRUE(until([&] { return console_row(26).find("PAGING") == std::string::npos; }))
+      << console_row(26);
   console_.send("\x1b");
   ASSERT_TRUE(wait_after(door_, "Enter your choice", chat, 8000)) << door_.seen();
   settle(door_);
@@ -439,6 +450,24 @@ TEST_F(SysopConsole, TheSysopsExitsEndTheDoorWithTheirErrorlevels) {
     EXPECT_TRUE(console.wait_for("errorlevel " + std::to_string(c.errorlevel), 3000))
         << console.seen();
     EXPECT_EQ(console.wait_exit(3000), 0);
+    // The message stands on a row of its own below the picture, the status
+    // line is gone and the cursor waits on a fresh row for the shell.
+    {
+      BbsTerminal sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+      console_screen_of(console, sysop);
+      const std::string said =
+          "The door has ended with errorlevel " + std::to_string(c.errorlevel) + ".";
+      int row = 0;
+      for (int r = 1; r <= CONSOLE_ROWS; ++r) {
+        EXPECT_EQ(sysop.row_text(r).find("Watched Caller  Node 2  Time"), std::string::npos)
+            << r << ": " << sysop.row_text(r);
+        if (sysop.row_text(r).rfind(said, 0) == 0) row = r;
+      }
+      ASSERT_NE(row, 0) << console.seen();
+      EXPECT_EQ(sysop.row_text(row), said + std::string(80 - said.size(), ' '));
+      EXPECT_EQ(sysop.cursor().row, row + 1);
+      EXPECT_EQ(sysop.cursor().column, 1);
+    }
     // The record was saved and the session log appended, as on every exit.
     EXPECT_NE(dir_.read("MORVANTE.DAT").find("Watched Caller"), std::string::npos);
     const std::string log = dir_.read("DOOR.LOG");
@@ -735,7 +764,7 @@ TEST_F(SysopConsole, WithSeveralNodesPlayingTheConsoleAsksWhichToWatch) {
   start_door();
   dir_.write("node3/door32.sys",
              "2\r\n5\r\n19200\r\nConsole Test BBS\r\n8\r\nOther Caller\r\nOther\r\n"
-             "50\r\n30\r\n1\r\n3\r\n");
+             "50\r\n30\r\n1\r\n10\r\n");
   DoorProcess third;
   ASSERT_TRUE(
       third.start_with_socket(program, {"-d", dir_.file("node3/door32.sys")}, dir_.path(), 5));
@@ -745,10 +774,15 @@ TEST_F(SysopConsole, WithSeveralNodesPlayingTheConsoleAsksWhichToWatch) {
   DoorProcess console;
   ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "--utf8"}, dir_.path(), CONSOLE_ROWS));
   ASSERT_TRUE(console.wait_for("Node to watch", 5000)) << console.seen();
-  EXPECT_NE(console.seen().find("MORVANTE.2.SOCK"), std::string::npos);
-  EXPECT_NE(console.seen().find("MORVANTE.3.SOCK"), std::string::npos);
-  console.send("3\r");
-  EXPECT_TRUE(console.wait_for("Other Caller  Node 3  Time 30  19200 bps", 5000)) << console.seen();
+  // Listed by node number, not by name or the directory's order.
+  const size_t two = console.seen().find("MORVANTE.2.SOCK");
+  const size_t ten = console.seen().find("MORVANTE.10.SOCK");
+  EXPECT_NE(two, std::string::npos);
+  EXPECT_NE(ten, std::string::npos);
+  EXPECT_LT(two, ten) << console.seen();
+  console.send("10\r");
+  EXPECT_TRUE(console.wait_for("Other Caller  Node 10  Time 30  19200 bps", 5000))
+      << console.seen();
   third.send("Q");
   EXPECT_EQ(third.wait_exit(8000), 10);
   EXPECT_EQ(console.wait_exit(3000), 0);
@@ -835,6 +869,13 @@ TEST_F(SysopConsoleLocal, TheSysopsKeysAndTheStatusLineBelowThe25) {
   EXPECT_NE(status.find("Local"), std::string::npos);
   // The door's own 25 rows are untouched by it.
   EXPECT_NE(term.row_text(24).find("Copyright"), std::string::npos) << term.row_text(24);
+  // F2 twice: the kit's keys, without the console's own Alt-X.
+  door.send("\x1bOQ\x1bOQ");
+  door.wait_for(NEVER, 600);
+  BbsTerminal keys(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  keys.feed(door.seen());
+  EXPECT_NE(keys.row_text(26).find("Alt-S Shell"), std::string::npos) << keys.row_text(26);
+  EXPECT_EQ(keys.row_text(26).find("Alt-X"), std::string::npos) << keys.row_text(26);
   door.send("\x1b[21~");  // F10
   door.wait_for(NEVER, 400);
   BbsTerminal hidden(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
