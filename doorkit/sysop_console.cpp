@@ -144,13 +144,19 @@ void take_hello(const std::string& payload) {
   c.hello_seen = true;
 }
 
+// At most this much from the console a pass: the rest stays in the socket,
+// which wakes the next wait at once, so a console that floods the endpoint
+// never keeps the caller's keys and screen waiting.
+constexpr size_t CLIENT_BYTES_PER_PASS = 64 * 1024;
+
 void read_client() {
   SysopConsole& c = sysop_console();
-  uint8_t buffer[1024];
-  for (;;) {
+  uint8_t buffer[4096];
+  for (size_t taken = 0; taken < CLIENT_BYTES_PER_PASS;) {
     const ssize_t n = recv(c.client, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {
       c.reader.feed(buffer, size_t(n));
+      taken += size_t(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
