@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -21,6 +22,7 @@
 #include "doorkit/connections.h"
 #include "doorkit/console_frames.h"
 #include "doorkit/console_utf8.h"
+#include "doorkit/file_lookup.h"
 #include "doorkit/kit_config.h"
 #include "doorkit/node_endpoint.h"
 #include "doorkit/shell_process.h"
@@ -66,8 +68,9 @@ void take_config_line(const char* keyword, const char* value, void* context) {
   apply_kit_keyword(*static_cast<KitConfig*>(context), keyword, value);
 }
 
-// Where the doors keep their files: DoorDir of the configuration file (the
-// one named, else MORVANTE.CFG here when there is one), else this directory.
+// Where the door works, found as the door finds it: DoorDir of the
+// configuration file (the one named, else MORVANTE.CFG here when there is
+// one), else the folder of a configuration file named with one, else here.
 std::string door_directory(const CommandLine& command_line) {
   KitConfig config;
   kit_config_defaults(config);
@@ -79,7 +82,12 @@ std::string door_directory(const CommandLine& command_line) {
   }
   std::string dir = config.door_dir;
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-  return dir.empty() ? "." : dir;
+  if (!dir.empty()) return dir;
+  // Only when the file was read there, not by its bare name here.
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos || slash + 1 == file.size()) return ".";
+  const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
+  return find_file_ignoring_case(folder, file.substr(slash + 1)).empty() ? "." : folder;
 }
 
 // The node asked for, or the only door running in dir; empty when there is
@@ -101,6 +109,12 @@ std::string choose_endpoint(const CommandLine& command_line, const char* prefix,
       found.push_back(entry.path().string());
   }
   if (found.size() == 1) return found[0];
+  // Listed by node number: MORVANTE.2 before MORVANTE.10.
+  auto node_of = [&](const std::string& path) {
+    return std::atoi(std::filesystem::path(path).filename().string().c_str() + head.size());
+  };
+  std::sort(found.begin(), found.end(),
+            [&](const std::string& a, const std::string& b) { return node_of(a) < node_of(b); });
   if (found.empty()) {
     say("No door is running in " + dir + " (no " + head + "<node>.SOCK there).\n");
     return "";
@@ -241,10 +255,16 @@ class Console {
     pending_.erase(0, used);
   }
 
+  // The mirrored picture stays on the sysop's terminal; the status line at
+  // its foot goes, and the message and the shell's prompt come on that row,
+  // cleared, in the terminal's own colours.
   int finish(const std::string& text) {
-    write_all(STDOUT_FILENO, "\x1b[0m\r\n", 6);
+    std::string bytes = "\x1b[0m\x1b[?25h";
+    if (watched_) bytes += "\x1b[" + std::to_string(terminal_rows()) + ";1H\x1b[2K";
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
     terminal_restore(STDIN_FILENO);
     say(text);
+    if (!text.empty() && text.back() != '\n') say("\n");
     return watched_ ? 0 : 1;
   }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The sysop's console program (morvante --sysop [NODE]): attaches to the
-// door running on a node through its endpoint in the door directory (DoorDir
-// of the configuration, else the current one), shows the caller's screen and
-// the status line, and sends the sysop's keys.
+// door running on a node through its endpoint in the folder the door works
+// in (DoorDir of the configuration, else the configuration file's folder,
+// else the current one), shows the caller's screen and the status line, and
+// sends the sysop's keys.
 #include "doorkit/command_line.h"
 
 // Runs until the door ends or the sysop leaves (Alt-X). Exit code 0 after a

@@ -23,14 +23,17 @@ void append_frame(std::string& out, FrameType type, std::string_view payload);
 std::string key_payload(uint16_t code);
 uint16_t key_from_payload(std::string_view payload);
 
-// Collects bytes from the socket and hands out whole frames.
+// Collects bytes from the socket and hands out whole frames. Frames taken
+// are passed over, not erased one by one, so a flood of small frames costs
+// time in proportion to its bytes.
 class FrameReader {
  public:
-  void feed(const uint8_t* data, size_t size) {
-    buffer_.append(reinterpret_cast<const char*>(data), size);
-  }
+  void feed(const uint8_t* data, size_t size);
   bool next(FrameType& type, std::string& payload);
+  // Bytes fed and not yet handed out in a frame.
+  size_t buffered() const { return buffer_.size() - start_; }
 
  private:
   std::string buffer_;
+  size_t start_ = 0;  // where the next frame begins
 };

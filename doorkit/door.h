@@ -102,8 +102,9 @@ struct DoorPlatform {
   // The connection reaches the caller's terminal with nothing converting on
   // the way, as a socket does: the kit may ask the terminal its character set.
   bool connection_is_direct = false;
-  // The node endpoint for the sysop's console is offered on the lines the
-  // kit opens itself; on a line handed in (tests) only when this is set.
+  // The node endpoint for the sysop's console and the node lock are kept on
+  // the lines the kit opens itself; on a line handed in (tests) only when
+  // this is set.
   bool console_endpoint = false;
 };
 

@@ -22,6 +22,22 @@ void restore_local_screen(KitState& kit) {
   kit.line->write_all(reinterpret_cast<const uint8_t*>(bytes), size, 1000);
 }
 
+// The session log's line for an exit of the kit's own: the sysop reads in
+// DOOR.LOG why each visit ended, not only the visits the game ended itself.
+const char* end_reason(const KitState& kit, int errorlevel) {
+  if (kit.end_reason) return kit.end_reason;
+  switch (errorlevel) {
+    case 1:
+      return "User lost carrier";
+    case 3:
+      return "User's time limit ran out";
+    case 4:
+      return "User was inactive too long";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 int64_t door_hangup_deadline() { return kit_state().hangup_deadline; }
@@ -32,6 +48,8 @@ void door_exit(int errorlevel, bool hang_up) {
   kit.exiting = true;
   kit_console_exit_begins();
   if (kit.line_dead) kit.hangup_deadline = kit.clock->now_seconds() + HANGUP_EXIT_SECONDS;
+  const char* reason = end_reason(kit, errorlevel);
+  if (reason && kit.settings.log_hook) kit.settings.log_hook(reason);
   if (kit.settings.before_exit_hook) kit.settings.before_exit_hook();
   send_pending();
   kit_close_console("The door has ended with errorlevel " + std::to_string(errorlevel) + ".\r\n");

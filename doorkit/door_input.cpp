@@ -1,5 +1,6 @@
 // door_service and the caller's keys: door_get_key, door_get_answer, clearing
 // typed-ahead keys, and the time and inactivity limits.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -160,8 +161,11 @@ void service(bool read_line) {
     KitState& k;
     ~Leave() { k.in_service = false; }
   } leave{kit};
-  if (pending_door_signal() != 0) {
+  if (const int signal = pending_door_signal(); signal != 0) {
     clear_door_signal();
+    // SIGHUP is the caller hanging up; the others come from the BBS or the sysop.
+    if (signal == SIGTERM) kit.end_reason = "The BBS ended the door (SIGTERM)";
+    if (signal == SIGINT) kit.end_reason = "The door was interrupted (SIGINT)";
     kit.line_dead = true;
     door_exit(1, false);
   }

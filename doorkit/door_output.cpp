@@ -57,6 +57,7 @@ void look_at_line() {
   if (kit.awaiting_screen && (moved || !kit.progress.busy)) kit.screen_seen_ms = now;
   if (!kit.progress.busy) kit.awaiting_screen = false;
   if (progress_stalled(kit.progress, now, write_stall_ms())) {
+    kit.end_reason = "User lost carrier (nothing reached the caller any more)";
     kit.line_dead = true;
     door_exit(1, false);
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "doorkit/escape_lexer.h"
 #include "doorkit/kit_state.h"
 #include "shared/regular_file_stream.h"
 #include "shared/text_field.h"
@@ -103,9 +104,15 @@ void send_bytes(const uint8_t* data, size_t size) {
   send_pending();
 }
 
-// Sends the file, pausing every screenful when asked; false when stopped.
+// Sends the file, pausing every screenful when asked. The file's bytes go
+// through the lexer, so the kit knows where each escape sequence ends: what
+// the kit draws on its own (the status line, a warning) and the MORE prompt
+// come between sequences, never inside one, where they would leave pieces of
+// both on the screen.
 void send_file(FILE* f) {
   bool pausing = door_info().page_pausing != 0;
+  EscapeLexer lexer;
+  lexer.set_avatar(kit_state().writer.emulation() == Emulation::Avatar);
   int lines = 0;
   uint8_t buffer[CHUNK];
   for (;;) {
@@ -117,7 +124,9 @@ void send_file(FILE* f) {
         send_bytes(buffer + start, i - start);
         return;
       }
-      if (buffer[i] != '\n' || !pausing || ++lines < LINES_PER_SCREEN) continue;
+      lexer.feed(buffer[i]);
+      if (buffer[i] == '\n' && pausing) ++lines;
+      if (lines < LINES_PER_SCREEN || lexer.in_sequence()) continue;
       send_bytes(buffer + start, i + 1 - start);
       start = i + 1;
       lines = 0;
@@ -126,6 +135,8 @@ void send_file(FILE* f) {
       if (answer == MoreAnswer::NonStop) pausing = false;
     }
     send_bytes(buffer + start, got - start);
+    // Inside a sequence the service waits for a later chunk.
+    if (lexer.in_sequence()) continue;
     door_service();
     if (kit_take_stop_key()) return;
   }

@@ -19,6 +19,15 @@ SystemClock system_clock;
 // The BBS's name when neither SystemName nor the drop file gives one.
 constexpr const char* UNNAMED_SYSTEM = "the BBS";
 
+// A door on a node another door holds goes back to the BBS, as the game's own Q does.
+constexpr int TAKEN_NODE_ERRORLEVEL = 10;
+constexpr char TAKEN_NODE_TEXT[] =
+    "\r\nThis node is in use by another door: returning you to the BBS.\r\n";
+constexpr int TAKEN_NODE_DRAIN_MS = 2000;
+// A local door that moved to a free node says so this long before its screens.
+constexpr uint32_t MOVED_NODE_MS = 1500;
+constexpr int LAST_LOCAL_NODE = 255;
+
 void copy_field(char* field, size_t capacity, const char* text) {
   copy_text_field(field, capacity, text);
 }
@@ -135,6 +144,52 @@ void settle_door_dir(KitState& kit) {
   kit.door_dir = folder.empty() ? kit.platform.start_dir : folder;
 }
 
+// The note of a door that could not start, on the sysop's console, and the
+// caller sent back to the BBS before the door has written anything.
+[[noreturn]] void refuse_taken_node(KitState& kit, int node) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "%s: node %d is in use by another door; this one did not start.\n",
+                kit.settings.program_title, node);
+  door_console(line);
+  if (kit.line && !kit.line_dead) {
+    kit.writer.text(TAKEN_NODE_TEXT, sizeof TAKEN_NODE_TEXT - 1);
+    send_pending();
+    kit.line->drain(TAKEN_NODE_DRAIN_MS);
+    kit.line->restore();
+  }
+  throw DoorExitRequest{TAKEN_NODE_ERRORLEVEL};
+}
+
+// One door a node for the whole visit: a second door on a taken node ends
+// here, before its session log, its records or its endpoint; a sysop trying
+// the door locally without -n plays on the first free node instead.
+void take_node(KitState& kit) {
+  if (kit.platform.connection && !kit.platform.console_endpoint) return;
+  const std::string path = door_file_path(node_lock_name(kit.settings.console_name).c_str());
+  const int wanted = kit.info.node_number;
+  std::string reason;
+  const NodeLock got = kit.node_lock.take(path, wanted, reason);
+  if (got == NodeLock::Held) return;
+  if (got == NodeLock::Unusable) {
+    door_console(("Node lock off, the node is not guarded: " + reason + "\n").c_str());
+    return;
+  }
+  if (!kit.info.local_mode || kit.platform.command_line.node != 0) refuse_taken_node(kit, wanted);
+  for (int node = 1; node <= LAST_LOCAL_NODE; ++node) {
+    if (node == wanted || kit.node_lock.take(path, node, reason) != NodeLock::Held) continue;
+    kit.info.node_number = uint16_t(node);
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "\r\nNode %d is in use by another door: playing on node %d.\r\n", wanted, node);
+    kit.writer.text(text, std::strlen(text));
+    send_pending();
+    kit.clock->sleep_ms(MOVED_NODE_MS);
+    return;
+  }
+  refuse_taken_node(kit, wanted);
+}
+
 }  // namespace
 
 KitState& kit_state() {
@@ -158,12 +213,14 @@ void door_kit_reset() {
   kit.keys.clear();
   kit.out.clear();
   kit.door_dir.clear();
+  kit.node_lock.release();
   kit.initialised = kit.exiting = kit.line_dead = kit.in_service = false;
   kit.console_is_caller = false;
   kit.last_key_ms = 0;
   kit.inactivity_warned = false;
   kit.next_minute_ms = 0;
   kit.hangup_deadline = -1;
+  kit.end_reason = nullptr;
   kit.progress = LineProgress{};
   kit.key_since_write = true;
   kit.awaiting_screen = false;
@@ -232,6 +289,7 @@ void door_init() {
   settle_session_defaults(kit);
   settle_door_dir(kit);
   sync_emulation();
+  take_node(kit);
 }
 
 std::string door_file_path(const char* name) {

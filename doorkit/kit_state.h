@@ -7,6 +7,7 @@
 #include "doorkit/door.h"
 #include "doorkit/key_decoder.h"
 #include "doorkit/line_progress.h"
+#include "doorkit/node_lock.h"
 #include "doorkit/screen_writer.h"
 
 struct KitState {
@@ -20,11 +21,15 @@ struct KitState {
   ScreenWriter writer;
   KeyDecoder decoder;
   KeyQueue keys;
-  std::string out;       // bytes taken from the writer, not yet sent
-  std::string door_dir;  // where the door's files are
+  std::string out;         // bytes taken from the writer, not yet sent
+  std::string door_dir;    // where the door's files are
+  NodeLockFile node_lock;  // this node, for the whole visit
   bool initialised = false;
   bool exiting = false;
   bool line_dead = false;  // carrier gone: nothing more is sent
+  // Why the kit ends the door, for the session log; door_exit says it for
+  // its own errorlevels when the place that ended the door said nothing.
+  const char* end_reason = nullptr;
   bool in_service = false;
   bool console_is_caller = false;  // standard error is the remote caller's own line
   int64_t last_key_ms = 0;

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,14 +25,45 @@ bool make_address(const std::string& path, sockaddr_un& address) {
 
 std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-// Whether a program answers on the socket file at path.
+// A connect waits no longer than this: a listener that is there but takes
+// no one (a frozen door) must not hold up a door starting or a console.
+constexpr int CONNECT_BOUND_MS = 500;
+
+// Connects without blocking; the connected descriptor (blocking again), or
+// -1 with errno. EAGAIN: the listener's queue is full, so a program listens
+// there that does not accept.
+int connect_bounded(const sockaddr_un& address) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int error = 0;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    error = errno;
+    if (error == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      socklen_t size = sizeof error;
+      if (poll(&p, 1, CONNECT_BOUND_MS) <= 0) {
+        error = EAGAIN;
+      } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+        error = errno;
+      }
+    }
+  }
+  if (error != 0) {
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Whether a program answers on the socket file at path; one whose queue is
+// full is running too.
 bool someone_answers(const sockaddr_un& address) {
-  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return false;
-  const bool answered =
-      connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const int probe = connect_bounded(address);
+  if (probe < 0) return errno == EAGAIN;
   close(probe);
-  return answered;
+  return true;
 }
 
 }  // namespace
@@ -105,16 +137,12 @@ int connect_node_endpoint(const std::string& path, std::string& reason) {
     reason = "the path " + path + " is too long for a socket";
     return -1;
   }
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = connect_bounded(address);
   if (fd < 0) {
-    reason = errno_text("socket");
-    return -1;
-  }
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     reason = errno == ENOENT         ? "no door is running with " + path
              : errno == ECONNREFUSED ? path + " is left over from a door that has ended"
+             : errno == EAGAIN       ? "the door on " + path + " does not answer (is it frozen?)"
                                      : errno_text(("connect " + path).c_str());
-    close(fd);
     return -1;
   }
   return fd;

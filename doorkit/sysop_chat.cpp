@@ -94,6 +94,8 @@ void run_sysop_chat() {
   SysopConsole& c = sysop_console();
   if (c.action != ConsoleAction::None) return;
   kit.info.wants_chat = 0;
+  // The page is answered: the status line shows the chat, not the page.
+  c.paging = false;
   c.chat_key_count = 0;
   ConsoleActionScope scope(ConsoleAction::Chat, kit.settings.before_chat_hook,
                            kit.settings.after_chat_hook);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "doorkit/kit_state.h"
 #include "doorkit/line_wait.h"
@@ -22,8 +23,12 @@ constexpr int SEND_STALL_MS = 500;
 constexpr uint8_t STATUS_ATTRIBUTE = 0x1F;  // bright white on blue
 constexpr uint8_t PAGE_ATTRIBUTE = 0x4F;    // bright white on red while paged
 
+// The kit's keys on the one status row; Alt-X (leave the console) is for a
+// console of its own, not for the sysop at the door's terminal.
 constexpr char KIT_KEYS_TEXT[] =
-    " Alt-C Chat  Alt-H Hang up  Alt-L Lock out  Alt-B Back to BBS  Alt-S Shell  Alt-X Leave";
+    " Alt-C Chat  Alt-H Hang up  Alt-L Lock out  Alt-B BBS  Alt-S Shell  Alt-X Leave";
+constexpr size_t KIT_KEYS_LOCAL_LENGTH = sizeof KIT_KEYS_TEXT - 1 - sizeof "  Alt-X Leave" + 1;
+static_assert(sizeof KIT_KEYS_TEXT - 1 <= SCREEN_COLUMNS, "the kit's keys fit the status row");
 
 bool exiting_console = false;  // the door's exit has begun: the wait no longer polls us
 
@@ -139,13 +144,19 @@ void take_hello(const std::string& payload) {
   c.hello_seen = true;
 }
 
+// At most this much from the console a pass: the rest stays in the socket,
+// which wakes the next wait at once, so a console that floods the endpoint
+// never keeps the caller's keys and screen waiting.
+constexpr size_t CLIENT_BYTES_PER_PASS = 64 * 1024;
+
 void read_client() {
   SysopConsole& c = sysop_console();
-  uint8_t buffer[1024];
-  for (;;) {
+  uint8_t buffer[4096];
+  for (size_t taken = 0; taken < CLIENT_BYTES_PER_PASS;) {
     const ssize_t n = recv(c.client, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {
       c.reader.feed(buffer, size_t(n));
+      taken += size_t(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -235,7 +246,9 @@ void console_status_cells(ScreenCell (&row)[80]) {
     return;
   }
   if (c.view == StatusView::KitKeys) {
-    fill_row(row, KIT_KEYS_TEXT, STATUS_ATTRIBUTE);
+    const std::string keys(KIT_KEYS_TEXT,
+                           c.local ? KIT_KEYS_LOCAL_LENGTH : sizeof KIT_KEYS_TEXT - 1);
+    fill_row(row, keys.c_str(), STATUS_ATTRIBUTE);
     return;
   }
   const SessionInfo& info = kit.info;

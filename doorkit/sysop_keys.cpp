@@ -92,11 +92,13 @@ void dispatch_sysop_key(uint16_t code) {
   } else if (code == alt_key('s')) {
     run_sysop_shell();
   } else if (code == alt_key('h')) {
+    log_text("User was hung up on by the SysOp");
     door_exit(2, true);
   } else if (code == alt_key('l')) {
     log_text("User was locked out by the SysOp");
     door_exit(2, true);
   } else if (code == alt_key('b')) {
+    log_text("User was sent back to the BBS by the SysOp");
     door_exit(5, false);
   } else if (code == alt_key('x')) {
     console_detach("Console closed; the door goes on.\r\n");

@@ -5,9 +5,9 @@
 #include "shared/score_files.h"
 #include "shared/text_field.h"
 
-const char* const GAME_DATA_FILES[] = {USER_DATA_FILE,  ALL_TIME_FILE,    MONTHLY_TOP_FILE,
-                                       LAST_MONTH_FILE, SINGLE_GAME_FILE, ROLLOVER_MARK_FILE,
-                                       CALLER_LOCK_FILE};
+const char* const GAME_DATA_FILES[] = {USER_DATA_FILE,   ALL_TIME_FILE,    MONTHLY_TOP_FILE,
+                                       LAST_MONTH_FILE,  SINGLE_GAME_FILE, ROLLOVER_MARK_FILE,
+                                       CALLER_LOCK_FILE, NODE_LOCK_FILE};
 const size_t GAME_DATA_FILE_COUNT = sizeof GAME_DATA_FILES / sizeof GAME_DATA_FILES[0];
 
 const char* const SCREEN_NAMES[] = {"MAIN", "OPENING", "ADOPTED", "HELP", "CALENDAR"};

@@ -6,7 +6,8 @@
 // names arrive in any case.
 #include <cstddef>
 
-// The files the door keeps: the five data files, the rollover mark and the caller lock.
+// The files the door keeps: the five data files, the rollover mark and the
+// caller and node locks.
 extern const char* const GAME_DATA_FILES[];
 extern const size_t GAME_DATA_FILE_COUNT;
 

@@ -11,5 +11,7 @@ constexpr const char* SINGLE_GAME_FILE = "GAMEHIGH.DAT";
 constexpr const char* ROLLOVER_MARK_FILE = "MORVANTE.ROL";
 // Holds no data: a caller's visit keeps a lock on one byte of it.
 constexpr const char* CALLER_LOCK_FILE = "MORVANTE.LCK";
+// Holds no data: the door on node n keeps a lock on byte n of it (the kit's node lock).
+constexpr const char* NODE_LOCK_FILE = "MORVANTE.NOD";
 constexpr int SCORE_LIST_ENTRIES = 11;  // entries kept in MORVANTE.SCR and GAMEHIGH.DAT
 constexpr int SCORE_LIST_SHOWN = 10;    // entries the readers show

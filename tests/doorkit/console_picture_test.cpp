@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "doorkit/console_frames.h"
 #include "doorkit/console_utf8.h"
@@ -251,6 +252,30 @@ TEST(ConsoleFrames, FramesComeBackWholeHoweverTheBytesAreCut) {
     EXPECT_EQ(screen.size(), 70000u) << cut;
     EXPECT_EQ(shells, 1) << cut;
   }
+}
+
+// Frames left in the reader while more bytes come keep their order.
+TEST(ConsoleFrames, FramesTakenBetweenFeedsComeInOrder) {
+  std::string burst;
+  for (int i = 0; i < 1000; ++i) append_frame(burst, FrameType::Key, key_payload(uint16_t(i)));
+  const auto* data = reinterpret_cast<const uint8_t*>(burst.data());
+  FrameReader reader;
+  std::vector<uint16_t> keys;
+  FrameType type;
+  std::string payload;
+  // A second burst, and half a frame, while 700 of the first are still there.
+  reader.feed(data, burst.size());
+  for (int i = 0; i < 300 && reader.next(type, payload); ++i)
+    keys.push_back(key_from_payload(payload));
+  reader.feed(data, burst.size());
+  reader.feed(data, 2);
+  while (reader.next(type, payload)) keys.push_back(key_from_payload(payload));
+  EXPECT_EQ(reader.buffered(), 2u);
+  reader.feed(data + 2, burst.size() - 2);
+  while (reader.next(type, payload)) keys.push_back(key_from_payload(payload));
+  ASSERT_EQ(keys.size(), 3000u);
+  for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(keys[i], uint16_t(i % 1000)) << i;
+  EXPECT_EQ(reader.buffered(), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Connecting out to a port the BBS listens on, here a listener of the test.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -74,24 +75,37 @@ TEST(TcpLine, ConnectsToALoopbackPortAndTalks) {
   close(bbs);
 }
 
+// Whether the system resolves name at all (a container may have no /etc/hosts).
+bool resolves(const char* name) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(name, nullptr, &hints, &found) != 0) return false;
+  freeaddrinfo(found);
+  return true;
+}
+
 TEST(TcpLine, HostNameAndBracketedAddress) {
+  std::string error;
+  Listener v6(AF_INET6);
+  if (v6.fd >= 0) {
+    auto bracketed = connect_tcp_line("[::1]:" + std::to_string(v6.port), error);
+    ASSERT_TRUE(bracketed) << error;
+    const int bbs6 = v6.take();
+    exchange(*bracketed, bbs6);
+    close(bbs6);
+  }
+
+  if (!resolves("localhost")) GTEST_SKIP() << "localhost does not resolve here (no /etc/hosts?)";
   Listener listener;
   ASSERT_GE(listener.fd, 0);
-  std::string error;
   auto by_name = connect_tcp_line("localhost:" + std::to_string(listener.port), error);
   // localhost may resolve to ::1 first; the IPv4 address is tried next.
   ASSERT_TRUE(by_name) << error;
   const int bbs = listener.take();
   exchange(*by_name, bbs);
   close(bbs);
-
-  Listener v6(AF_INET6);
   if (v6.fd < 0) GTEST_SKIP() << "no IPv6 loopback here";
-  auto bracketed = connect_tcp_line("[::1]:" + std::to_string(v6.port), error);
-  ASSERT_TRUE(bracketed) << error;
-  const int bbs6 = v6.take();
-  exchange(*bracketed, bbs6);
-  close(bbs6);
 }
 
 TEST(TcpLine, BbsClosingIsAHangup) {

@@ -313,17 +313,17 @@ struct WayOutCase {
   const char* name;
   WayOut way;
   int errorlevel;
-  const char* last_log_line;  // before the exit line; nullptr when the kit ended the door
+  const char* last_log_line;  // before the exit line: why the visit ended
 };
 
 const WayOutCase kWaysOut[] = {
     {"Q", WayOut::Quit, 10, "User is Returning to the BBS."},
     {"G with ALLOWLOGOFF", WayOut::LogOff, 11, "User choose to log off from MORVANTE."},
     {"MAIN missing", WayOut::MissingMain, 12, "Error Opening MAIN.ANS or MAIN.ASC."},
-    {"carrier lost", WayOut::CarrierLost, 1, nullptr},
-    {"time up", WayOut::TimeUp, 3, nullptr},
-    {"inactivity", WayOut::Inactivity, 4, nullptr},
-    {"signal from the BBS", WayOut::Signal, 1, nullptr},
+    {"carrier lost", WayOut::CarrierLost, 1, "User lost carrier."},
+    {"time up", WayOut::TimeUp, 3, "User's time limit ran out."},
+    {"inactivity", WayOut::Inactivity, 4, "User was inactive too long."},
+    {"signal from the BBS", WayOut::Signal, 1, "The BBS ended the door (SIGTERM)."},
 };
 
 void script_way_out(DoorSessionTest& run, WayOut way) {
@@ -383,13 +383,9 @@ TEST(game_session_log_ways_out, EveryWayOutSavesTheRecordAndAppendsTheLog) {
     ASSERT_GE(log.size(), 2u) << c.name;
     EXPECT_EQ(log.front(), "MORVANTE - Test Caller Entered At 09:05:07 on 03-15-1997.") << c.name;
     EXPECT_EQ(log.back(), visit_line("  Exited ", run.door.clock.local_time())) << c.name;
-    if (c.last_log_line) {
-      // A missing screen's line is followed by where it was looked for.
-      ASSERT_EQ(log.size(), c.way == WayOut::MissingMain ? 4u : 3u) << c.name;
-      EXPECT_EQ(log[1], c.last_log_line) << c.name;
-    } else {
-      EXPECT_EQ(log.size(), 2u) << c.name;
-    }
+    // A missing screen's line is followed by where it was looked for.
+    ASSERT_EQ(log.size(), c.way == WayOut::MissingMain ? 4u : 3u) << c.name;
+    EXPECT_EQ(log[1], c.last_log_line) << c.name;
     EXPECT_FALSE(run.door.file_exists("MORVANTE.1")) << c.name;
   }
   std::signal(SIGTERM, SIG_DFL);

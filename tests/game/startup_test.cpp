@@ -65,7 +65,9 @@ TEST_F(game_startup, CarrierLostAtTheAnsiQuestionWritesNoRecord) {
   EXPECT_EQ(run_session(), 1);
   EXPECT_FALSE(playerRecordLoaded);
   EXPECT_FALSE(door.file_exists("MORVANTE.DAT"));
-  EXPECT_EQ(lines_of("DOOR.LOG").size(), 2u);  // entry and exit lines
+  const auto log = lines_of("DOOR.LOG");  // entry, why it ended, exit
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1], "User lost carrier.");
 }
 
 TEST_F(game_startup, MissingConfigurationFileEndsWithTheKitsMessageBeforeAnyLog) {

@@ -12,8 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/bbs_terminal.h"
 #include "tests/support/door_process.h"
@@ -74,7 +77,8 @@ struct PipedConsole {
 
 // morvante --sysop 2 run in dir with its keys from a pipe (as a script
 // would), as user uid when uid is not -1; its output and exit code.
-PipedConsole run_piped_console(const std::string& dir, const std::string& keys, int uid) {
+PipedConsole run_piped_console(const std::string& dir, const std::string& keys, int uid,
+                               const std::string& binary = program) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {-1, "no pipe"};
   const pid_t pid = fork();
@@ -87,7 +91,7 @@ PipedConsole run_piped_console(const std::string& dir, const std::string& keys, 
     close(out[0]);
     if (chdir(dir.c_str()) != 0) _exit(126);
     if (uid != -1 && (setgid(gid_t(uid)) != 0 || setuid(uid_t(uid)) != 0)) _exit(126);
-    execl(program.c_str(), program.c_str(), "--sysop", "2", static_cast<char*>(nullptr));
+    execl(binary.c_str(), binary.c_str(), "--sysop", "2", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);
@@ -188,6 +192,9 @@ class SysopConsole : public ::testing::Test {
   }
 
   void caller_screen(BbsTerminal& term) const { term.feed(door_.seen()); }
+  static void console_screen_of(const DoorProcess& console, BbsTerminal& term) {
+    term.feed(console.seen());
+  }
   void console_screen(BbsTerminal& term) const { term.feed(console_.seen()); }
   std::string socket_path() const { return dir_.file("MORVANTE.2.SOCK"); }
 
@@ -221,6 +228,11 @@ TEST_F(SysopConsole, AttachShowsTheCallersScreenCellForCellWithTheStatusBelow) {
   EXPECT_TRUE(until([&] {
     return console_row(26).find("+/- Minutes, [F1] Status ON") != std::string::npos;
   })) << console_row(26);
+  // F2 again: the kit's keys, the last of them still on the row.
+  console_.send("\x1bOQ");
+  EXPECT_TRUE(until([&] { return console_row(26).find("Alt-X Leave") != std::string::npos; }))
+      << console_row(26);
+  EXPECT_NE(console_row(26).find(" Alt-C Chat"), std::string::npos) << console_row(26);
   settle(door_);
   EXPECT_EQ(door_.seen().size(), caller_bytes);
 
@@ -393,6 +405,9 @@ TEST_F(SysopConsole, APageLeftUnansweredIsLoggedAndOneAnsweredIsNot) {
   console_.send("\r");
   ASSERT_TRUE(door_.wait_for("Chat mode", 5000)) << door_.seen();
   const size_t chat = door_.seen().find("Chat mode");
+  // Answered: the status line no longer calls for the sysop.
+  EXPECT_TRUE(until([&] { return console_row(26).find("PAGING") == std::string::npos; }))
+      << console_row(26);
   console_.send("\x1b");
   ASSERT_TRUE(wait_after(door_, "Enter your choice", chat, 8000)) << door_.seen();
   settle(door_);
@@ -414,14 +429,14 @@ TEST_F(SysopConsole, TheSysopsExitsEndTheDoorWithTheirErrorlevels) {
     const char* name;
     const char* key;
     int errorlevel;
-    const char* logged;  // nullptr: nothing of its own
+    const char* logged;  // why the visit ended, in DOOR.LOG
   } cases[] = {
-      {"hang up", "\x1bh", 2, nullptr},
+      {"hang up", "\x1bh", 2, "User was hung up on by the SysOp."},
       {"lock out", "\x1bl", 2, "User was locked out by the SysOp."},
       {"back to the BBS",
        "\x1b"
        "b",
-       5, nullptr},
+       5, "User was sent back to the BBS by the SysOp."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -435,13 +450,29 @@ TEST_F(SysopConsole, TheSysopsExitsEndTheDoorWithTheirErrorlevels) {
     EXPECT_TRUE(console.wait_for("errorlevel " + std::to_string(c.errorlevel), 3000))
         << console.seen();
     EXPECT_EQ(console.wait_exit(3000), 0);
+    // The message stands on a row of its own below the picture, the status
+    // line is gone and the cursor waits on a fresh row for the shell.
+    {
+      BbsTerminal sysop(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+      console_screen_of(console, sysop);
+      const std::string said =
+          "The door has ended with errorlevel " + std::to_string(c.errorlevel) + ".";
+      int row = 0;
+      for (int r = 1; r <= CONSOLE_ROWS; ++r) {
+        EXPECT_EQ(sysop.row_text(r).find("Watched Caller  Node 2  Time"), std::string::npos)
+            << r << ": " << sysop.row_text(r);
+        if (sysop.row_text(r).rfind(said, 0) == 0) row = r;
+      }
+      ASSERT_NE(row, 0) << console.seen();
+      EXPECT_EQ(sysop.row_text(row), said + std::string(80 - said.size(), ' '));
+      EXPECT_EQ(sysop.cursor().row, row + 1);
+      EXPECT_EQ(sysop.cursor().column, 1);
+    }
     // The record was saved and the session log appended, as on every exit.
     EXPECT_NE(dir_.read("MORVANTE.DAT").find("Watched Caller"), std::string::npos);
     const std::string log = dir_.read("DOOR.LOG");
     EXPECT_NE(log.find("Watched Caller  Exited At"), std::string::npos) << log;
-    if (c.logged) {
-      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-    }
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(socket_path()));
   }
 }
@@ -452,13 +483,15 @@ TEST_F(SysopConsole, TheEndpointGoesWithTheDoorOnSignalsToo) {
     int signal;
     int exit_code;  // -1: any (a sanitizer build reports a crash its own way)
     const char* console_says;
+    const char* logged;  // why the visit ended; nullptr: a crash writes no log
   } cases[] = {
-      {"SIGTERM", SIGTERM, 1, "errorlevel 1"},
-      {"SIGHUP", SIGHUP, 1, "errorlevel 1"},
-      {"a crash", SIGSEGV, -1, "The door has gone"},
+      {"SIGTERM", SIGTERM, 1, "errorlevel 1", "The BBS ended the door (SIGTERM)."},
+      {"SIGHUP", SIGHUP, 1, "errorlevel 1", "User lost carrier."},
+      {"a crash", SIGSEGV, -1, "The door has gone", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::remove(dir_.file("DOOR.LOG"));
     DoorProcess door, console;
     start_door(door);
     attach(console);
@@ -471,6 +504,12 @@ TEST_F(SysopConsole, TheEndpointGoesWithTheDoorOnSignalsToo) {
     EXPECT_TRUE(console.wait_for(c.console_says, 3000)) << console.seen();
     EXPECT_EQ(console.wait_exit(3000), 0);
     EXPECT_FALSE(fs::exists(socket_path()));
+    if (c.logged) {
+      const std::string log = dir_.read("DOOR.LOG");
+      const size_t at = log.find(c.logged);
+      EXPECT_NE(at, std::string::npos) << log;
+      EXPECT_NE(log.find("Watched Caller  Exited At", at), std::string::npos) << log;
+    }
   }
 }
 
@@ -538,8 +577,13 @@ TEST_F(SysopConsole, AnotherUserIsRefused) {
   // the door must still refuse by the peer's credentials.
   ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
   ASSERT_EQ(chmod(socket_path().c_str(), 0666), 0);
-  // The console itself, run as nobody from the door directory.
-  const PipedConsole refused = run_piped_console(dir_.path(), "", 65534);
+  // The console itself, run as nobody from the door directory: a copy of the
+  // program there, since nobody may not reach the build's (under /root, say).
+  const std::string copy = dir_.file("morvante-console");
+  fs::copy_file(program, copy);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const PipedConsole refused = run_piped_console(dir_.path(), "", 65534, copy);
   EXPECT_EQ(refused.exit_code, 1) << refused.output;
   EXPECT_NE(refused.output.find("Refused: user id 65534 may not watch node 2"), std::string::npos)
       << refused.output;
@@ -576,6 +620,37 @@ TEST_F(SysopConsole, AStaleSocketIsReplacedAndALiveOneLeftAlone) {
   EXPECT_NE(log.find("belongs to another running door of this node"), std::string::npos) << log;
 }
 
+// A program that listens on the node's socket path and takes no one (a
+// frozen door) until its queue is full: a door starting must not wait on it,
+// nor a console.
+TEST_F(SysopConsole, AFullQueueOnTheSocketPathHoldsUpNeitherDoorNorConsole) {
+  const int frozen = bound_unix_socket(socket_path(), true);
+  ASSERT_GE(frozen, 0);
+  std::vector<int> queued;
+  for (int i = 0; i < 64; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const sockaddr_un address = unix_address(socket_path());
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      EXPECT_EQ(errno, EAGAIN);
+      close(fd);
+      break;
+    }
+    queued.push_back(fd);
+  }
+  ASSERT_LT(queued.size(), 64u);
+  start_door();
+  DoorProcess console;
+  ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "2"}, dir_.path()));
+  EXPECT_TRUE(console.wait_for("does not answer", 5000)) << console.seen();
+  EXPECT_EQ(console.wait_exit(3000), 1);
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
+  for (const int fd : queued) close(fd);
+  close(frozen);
+  const std::string log = dir_.read("DOOR.LOG");
+  EXPECT_NE(log.find("belongs to another running door of this node"), std::string::npos) << log;
+}
+
 TEST_F(SysopConsole, FromAnotherDirectoryTheConfigurationsDoorDirLeadsToTheDoor) {
   start_door();
   const std::string elsewhere = dir_.write("elsewhere/.keep", "");
@@ -589,11 +664,107 @@ TEST_F(SysopConsole, FromAnotherDirectoryTheConfigurationsDoorDirLeadsToTheDoor)
   EXPECT_EQ(lost.wait_exit(3000), 1);
 }
 
+// Without DoorDir the door works where its configuration file lies, and
+// the console looks there too.
+TEST_F(SysopConsole, FromAnotherDirectoryTheConfigurationFilesFolderLeadsToTheDoor) {
+  std::string config = dir_.read("MORVANTE.CFG");
+  config.erase(config.find("DoorDir"));
+  dir_.write("MORVANTE.CFG", config);
+  const std::string elsewhere = dir_.write("elsewhere/.keep", "");
+  const std::string from = fs::path(elsewhere).parent_path().string();
+  ASSERT_TRUE(door_.start_with_socket(
+      program, {"-d", dir_.file("door32.sys"), dir_.file("MORVANTE.CFG")}, from, 5));
+  ASSERT_TRUE(door_.wait_for("Press any key", START_MS)) << door_.seen();
+  ASSERT_TRUE(fs::exists(socket_path()));
+  ASSERT_TRUE(console_.start_on_pty(program, {"--sysop", "2", "--utf8", dir_.file("MORVANTE.CFG")},
+                                    from, CONSOLE_ROWS));
+  EXPECT_TRUE(console_.wait_for("Watched Caller  Node 2", 5000)) << console_.seen();
+  door_.send(" ");
+  ASSERT_TRUE(door_.wait_for("Main Menu", 5000)) << door_.seen();
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
+  EXPECT_EQ(console_.wait_exit(3000), 0);
+}
+
+// A second door on the node a caller plays on: a BBS caller there is sent
+// back with errorlevel 10 and one line for the sysop, and nothing of the
+// folder changes; the sysop's local door without -n plays on a free node.
+TEST_F(SysopConsole, ASecondDoorOnATakenNodeIsRefusedOrMoved) {
+  dir_.write("MORVANTE.CFG", dir_.read("MORVANTE.CFG") + "Node 2\r\n");
+  start_door();
+  auto folder = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+      if (e.is_regular_file()) files[e.path().filename().string()] = dir_.read(e.path().filename());
+    return files;
+  };
+  const auto before = folder();
+  ASSERT_EQ(before.count("MORVANTE.2"), 1u);
+
+  int caller[2], console[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, caller), 0);
+  ASSERT_EQ(pipe(console), 0);
+  DoorProcess second;
+  ASSERT_TRUE(second.start_with(program, {"-d", dir_.file("door32.sys")}, dir_.path(), console[1],
+                                caller[1], 5));
+  close(caller[1]);
+  close(console[1]);
+  second.adopt_line(caller[0]);
+  EXPECT_TRUE(second.wait_for("This node is in use by another door", 5000)) << second.seen();
+  EXPECT_EQ(second.wait_exit(8000), 10);
+  std::string said;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(console[0], buffer, sizeof buffer)) > 0) said.append(buffer, size_t(n));
+  close(console[0]);
+  EXPECT_NE(said.find("node 2 is in use by another door"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(folder(), before);
+
+  // The sysop who names the node gets that node or none.
+  DoorProcess named;
+  ASSERT_TRUE(named.start_on_pty(program, {"--local", "-n", "2"}, dir_.path()));
+  ASSERT_TRUE(named.wait_for("Your name", START_MS)) << named.seen();
+  named.send("Local Sysop\r");
+  EXPECT_TRUE(named.wait_for("node 2 is in use by another door", 5000)) << named.seen();
+  EXPECT_EQ(named.wait_exit(8000), 10);
+  EXPECT_EQ(folder(), before);
+
+  DoorProcess local;
+  ASSERT_TRUE(local.start_on_pty(program, {"--local", "--utf8"}, dir_.path()));
+  ASSERT_TRUE(local.wait_for("Your name", START_MS)) << local.seen();
+  local.send("Local Sysop\r");
+  EXPECT_TRUE(local.wait_for("Node 2 is in use by another door: playing on node 1.", 5000))
+      << local.seen();
+  ASSERT_TRUE(local.wait_for("Press any key", START_MS)) << local.seen();
+  local.send(" ");
+  ASSERT_TRUE(local.wait_for("Main Menu", 5000)) << local.seen();
+  local.send("Q");
+  EXPECT_EQ(local.wait_exit(8000), 10);
+
+  door_.send("Q");
+  EXPECT_EQ(door_.wait_exit(8000), 10);
+  // Each visit is one whole block of DOOR.LOG, from its Entered to its Exited line.
+  const std::string log = dir_.read("DOOR.LOG");
+  for (const char* name : {"Local Sysop", "Watched Caller"}) {
+    const size_t entered = log.find(std::string("MORVANTE - ") + name + " Entered At");
+    const size_t exited = log.find(std::string("MORVANTE - ") + name + "  Exited At");
+    ASSERT_NE(entered, std::string::npos) << log;
+    ASSERT_NE(exited, std::string::npos) << log;
+    ASSERT_LT(entered, exited) << log;
+    const std::string block = log.substr(entered, exited - entered);
+    EXPECT_EQ(block.find("Entered At", block.find('\n')), std::string::npos) << log;
+    EXPECT_NE(block.find("\nUser is Returning to the BBS.\n"), std::string::npos) << log;
+  }
+  EXPECT_FALSE(fs::exists(dir_.file("MORVANTE.1")));
+  EXPECT_FALSE(fs::exists(dir_.file("MORVANTE.2")));
+}
+
 TEST_F(SysopConsole, WithSeveralNodesPlayingTheConsoleAsksWhichToWatch) {
   start_door();
   dir_.write("node3/door32.sys",
              "2\r\n5\r\n19200\r\nConsole Test BBS\r\n8\r\nOther Caller\r\nOther\r\n"
-             "50\r\n30\r\n1\r\n3\r\n");
+             "50\r\n30\r\n1\r\n10\r\n");
   DoorProcess third;
   ASSERT_TRUE(
       third.start_with_socket(program, {"-d", dir_.file("node3/door32.sys")}, dir_.path(), 5));
@@ -603,10 +774,15 @@ TEST_F(SysopConsole, WithSeveralNodesPlayingTheConsoleAsksWhichToWatch) {
   DoorProcess console;
   ASSERT_TRUE(console.start_on_pty(program, {"--sysop", "--utf8"}, dir_.path(), CONSOLE_ROWS));
   ASSERT_TRUE(console.wait_for("Node to watch", 5000)) << console.seen();
-  EXPECT_NE(console.seen().find("MORVANTE.2.SOCK"), std::string::npos);
-  EXPECT_NE(console.seen().find("MORVANTE.3.SOCK"), std::string::npos);
-  console.send("3\r");
-  EXPECT_TRUE(console.wait_for("Other Caller  Node 3  Time 30  19200 bps", 5000)) << console.seen();
+  // Listed by node number, not by name or the directory's order.
+  const size_t two = console.seen().find("MORVANTE.2.SOCK");
+  const size_t ten = console.seen().find("MORVANTE.10.SOCK");
+  EXPECT_NE(two, std::string::npos);
+  EXPECT_NE(ten, std::string::npos);
+  EXPECT_LT(two, ten) << console.seen();
+  console.send("10\r");
+  EXPECT_TRUE(console.wait_for("Other Caller  Node 10  Time 30  19200 bps", 5000))
+      << console.seen();
   third.send("Q");
   EXPECT_EQ(third.wait_exit(8000), 10);
   EXPECT_EQ(console.wait_exit(3000), 0);
@@ -693,6 +869,13 @@ TEST_F(SysopConsoleLocal, TheSysopsKeysAndTheStatusLineBelowThe25) {
   EXPECT_NE(status.find("Local"), std::string::npos);
   // The door's own 25 rows are untouched by it.
   EXPECT_NE(term.row_text(24).find("Copyright"), std::string::npos) << term.row_text(24);
+  // F2 twice: the kit's keys, without the console's own Alt-X.
+  door.send("\x1bOQ\x1bOQ");
+  door.wait_for(NEVER, 600);
+  BbsTerminal keys(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
+  keys.feed(door.seen());
+  EXPECT_NE(keys.row_text(26).find("Alt-S Shell"), std::string::npos) << keys.row_text(26);
+  EXPECT_EQ(keys.row_text(26).find("Alt-X"), std::string::npos) << keys.row_text(26);
   door.send("\x1b[21~");  // F10
   door.wait_for(NEVER, 400);
   BbsTerminal hidden(BbsTerminal::Mode::Utf8Vt, CONSOLE_ROWS);
