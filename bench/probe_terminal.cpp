@@ -14,7 +14,9 @@
 // that draws them: counts the cells that differ from the drawing terminal's
 // screen beyond the suits' letters.
 //
-//   bench_probe_terminal [300|1200|2400|9600|all|play] [door program]
+// "dcs" sends 200 KB of q inside a DCS string right after the answers.
+//
+//   bench_probe_terminal [300|1200|2400|9600|all|play|dcs] [door program]
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -73,6 +75,10 @@ class LineTerminal {
     return seen_.find(text, mark_) != std::string::npos;
   }
   void type(const std::string& keys) { schedule(now_ms(), keys); }
+  // With its answer to the door's last question the terminal sends this in
+  // one burst (a string it sends unasked, say), faster than the line: the
+  // door finds it waiting.
+  void burst_after_answers(std::string bytes) { burst_ = std::move(bytes); }
   const std::string& seen() const { return seen_; }
 
  private:
@@ -104,11 +110,35 @@ class LineTerminal {
       }
     }
     while (!outgoing_.empty() && outgoing_.front().first <= now) {
-      if (send(fd_, &outgoing_.front().second, 1, MSG_NOSIGNAL) != 1) return false;
+      const char byte = outgoing_.front().second;
       outgoing_.pop_front();
+      reports_sent_ += byte == 'R' ? 1 : 0;
+      // The burst goes out in one write with the last answer's last byte.
+      if (reports_sent_ == questions() && !burst_.empty() && !bursting_) {
+        burst_.insert(burst_.begin(), byte);
+        bursting_ = true;
+        continue;
+      }
+      if (send(fd_, &byte, 1, MSG_NOSIGNAL) != 1) return false;
+    }
+    // As much of the burst as the socket takes; the rest next time round,
+    // so the door's output is still read meanwhile.
+    while (bursting_ && burst_sent_ < burst_.size()) {
+      const ssize_t n = send(fd_, burst_.data() + burst_sent_, burst_.size() - burst_sent_,
+                             MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n <= 0) break;
+      burst_sent_ += size_t(n);
     }
     poll(nullptr, 0, TICK_MS);
     return true;
+  }
+  // The cursor questions the door has asked so far.
+  int questions() const {
+    int n = 0;
+    for (size_t at = seen_.find("\x1b[6n"); at != std::string::npos;
+         at = seen_.find("\x1b[6n", at + 1))
+      ++n;
+    return n;
   }
   int fd_;
   int rate_;
@@ -120,6 +150,10 @@ class LineTerminal {
   int64_t next_send_ = 0;
   std::deque<std::pair<int64_t, char>> outgoing_;
   std::string seen_;
+  std::string burst_;
+  size_t burst_sent_ = 0;
+  bool bursting_ = false;
+  int reports_sent_ = 0;
 };
 
 struct Kind {
@@ -150,7 +184,8 @@ std::string probe_lines(const std::string& log) {
 
 std::string door_program = std::string(MORVANTE_BINARY_DIR) + "/bin/morvante";
 
-bool run(int bps, const Kind& kind, int delay_ms, std::string* play_screen = nullptr) {
+bool run(int bps, const Kind& kind, int delay_ms, std::string* play_screen = nullptr,
+         const std::string& burst = {}) {
   ScratchDir dir("morvante-probe");
   const std::string screens = std::string(MORVANTE_SOURCE_DIR) + "/screens/";
   for (const char* name : {"MAIN.ANS", "HELP.ANS", "CALENDAR.ANS"})
@@ -171,6 +206,7 @@ bool run(int bps, const Kind& kind, int delay_ms, std::string* play_screen = nul
   door.start_with(door_program, {"-d", dir.path() + "/door32.sys"}, dir.path(), -1, pair[1], 5);
   close(pair[1]);
   LineTerminal caller(pair[0], bps, kind.charset, delay_ms);
+  caller.burst_after_answers(burst);
   bool ok = caller.until_seen("Press any key", 120000);
   const int64_t pause_at = now_ms();
   // Nobody types: the pause holds unless a reply's bytes were taken for a key.
@@ -279,6 +315,12 @@ int main(int argc, char** argv) {
   const std::string which = argc > 1 ? argv[1] : "all";
   if (argc > 2) door_program = argv[2];
   if (which == "play") return play_check();
+  if (which == "dcs") {
+    // Before the opening screen's input clear reads it: none of it is a key.
+    std::printf("9600 bps, 200 KB of q inside ESC P ... ESC \\ right after the answers:\n");
+    const std::string string = "\x1bP" + std::string(200000, 'q') + "\x1b\\";
+    return run(9600, KINDS[1], 0, nullptr, string) ? 0 : 1;
+  }
   int failures = 0;
   for (int bps : {300, 1200, 2400, 9600}) {
     if (which != "all" && which != std::to_string(bps)) continue;
