@@ -23,11 +23,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "bench/latency_figures.h"
 #include "doorkit/cp437.h"
 #include "tests/support/answering_terminal.h"
 #include "tests/support/door_process.h"
@@ -39,11 +39,7 @@ constexpr int TICK_MS = 5;
 // How long the opening pause must hold with no key before one is typed.
 constexpr int PAUSE_HOLD_MS = 4000;
 
-int64_t now_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+int64_t now_ms() { return now_ns() / 1000000; }
 
 using Charset = AnsweringTerminal::Charset;
 
