@@ -238,6 +238,7 @@ void open_caller_line(KitState& kit) {
     if (kit.platform.connection)
       attach_platform_line(kit, kit.info.ansi_enabled, kit.info.connection_speed,
                            kit.info.avatar_enabled);
+    kit.decoder.set_line_rate(kit.info.connection_speed);
     return;
   }
   const bool local = local_mode_asked(kit);
@@ -280,5 +281,6 @@ void open_caller_line(KitState& kit) {
     fill_from_drop(kit.info, drop, kit.config.use_alias);
     if (kit.info.node_number == 0) kit.info.node_number = node_so_far;
   }
+  kit.decoder.set_line_rate(kit.info.connection_speed);
   if (kit.platform.install_signal_handlers) install_door_signal_handlers();
 }
