@@ -27,9 +27,24 @@ std::unique_ptr<Connection> open_serial_line(const std::string& device, unsigned
 // CR NUL and CR LF into CR, doubles 0xFF on output.
 std::unique_ptr<Connection> make_telnet_line(std::unique_ptr<Connection> inner);
 
+// How long the door waits for a telnet client's answers on a line of bps
+// (0: unknown): the asks' and answers' bytes at that rate and a round trip.
+int telnet_negotiation_bound_ms(uint32_t bps);
+// A telnet line the door owns from the start: it asks the client to let the
+// door echo, to drop go-ahead and to go 8-bit both ways (so a client leaves
+// line mode and local echo), waits for the four answers at most
+// telnet_negotiation_bound_ms, and keeps what the caller typed meanwhile.
+std::unique_ptr<Connection> open_telnet_session(std::unique_ptr<Connection> inner, Clock& clock,
+                                                uint32_t bps);
+
 // Wraps a line whose terminal wants UTF-8: CP437 output translated, the
 // caller's UTF-8 keys folded to CP437.
 std::unique_ptr<Connection> make_utf8_line(std::unique_ptr<Connection> inner);
+
+// Wraps a line whose path shows C0 bytes as controls: the CP437 glyphs
+// 0x01-0x1F (the suits among them) go out as printable ASCII stand-ins.
+// Not for AVATAR, whose commands are C0 bytes.
+std::unique_ptr<Connection> make_printable_line(std::unique_ptr<Connection> inner);
 
 // Wraps a line so that bytes already read from it come first (the caller's
 // keys that arrived while the kit waited for the terminal's answers).

@@ -54,6 +54,14 @@ bool acted_on(uint8_t byte) {
   }
 }
 
+// The stand-ins of 0x00-0x1F; 0 where the byte stays (NUL and the controls).
+constexpr std::array<char, 32> STAND_INS = {
+    0,   'o', 'o', 'H', 'D', 'C', 'S', 0,    // 00: faces, the suits, BEL
+    0,   0,   0,   'm', 0,   0,   'd', '*',  // 08: BS TAB LF, male, FF CR, notes, sun
+    '>', '<', '|', '!', 'P', '&', '-', '|',  // 10: triangles, arrows, pilcrow, section
+    '^', 'v', '>', 0,   'L', '-', '^', 'v',  // 18: arrows, ESC, angle, triangles
+};
+
 struct Utf8Entry {
   char bytes[4];
   uint8_t size;
@@ -107,4 +115,9 @@ int cp437_from_code_point(uint32_t code_point) {
     if (GLYPHS[b] == code_point && code_point != 0) return b;
   }
   return -1;
+}
+
+uint8_t cp437_printable_stand_in(uint8_t byte) {
+  if (byte >= STAND_INS.size() || STAND_INS[byte] == 0) return byte;
+  return uint8_t(STAND_INS[byte]);
 }

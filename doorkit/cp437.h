@@ -13,3 +13,7 @@ uint32_t cp437_code_point(uint8_t byte);
 uint32_t cp437_glyph(uint8_t byte);
 // The CP437 byte whose glyph is the code point, or -1.
 int cp437_from_code_point(uint32_t code_point);
+// What a CP437 glyph below 0x20 is drawn with on a line that takes those
+// bytes for controls: a printable ASCII byte in the same cell (the suits as
+// their letters H, D, C, S). Every other byte is itself.
+uint8_t cp437_printable_stand_in(uint8_t byte);

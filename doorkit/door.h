@@ -50,6 +50,9 @@ struct SessionInfo {
   uint8_t local_mode;
   uint8_t utf8_enabled;  // the caller's terminal takes UTF-8, not CP437
   CharsetSource charset_source;
+  // The probe saw the line take C0 bytes for controls: the suits and the
+  // other glyphs below 0x20 go out as printable stand-ins.
+  uint8_t glyph_stand_ins;
 };
 
 using KeywordHandler = void (*)(const char* keyword, const char* value);

@@ -224,10 +224,16 @@ void door_clear_input() {
   ensure_kit();
   KitState& kit = kit_state();
   if (kit.line && !kit.line_dead) {
+    // What is thrown away still goes through the decoder: a cursor report
+    // or a terminal's string cut off here stays one, and its rest is never
+    // taken for keys.
     uint8_t buffer[256];
+    KeyQueue discarded;
     for (int rounds = 0; rounds < 64; ++rounds) {
       const ReadResult r = kit.line->read_some(buffer, sizeof buffer);
       if (r.status != ReadStatus::Data) break;
+      kit.decoder.feed(buffer, r.count, kit.clock->now_ms(), discarded);
+      discarded.clear();
     }
   }
   kit.decoder.forget_typed_ahead();

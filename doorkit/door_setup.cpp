@@ -209,7 +209,7 @@ void door_kit_reset() {
   kit.platform = DoorPlatform{};
   kit.clock = &system_clock;
   kit.writer = ScreenWriter{};
-  kit.decoder.clear();
+  kit.decoder = KeyDecoder();
   kit.keys.clear();
   kit.out.clear();
   kit.door_dir.clear();

@@ -1,8 +1,12 @@
 // DOOR32.SYS: comm type, handle, baud, BBS id, user record, real name, alias,
 // security, minutes left, emulation, node.
+#include <cstring>
+
 #include "doorkit/drop_formats.h"
 
 namespace {
+
+constexpr int MOST_MINUTES = 1440;
 
 DropCommType comm_type(const char* text) {
   long type;
@@ -28,6 +32,16 @@ void emulation(const char* text, DropInfo& out) {
   out.rip = mode == 3;
 }
 
+// WWIV writes line 9 as 60 * minutes, so eight minutes arrive as 480: read
+// as minutes that would be a whole working day. Other hosts write minutes,
+// some of them seconds above a day, which sane_minutes_left allows for.
+int minutes_left(const DropInfo& drop, long value) {
+  if (std::strncmp(drop.bbs_id, "WWIV", 4) != 0) return sane_minutes_left(value);
+  if (value < 0) return 0;
+  value /= 60;
+  return value > MOST_MINUTES ? MOST_MINUTES : int(value);
+}
+
 }  // namespace
 
 bool parse_door32_sys(const DropLines& lines, DropInfo& out, DropError& error) {
@@ -45,7 +59,7 @@ bool parse_door32_sys(const DropLines& lines, DropInfo& out, DropError& error) {
   if (!drop_require_name(out, 6, error)) return false;
   out.security_level = drop_security(drop_line(lines, 8));
   long minutes;
-  if (drop_integer(drop_line(lines, 9), minutes)) out.minutes_left = sane_minutes_left(minutes);
+  if (drop_integer(drop_line(lines, 9), minutes)) out.minutes_left = minutes_left(out, minutes);
   emulation(drop_line(lines, 10), out);
   return drop_read_node(lines, 11, out, error);
 }

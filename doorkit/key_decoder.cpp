@@ -1,5 +1,7 @@
 #include "doorkit/key_decoder.h"
 
+#include "doorkit/line_progress.h"
+
 namespace {
 
 enum DecoderState { GROUND, ESCAPE, LEXED, SINGLE_SHIFT };
@@ -48,7 +50,12 @@ void KeyDecoder::poll(int64_t now_ms, KeyQueue& out) {
 
 int64_t KeyDecoder::deadline_ms() const {
   if (state_ == GROUND) return -1;
-  return escape_time_ + LONE_ESCAPE_MS;
+  return escape_time_ + escape_wait_ms_;
+}
+
+void KeyDecoder::set_line_rate(uint32_t bps) {
+  const int64_t three_bytes = transfer_ms(bps, 3);
+  escape_wait_ms_ = three_bytes > LONE_ESCAPE_MS ? three_bytes : LONE_ESCAPE_MS;
 }
 
 void KeyDecoder::clear() {

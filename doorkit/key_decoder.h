@@ -43,6 +43,9 @@ class KeyDecoder {
   // or -1 when none is pending.
   int64_t deadline_ms() const;
   void clear();
+  // On a slow line the bytes of one sequence come further apart than
+  // LONE_ESCAPE_MS: the wait is then three bytes' time at bps (0: unknown).
+  void set_line_rate(uint32_t bps);
   // Throws away what was typed ahead without losing track of a sequence
   // whose first bytes came before: its rest is still swallowed, and an ESC
   // typed ahead never becomes a key.
@@ -57,6 +60,7 @@ class KeyDecoder {
 
   int state_ = 0;
   int64_t escape_time_ = -1;  // when the last byte of the pending sequence came
+  int64_t escape_wait_ms_ = LONE_ESCAPE_MS;
   int length_ = 0;
   bool escape_forgotten_ = false;  // the pending ESC was typed ahead of a clear
   bool string_ended_ = false;      // the pending ESC ended a string: ESC \ is its ST

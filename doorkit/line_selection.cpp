@@ -66,31 +66,37 @@ CharsetSource source_of(ProbeVerdict verdict) {
 // UTF-8 translation over the line when it is needed. Only a line that
 // reaches the caller's terminal directly may be asked (under a host that
 // converts, the host's own setting rules), and only a terminal said to show
-// ANSI: any other would print the question.
+// ANSI: any other would print the question. A CP437 line that took the
+// probe's suit for a control gets printable stand-ins (not under AVATAR,
+// whose commands are C0 bytes); over UTF-8 the suits are their own code points.
 std::unique_ptr<Connection> settle_charset(KitState& kit, std::unique_ptr<Connection> line,
-                                           bool local, bool may_ask) {
+                                           bool local, bool may_ask, uint32_t bps, bool avatar) {
   bool utf8 = false;
+  bool stand_ins = false;
   CharsetSource source = CharsetSource::Default;
   if (!charset_chosen(kit, local, utf8, source) && may_ask) {
-    CharsetAnswer answer = ask_terminal_charset(*line, *kit.clock);
+    CharsetAnswer answer = ask_terminal_charset(*line, *kit.clock, bps);
     utf8 = answer.verdict == ProbeVerdict::Utf8;
     source = source_of(answer.verdict);
+    stand_ins = !utf8 && !avatar && answer.suits == SuitVerdict::Control;
     line = make_replay_line(std::move(line), std::move(answer.typed));
   }
   kit.info.utf8_enabled = utf8 ? 1 : 0;
   kit.info.charset_source = source;
-  return utf8 ? make_utf8_line(std::move(line)) : std::move(line);
+  kit.info.glyph_stand_ins = stand_ins ? 1 : 0;
+  if (utf8) return make_utf8_line(std::move(line));
+  return stand_ins ? make_printable_line(std::move(line)) : std::move(line);
 }
 
 // The line that the platform hands over (tests): asked only when the
 // platform says it is direct, and then wrapped without being taken over.
-void attach_platform_line(KitState& kit, bool ansi) {
+void attach_platform_line(KitState& kit, bool ansi, uint32_t bps, bool avatar) {
   if (!kit.platform.connection_is_direct) {
     kit.line = kit.platform.connection;
     return;
   }
-  kit.owned_line =
-      settle_charset(kit, std::make_unique<WrappingLine>(*kit.platform.connection), false, ansi);
+  kit.owned_line = settle_charset(kit, std::make_unique<WrappingLine>(*kit.platform.connection),
+                                  false, ansi, bps, avatar);
   kit.line = kit.owned_line.get();
 }
 
@@ -229,7 +235,10 @@ void open_caller_line(KitState& kit) {
   if (kit.platform.session) {
     kit.info = *kit.platform.session;
     if (kit.info.node_number == 0) kit.info.node_number = node_so_far;
-    if (kit.platform.connection) attach_platform_line(kit, kit.info.ansi_enabled);
+    if (kit.platform.connection)
+      attach_platform_line(kit, kit.info.ansi_enabled, kit.info.connection_speed,
+                           kit.info.avatar_enabled);
+    kit.decoder.set_line_rate(kit.info.connection_speed);
     return;
   }
   const bool local = local_mode_asked(kit);
@@ -239,7 +248,7 @@ void open_caller_line(KitState& kit) {
   bool telnet = false;
   std::unique_ptr<Connection> line;
   if (kit.platform.connection) {
-    attach_platform_line(kit, drop.ansi || drop.rip);
+    attach_platform_line(kit, drop.ansi || drop.rip, drop.local ? 0 : drop.baud, drop.avatar);
   } else {
     int caller_fd = -1;
     bool direct = false;
@@ -248,9 +257,16 @@ void open_caller_line(KitState& kit) {
     // what the kit writes there would land on the caller's screen.
     kit.console_is_caller = caller_fd >= 0 && same_open_file(STDERR_FILENO, caller_fd);
     if (kit.platform.command_line.no_telnet) telnet = false;
-    if (telnet) line = make_telnet_line(std::move(line));
+    // A door told the line is telnet owns the client from the start and
+    // negotiates; WWIV hands over a client it has negotiated with already.
+    const bool negotiate = kit.platform.command_line.telnet || kit.config.telnet;
+    if (telnet && negotiate && !local)
+      line = open_telnet_session(std::move(line), *kit.clock, drop.local ? 0 : drop.baud);
+    else if (telnet)
+      line = make_telnet_line(std::move(line));
     const bool may_ask = (direct || telnet) && (drop.ansi || drop.rip);
-    line = settle_charset(kit, std::move(line), local, may_ask);
+    line = settle_charset(kit, std::move(line), local, may_ask, drop.local ? 0 : drop.baud,
+                          drop.avatar);
     kit.owned_line = std::move(line);
     kit.line = kit.owned_line.get();
   }
@@ -265,5 +281,6 @@ void open_caller_line(KitState& kit) {
     fill_from_drop(kit.info, drop, kit.config.use_alias);
     if (kit.info.node_number == 0) kit.info.node_number = node_so_far;
   }
+  kit.decoder.set_line_rate(kit.info.connection_speed);
   if (kit.platform.install_signal_handlers) install_door_signal_handlers();
 }

@@ -4,8 +4,10 @@ namespace {
 
 constexpr uint8_t ESC = 27;
 // U+00E9 as UTF-8. Both bytes lie above the C1 range, so a terminal that
-// shows Latin-1 or a code page draws them instead of acting on them.
-constexpr std::string_view kProbe = "\x1b[6n\xc3\xa9\x1b[6n";
+// shows Latin-1 or a code page draws them instead of acting on them. Then
+// the heart, which a CP437 line draws and a line that passes C0 bytes on as
+// controls does not.
+constexpr std::string_view kProbe = "\x1b[6n\xc3\xa9\x1b[6n\x03\x1b[6n";
 
 std::string cursor_to(const CursorReport& at) {
   return "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
@@ -37,7 +39,7 @@ bool ProbeReplyScanner::number_digit(uint8_t byte, int& value) {
 void ProbeReplyScanner::take(uint8_t byte, std::string& kept) {
   switch (state_) {
     case OUTSIDE:
-      if (byte == ESC && count_ < 2) {
+      if (byte == ESC && count_ < PROBE_REPORTS) {
         state_ = ESCAPE;
         pending_[pending_length_++] = byte;
       } else {
@@ -94,12 +96,23 @@ ProbeVerdict judge_probe(const ProbeReplyScanner& scanner) {
   return ProbeVerdict::Unclear;
 }
 
+SuitVerdict judge_suits(const ProbeReplyScanner& scanner) {
+  if (scanner.count() < PROBE_REPORTS) return SuitVerdict::Unknown;
+  const CursorReport& before = scanner.report(1);
+  const CursorReport& after = scanner.report(2);
+  if (before.row != after.row) return SuitVerdict::Unknown;
+  if (after.column == before.column + 1) return SuitVerdict::Print;
+  if (after.column == before.column) return SuitVerdict::Control;
+  return SuitVerdict::Unknown;
+}
+
 std::string probe_cleanup_bytes(const ProbeReplyScanner& scanner, ProbeVerdict verdict) {
-  if (scanner.count() == 0) return "\b\b  \b\b";
+  if (scanner.count() == 0) return "\b\b   \b\b\b";
   const CursorReport& before = scanner.report(0);
   std::string bytes = cursor_to(before);
-  if (verdict == ProbeVerdict::Utf8 || verdict == ProbeVerdict::CodePage) {
-    bytes.append(size_t(scanner.report(1).column - before.column), ' ');
+  const bool charset_known = verdict == ProbeVerdict::Utf8 || verdict == ProbeVerdict::CodePage;
+  if (charset_known && judge_suits(scanner) != SuitVerdict::Unknown) {
+    bytes.append(size_t(scanner.report(2).column - before.column), ' ');
   } else {
     // How far the probe reached is not known: clear the rest of its row.
     bytes += "\x1b[K";

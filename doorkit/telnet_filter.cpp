@@ -17,6 +17,18 @@ const uint8_t kDoorNegotiation[] = {
 
 bool takes_option(uint8_t command) { return command >= TELNET_WILL && command <= TELNET_DONT; }
 
+// The answer bit of (command, option) for the door's asks: DO or DONT to its
+// WILL ECHO, SGA and BINARY, WILL or WONT to its DO BINARY.
+constexpr uint8_t ALL_ANSWERED = 0x0F;
+uint8_t answer_bit(uint8_t command, uint8_t option) {
+  const bool to_will = command == TELNET_DO || command == TELNET_DONT;
+  if (to_will && option == TELNET_OPTION_ECHO) return 1;
+  if (to_will && option == TELNET_OPTION_SGA) return 2;
+  if (to_will && option == TELNET_OPTION_BINARY) return 4;
+  if (!to_will && option == TELNET_OPTION_BINARY) return 8;
+  return 0;
+}
+
 // One data byte: a client in NVT mode sends Enter as CR LF or CR NUL, and
 // the door wants one CR for it.
 bool keep_data(TelnetFilterState& state, uint8_t byte) {
@@ -40,8 +52,10 @@ bool step(TelnetFilterState& state, uint8_t byte) {
         return keep_data(state, byte);
       }
       state.mode = byte == TELNET_SB ? SUBNEGOTIATION : takes_option(byte) ? OPTION : DATA;
+      state.command = byte;
       return false;
     case OPTION:
+      state.answered |= answer_bit(state.command, byte);
       state.mode = DATA;
       return false;
     case SUBNEGOTIATION:
@@ -85,4 +99,8 @@ size_t telnet_escape_output(const uint8_t* in, size_t size, uint8_t* out) {
 const uint8_t* telnet_door_negotiation(size_t& size) {
   size = sizeof kDoorNegotiation;
   return kDoorNegotiation;
+}
+
+bool telnet_negotiation_answered(const TelnetFilterState& state) {
+  return (state.answered & ALL_ANSWERED) == ALL_ANSWERED;
 }

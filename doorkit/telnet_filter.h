@@ -19,7 +19,9 @@ constexpr uint8_t TELNET_OPTION_SGA = 3;
 
 struct TelnetFilterState {
   uint8_t mode = 0;       // where in a command the last byte left off
+  uint8_t command = 0;    // WILL, WONT, DO or DONT whose option byte comes next
   bool after_cr = false;  // the last data byte was CR: a LF or NUL after it goes
+  uint8_t answered = 0;   // which of the door's four asks the client has answered
 };
 
 // Copies the caller's data bytes of in[0..size) to out and returns how many:
@@ -36,3 +38,5 @@ size_t telnet_escape_output(const uint8_t* in, size_t size, uint8_t* out);
 // suppresses go-ahead and talks 8-bit both ways (IAC WILL ECHO, IAC WILL SGA,
 // IAC WILL BINARY, IAC DO BINARY). Puts the byte count in size.
 const uint8_t* telnet_door_negotiation(size_t& size);
+// The client has answered all four, yes or no.
+bool telnet_negotiation_answered(const TelnetFilterState& state);

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scan_in_pieces(data, size, seed, pieces);
   require(whole.kept == pieces.kept);
   require(whole.scanner.count() == pieces.scanner.count());
-  require(whole.scanner.count() <= 2);
+  require(whole.scanner.count() <= PROBE_REPORTS);
   size_t reported = 0;
   for (int i = 0; i < whole.scanner.count(); ++i) {
     const CursorReport& a = whole.scanner.report(i);
@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(is_subsequence(whole.kept, data, size));
   const ProbeVerdict verdict = judge_probe(whole.scanner);
   require(verdict == judge_probe(pieces.scanner));
+  require(judge_suits(whole.scanner) == judge_suits(pieces.scanner));
   const std::string cleanup = probe_cleanup_bytes(whole.scanner, verdict);
   require(!cleanup.empty() && cleanup.size() < 64);
   return 0;

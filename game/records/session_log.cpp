@@ -90,6 +90,8 @@ void open_session_log() {
   logOpen = true;
   write_visit_line(ENTRY_LINE);
   if (const char* text = charset_answer_text()) log_line(text);
+  if (door_info().glyph_stand_ins)
+    log_line("Caller's line shows C0 bytes as controls: suits drawn as letters");
 }
 
 void log_line(const char* text) {

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/line_progress.h"
 #include "tests/support/answering_terminal.h"
 
 namespace {
 
 using Charset = AnsweringTerminal::Charset;
+
+// The bound on a line whose speed is not known.
+const int BOUND_MS = charset_probe_bound_ms(0);
 
 struct ScanCase {
   const char* name;
@@ -28,10 +32,10 @@ const ScanCase kScanCases[] = {
     {"an arrow key is the caller's", "\x1b[A\x1b[2;2R\x1b[2;3R", {{2, 2}, {2, 3}}, "\x1b[A"},
     {"a lone ESC before a report", "\x1b\x1b[3;4R", {{3, 4}}, "\x1b"},
     {"a function key with parameters", "\x1b[11~\x1b[1;2R", {{1, 2}}, "\x1b[11~"},
-    {"a third report after two is typing",
-     "\x1b[1;1R\x1b[1;2R\x1b[1;3R",
-     {{1, 1}, {1, 2}},
-     "\x1b[1;3R"},
+    {"a fourth report after three is typing",
+     "\x1b[1;1R\x1b[1;2R\x1b[1;3R\x1b[1;4R",
+     {{1, 1}, {1, 2}, {1, 3}},
+     "\x1b[1;4R"},
     {"too many digits is no report", "\x1b[12345;1R", {}, "\x1b[12345;1R"},
     {"a private report is not ours", "\x1b[?5;1R", {}, "\x1b[?5;1R"},
     {"an empty row is no report", "\x1b[;4R", {}, "\x1b[;4R"},
@@ -96,6 +100,47 @@ TEST(JudgeProbe, ColumnsMovedTellTheCharset) {
   }
 }
 
+TEST(JudgeProbe, TheThirdReportTellsWhetherASuitPrints) {
+  struct Case {
+    std::string answers;
+    SuitVerdict suits;
+  } cases[] = {
+      {"\x1b[4;10R\x1b[4;12R\x1b[4;13R", SuitVerdict::Print},
+      {"\x1b[4;10R\x1b[4;12R\x1b[4;12R", SuitVerdict::Control},
+      {"\x1b[4;10R\x1b[4;11R\x1b[4;11R", SuitVerdict::Control},
+      {"\x1b[4;10R\x1b[4;12R\x1b[4;15R", SuitVerdict::Unknown},
+      {"\x1b[4;79R\x1b[4;80R\x1b[5;1R", SuitVerdict::Unknown},  // it wrapped
+      {"\x1b[4;10R\x1b[4;12R", SuitVerdict::Unknown},
+      {"", SuitVerdict::Unknown},
+  };
+  for (const Case& c : cases) {
+    ProbeReplyScanner s;
+    std::string kept;
+    s.feed(reinterpret_cast<const uint8_t*>(c.answers.data()), c.answers.size(), kept);
+    EXPECT_EQ(judge_suits(s), c.suits) << c.answers.substr(1);
+  }
+}
+
+// The bound grows with the bytes' time on a slow line: a terminal answering
+// 250 ms late still counts, and a silent one costs about a second at most
+// from 2400 bps up.
+TEST(CharsetProbeBound, FollowsTheLineRate) {
+  const long probe_bytes = long(charset_probe_bytes().size()) + PROBE_ANSWER_BYTES;
+  int slower = CHARSET_PROBE_MAX_MS + 1;
+  for (uint32_t bps : {110u, 300u, 1200u, 2400u, 9600u, 115200u}) {
+    const int bound = charset_probe_bound_ms(bps);
+    const int64_t on_line = transfer_ms(bps, probe_bytes);
+    EXPECT_GE(bound, on_line + 250 + 100) << bps;  // late answer and a modem's delay
+    EXPECT_LE(bound, slower) << bps;
+    if (bps >= 2400) {
+      EXPECT_LE(bound, 1000) << bps;
+    }
+    slower = bound;
+  }
+  EXPECT_EQ(charset_probe_bound_ms(0), CHARSET_ROUND_TRIP_MS);
+  EXPECT_EQ(charset_probe_bound_ms(1), CHARSET_PROBE_MAX_MS);
+}
+
 // A terminal with text on its screen and the cursor at row 5, column 9, as a
 // BBS leaves it when it starts the door.
 struct Caller {
@@ -134,7 +179,7 @@ TEST(AskTerminalCharset, TerminalsAnswerAndTheProbeLeavesNoMark) {
                {"code-page terminal", Charset::CodePage, ProbeVerdict::CodePage}};
   for (const Case& c : cases) {
     Caller caller(c.charset);
-    const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock);
+    const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock, 0);
     EXPECT_EQ(answer.verdict, c.verdict) << c.name;
     EXPECT_EQ(answer.typed, "") << c.name;
     // One round trip: the answers' latency, not the bound.
@@ -146,12 +191,45 @@ TEST(AskTerminalCharset, TerminalsAnswerAndTheProbeLeavesNoMark) {
   }
 }
 
+TEST(AskTerminalCharset, TheSuitTellsWhetherC0BytesPrint) {
+  struct Case {
+    Charset charset;
+    ProbeVerdict verdict;
+    SuitVerdict suits;
+  } cases[] = {
+      {Charset::CodePage, ProbeVerdict::CodePage, SuitVerdict::Control},
+      {Charset::CodePageGlyphs, ProbeVerdict::CodePage, SuitVerdict::Print},
+      {Charset::Utf8, ProbeVerdict::Utf8, SuitVerdict::Control},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.charset));
+    Caller caller(c.charset);
+    const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock, 2400);
+    EXPECT_EQ(answer.verdict, c.verdict);
+    EXPECT_EQ(answer.suits, c.suits);
+    caller.expect_untouched();
+  }
+}
+
+TEST(AskTerminalCharset, AReportCutOffByTheBoundIsWaitedFor) {
+  // The answers start 20 ms before the bound in pieces of three bytes: the
+  // last reports are still under way when it runs out.
+  Caller caller(Charset::CodePage);
+  caller.line.latency_ms = BOUND_MS - 20;
+  caller.line.piece_size = 3;
+  caller.line.piece_gap_ms = 4;
+  const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock, 0);
+  EXPECT_EQ(answer.verdict, ProbeVerdict::CodePage);
+  EXPECT_EQ(answer.typed, "");
+  caller.expect_untouched();
+}
+
 TEST(AskTerminalCharset, ASilentTerminalCostsTheBoundAndGetsCp437) {
   Caller caller(Charset::CodePage);
   caller.line.silent = true;
-  const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock);
+  const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock, 0);
   EXPECT_EQ(answer.verdict, ProbeVerdict::NoAnswer);
-  EXPECT_EQ(caller.clock.now_ms(), CHARSET_PROBE_MS);
+  EXPECT_EQ(caller.clock.now_ms(), BOUND_MS);
   // Taken for a code page, the two glyphs it drew are blanked.
   caller.expect_untouched();
 }
@@ -161,7 +239,7 @@ TEST(AskTerminalCharset, AnAnswerSplitAcrossReadsIsPutTogether) {
     Caller caller(Charset::Utf8);
     caller.line.piece_size = piece;
     caller.line.piece_gap_ms = 3;
-    const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock);
+    const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock, 0);
     EXPECT_EQ(answer.verdict, ProbeVerdict::Utf8) << "pieces of " << piece;
     EXPECT_EQ(answer.typed, "") << "pieces of " << piece;
     caller.expect_untouched();
@@ -179,7 +257,7 @@ TEST(AskTerminalCharset, KeysTypedMeanwhileAreKeptInOrder) {
     caller.line.piece_gap_ms = 5;
     caller.line.type_at(c.at_ms, "n");
     caller.line.type_at(c.at_ms, "o");
-    const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock);
+    const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock, 0);
     EXPECT_EQ(answer.verdict, ProbeVerdict::CodePage) << c.name;
     EXPECT_EQ(answer.typed, "no") << c.name;
   }
@@ -187,12 +265,12 @@ TEST(AskTerminalCharset, KeysTypedMeanwhileAreKeptInOrder) {
 
 TEST(AskTerminalCharset, AnAnswerAfterTheBoundIsNoAnswer) {
   Caller caller(Charset::Utf8);
-  caller.line.latency_ms = CHARSET_PROBE_MS + 50;
+  caller.line.latency_ms = BOUND_MS + 50;
   caller.line.type_at(100, "k");
-  const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock);
+  const CharsetAnswer answer = ask_terminal_charset(caller.line, caller.clock, 0);
   EXPECT_EQ(answer.verdict, ProbeVerdict::NoAnswer);
   EXPECT_EQ(answer.typed, "k");
-  EXPECT_EQ(caller.clock.now_ms(), CHARSET_PROBE_MS);
+  EXPECT_EQ(caller.clock.now_ms(), BOUND_MS);
 }
 
 }  // namespace

@@ -84,19 +84,59 @@ TEST_F(CodePageCaller, GetsCp437BytesAndItsKeysAsTyped) {
   EXPECT_EQ(keys(), "y\x82");
 }
 
+// A code-page path that takes C0 bytes for controls (a host converting CP437
+// to UTF-8 that passes them on) gets letters for the suits, cell for cell; a
+// terminal that draws the C0 glyphs gets the bytes themselves.
+TEST(DoorSuits, DrawnWithLettersWhereC0BytesAreControls) {
+  struct Case {
+    const char* name;
+    TermCharset charset;
+    uint8_t stand_ins;
+    uint32_t heart;
+  } cases[] = {
+      {"C0 bytes are controls", TermCharset::CodePage, 1, 'H'},
+      {"C0 glyphs drawn", TermCharset::CodePageGlyphs, 0, AnsweringTerminal::C0_GLYPH},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorHarness door;
+    AnsweringTerminal terminal(c.charset);
+    TerminalOnLine line{door.clock, terminal};
+    line.set_hangup_when_done(false);
+    DoorPlatform platform = door.platform();
+    platform.connection = &line;
+    platform.connection_is_direct = true;
+    door_set_platform(platform);
+    door_init();
+    EXPECT_EQ(door_info().utf8_enabled, 0);
+    EXPECT_EQ(door_info().glyph_stand_ins, c.stand_ins);
+    door_goto(2, 1);
+    door_print("\xb3\x03\x04\x05\x06\xb3");
+    door_flush();
+    EXPECT_EQ(terminal.code_point(2, 2), c.heart);
+    // The box's right edge stays in its column either way.
+    EXPECT_EQ(terminal.cursor(), (TerminalPosition{2, 7}));
+    if (c.stand_ins) {
+      const uint32_t letters[] = {'H', 'D', 'C', 'S'};
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(terminal.code_point(2, 2 + i), letters[i]);
+    }
+    door_kit_reset();
+  }
+}
+
 TEST_F(DoorCharset, ASilentTerminalCostsTheBoundAndGetsCp437) {
   line.silent = true;
   line.set_hangup_when_done(false);
   start();
-  EXPECT_EQ(door.clock.now_ms(), CHARSET_PROBE_MS);
+  EXPECT_EQ(door.clock.now_ms(), charset_probe_bound_ms(door_info().connection_speed));
   EXPECT_EQ(door_info().utf8_enabled, 0);
   EXPECT_EQ(door_info().charset_source, CharsetSource::NoAnswer);
 }
 
 TEST_F(DoorCharset, AnAnswerThatComesTooLateIsNoKey) {
-  line.latency_ms = CHARSET_PROBE_MS + 200;
+  line.latency_ms = charset_probe_bound_ms(0) + 200;
   line.set_hangup_when_done(false);
-  line.type_at(CHARSET_PROBE_MS + 400, "q");
+  line.type_at(charset_probe_bound_ms(0) + 400, "q");
   start();
   EXPECT_EQ(door_info().charset_source, CharsetSource::NoAnswer);
   EXPECT_EQ(keys(), "q");

@@ -117,6 +117,33 @@ TEST_F(DoorKeys, AClearInsideATerminalReplyDoesNotLetItsRestThrough) {
   }
 }
 
+TEST_F(DoorKeys, AReplyWhoseStartOnlyTheClearReadsStaysOne) {
+  // The clear itself may be first to read a reply's start (a cursor report
+  // late after the charset probe, a terminal's long string): what it throws
+  // away still goes through the decoder, so the rest is never keys.
+  const std::string long_string(200000, 'q');
+  struct Reply {
+    const char* name;
+    std::string head;
+    std::string rest;
+  };
+  const Reply replies[] = {
+      {"report cut after ESC [", "\x1b[", "12;40R"},
+      {"report cut in its row", "\x1b[12", ";40R"},
+      {"200 KB string", "\x1bP" + long_string, long_string + "\x1b\\"},
+  };
+  door.line.set_hangup_when_done(false);
+  for (const Reply& r : replies) {
+    const int64_t at = door.clock.now_ms();
+    door.line.arrive_at(at, r.head);
+    door_clear_input();
+    door.line.arrive_at(at + 10, r.rest);
+    door.line.arrive_at(at + 20, "x");
+    EXPECT_EQ(door_get_key(true), 'x') << r.name;
+    EXPECT_EQ(door_get_key(false), 0) << r.name;
+  }
+}
+
 TEST_F(DoorKeys, InactivityWarnsThenEndsTheDoorWithHangUp) {
   door.line.set_hangup_when_done(false);
   door_settings().inactivity_warning_lead = 30;

@@ -195,6 +195,31 @@ TEST(DropFile, Door32Emulation) {
   }
 }
 
+// WWIV's line 9 is seconds at every length of visit; other hosts' minutes
+// count as seconds only above a day.
+TEST(DropFile, Door32TimeLeftByHost) {
+  const struct {
+    const char* bbs;
+    const char* line9;
+    int minutes;
+  } cases[] = {
+      {"WWIV 5.9.0", "480", 8},       {"WWIV 5.9.0", "15180", 253},
+      {"WWIV 5.9.0", "59", 0},        {"WWIV 5.9.0", "0", 0},
+      {"WWIV 5.9.0", "-60", 0},       {"WWIV", "86400", 1440},
+      {"WWIV 5.9.0", "999999", 1440}, {"Test BBS", "480", 480},
+      {"Mystic BBS 1.10", "60", 60},  {"Synchronet BBS 3.20", "1441", 24},
+      {"Research BBS", "546", 546},
+  };
+  for (const auto& c : cases) {
+    auto lines = door32_lines();
+    lines[3] = c.bbs;
+    lines[8] = c.line9;
+    const ParseResult r = parse(DropKind::Door32Sys, door32(lines));
+    ASSERT_TRUE(r.ok) << c.bbs;
+    EXPECT_EQ(r.info.minutes_left, c.minutes) << c.bbs << " " << c.line9;
+  }
+}
+
 TEST(DropFile, Door32CommTypeAndHandle) {
   const struct {
     const char* type;

@@ -14,8 +14,9 @@ struct Arrival {
 };
 
 // Runs arrivals the way the door's service pass does: read, feed, poll.
-std::string decode(const std::vector<Arrival>& arrivals, int64_t last_poll_ms) {
+std::string decode(const std::vector<Arrival>& arrivals, int64_t last_poll_ms, uint32_t bps = 0) {
   KeyDecoder decoder;
+  decoder.set_line_rate(bps);
   KeyQueue queue;
   for (const Arrival& a : arrivals) {
     decoder.feed(reinterpret_cast<const uint8_t*>(a.bytes.data()), a.bytes.size(), a.at_ms, queue);
@@ -200,6 +201,33 @@ TEST(KeyDecoder, ForgettingTypedAheadKeepsSwallowingAString) {
   ASSERT_TRUE(queue.pop(key));
   EXPECT_EQ(key, '5');
   EXPECT_TRUE(queue.empty());
+}
+
+// At 300 bps a byte takes 33 ms, at 110 bps 91: the bytes of one report
+// come further apart than LONE_ESCAPE_MS, and the wait follows the line.
+TEST(KeyDecoder, OnASlowLineTheWaitIsThreeBytesLong) {
+  // Each byte 91 ms after the one before, the door looking 50 ms after each.
+  std::vector<Arrival> report_91_ms_apart;
+  const std::string report = "\x1b[5;1Rk";
+  for (size_t i = 0; i < report.size(); ++i) {
+    report_91_ms_apart.push_back({int64_t(i) * 91, report.substr(i, 1)});
+    report_91_ms_apart.push_back({int64_t(i) * 91 + LONE_ESCAPE_MS, ""});
+  }
+  const struct {
+    uint32_t bps;
+    std::vector<Arrival> arrivals;
+    int64_t last_poll_ms;
+    std::string keys;
+  } cases[] = {
+      {110, report_91_ms_apart, 2000, "k"},
+      {0, report_91_ms_apart, 2000, "\x1b[5;1Rk"},  // given up after 50 ms
+      {300, {{0, "\x1b"}}, 99, ""},                 // a lone ESC waits 100 ms
+      {300, {{0, "\x1b"}}, 100, "\x1b"},
+      {9600, {{0, "\x1b"}}, LONE_ESCAPE_MS, "\x1b"},  // never below the usual wait
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.arrivals, c.last_poll_ms, c.bps), c.keys) << c.bps << " bps";
+  }
 }
 
 TEST(KeyDecoder, DeadlineFollowsThePendingSequence) {

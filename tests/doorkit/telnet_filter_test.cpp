@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doorkit/connections.h"
+#include "doorkit/memory_connection.h"
 
 namespace {
 
@@ -208,6 +209,67 @@ TEST(TelnetLine, WritesDoubleIacAcrossChunks) {
   EXPECT_EQ(script->written, std::string(6000, char(255)));
   line->hang_up();
   EXPECT_TRUE(script->hung_up);
+}
+
+}  // namespace
+
+namespace {
+
+// A client on the fake clock: the door's asks go out, the answers (and any
+// keys) arrive when the case says.
+struct TelnetClient {
+  FakeClock clock;
+  std::unique_ptr<MemoryConnection> owned = std::make_unique<MemoryConnection>(clock);
+  MemoryConnection* line = owned.get();
+};
+
+TEST(TelnetSession, AsksAndWaitsForTheFourAnswersOnly) {
+  const std::string yes = b({IAC, DO, 1, IAC, DO, 3, IAC, DO, 0, IAC, WILL, 0});
+  const std::string no = b({IAC, DONT, 1, IAC, DONT, 3, IAC, DONT, 0, IAC, WONT, 0});
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int64_t, std::string>> arrivals;
+    int64_t returns_at;  // -1: at the bound
+    std::string keys;
+  } cases[] = {
+      {"all yes at once", {{30, yes}}, 30, ""},
+      {"all no", {{30, no}}, 30, ""},
+      {"split, a key between",
+       {{20, yes.substr(0, 4)}, {22, yes.substr(4, 2)}, {25, "k"}, {40, yes.substr(6)}},
+       40,
+       "k"},
+      {"three answers only", {{30, yes.substr(0, 9)}, {60, "x"}}, -1, "x"},
+      {"a silent client", {}, -1, ""},
+      {"other options are no answer", {{30, b({IAC, WILL, 31, IAC, DO, 24})}}, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TelnetClient client;
+    client.line->set_hangup_when_done(false);
+    for (const auto& [at, bytes] : c.arrivals) client.line->arrive_at(at, bytes);
+    auto session = open_telnet_session(std::move(client.owned), client.clock, 0);
+    size_t size = 0;
+    const uint8_t* asks = telnet_door_negotiation(size);
+    EXPECT_EQ(client.line->output(), std::string(reinterpret_cast<const char*>(asks), size));
+    const int64_t bound = telnet_negotiation_bound_ms(0);
+    EXPECT_EQ(client.clock.now_ms(), c.returns_at < 0 ? bound : c.returns_at);
+    std::string got;
+    uint8_t buffer[64];
+    for (int reads = 0; reads < 8; ++reads) {
+      const ReadResult r = session->read_some(buffer, sizeof buffer);
+      if (r.status == ReadStatus::Data) got.append(reinterpret_cast<char*>(buffer), r.count);
+    }
+    EXPECT_EQ(got, c.keys);
+  }
+}
+
+TEST(TelnetSession, TheBoundFollowsTheLineRate) {
+  EXPECT_GT(telnet_negotiation_bound_ms(300), telnet_negotiation_bound_ms(2400));
+  // The 24 bytes take 800 ms at 300 bps; a client that never answers costs
+  // little more than a second there.
+  EXPECT_GE(telnet_negotiation_bound_ms(300), 800 + 250);
+  EXPECT_LE(telnet_negotiation_bound_ms(2400), 1000);
+  EXPECT_LE(telnet_negotiation_bound_ms(1), 2000);
 }
 
 }  // namespace

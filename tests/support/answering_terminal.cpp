@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include "doorkit/cp437.h"
+
 struct AnsweringTerminal::Emulator {
   explicit Emulator(bool utf8) {
     vt = vterm_new(25, 80);
@@ -26,13 +28,21 @@ struct AnsweringTerminal::Emulator {
 };
 
 AnsweringTerminal::AnsweringTerminal(Charset charset)
-    : emulator_(std::make_unique<Emulator>(charset == Charset::Utf8)) {}
+    : emulator_(std::make_unique<Emulator>(charset == Charset::Utf8)),
+      draws_c0_(charset == Charset::CodePageGlyphs) {}
 
 AnsweringTerminal::~AnsweringTerminal() = default;
 
 std::string AnsweringTerminal::feed(std::string_view bytes) {
   emulator_->answer.clear();
-  vterm_input_write(emulator_->vt, bytes.data(), bytes.size());
+  std::string shown(bytes);
+  if (draws_c0_) {
+    for (char& byte : shown) {
+      const uint8_t b = uint8_t(byte);
+      if (b > 0 && b < 0x20 && cp437_code_point(b) != 0) byte = char(C0_GLYPH);
+    }
+  }
+  vterm_input_write(emulator_->vt, shown.data(), shown.size());
   return emulator_->answer;
 }
 

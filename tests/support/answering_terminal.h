@@ -20,7 +20,10 @@
 
 class AnsweringTerminal {
  public:
-  enum class Charset : uint8_t { Utf8, CodePage };
+  // CodePage acts on C0 bytes as controls, as libvterm does; CodePageGlyphs
+  // draws the CP437 glyphs among them, each as C0_GLYPH in one cell.
+  enum class Charset : uint8_t { Utf8, CodePage, CodePageGlyphs };
+  static constexpr uint32_t C0_GLYPH = '~';
   explicit AnsweringTerminal(Charset charset);
   ~AnsweringTerminal();
   AnsweringTerminal(const AnsweringTerminal&) = delete;
@@ -35,6 +38,7 @@ class AnsweringTerminal {
  private:
   struct Emulator;
   std::unique_ptr<Emulator> emulator_;
+  bool draws_c0_ = false;
 };
 
 class TerminalOnLine final : public Connection {
