@@ -8,8 +8,12 @@ int close_all_and_exit(Console& console, const BulletinConfig& config, BulletinO
   console_show_closing(console);
   // A run that fails keeps every bulletin of the last good run.
   if (exit_code != EXIT_COMPLETE) discard_bulletin_outputs(outputs);
-  const char* unwritten = close_bulletin_outputs(config, outputs);
-  if (unwritten != nullptr) console_show_write_error(console, unwritten);
+  BulletinsLeft left = BulletinsLeft::Old;
+  const char* unwritten = close_bulletin_outputs(config, outputs, &left);
+  if (unwritten != nullptr) {
+    console_show_write_error(console, unwritten);
+    console_show_bulletins_left(console, left == BulletinsLeft::Old);
+  }
   console_finish(console);
   return unwritten == nullptr ? exit_code : EXIT_OPEN_FAILED;
 }

@@ -129,6 +129,22 @@ void console_show_write_error(Console& console, const char* path) {
   go_to(console, PROGRESS_ROW, 1);
 }
 
+void console_show_bulletins_left(Console& console, bool all_old) {
+  const char* text = all_old ? "No bulletin was replaced: the last run's are all as they were."
+                             : "Some bulletins could not be put back: their old copies lie "
+                               "beside them.";
+  if (!on_terminal(console)) {
+    std::fprintf(console.out, "%s\n", text);
+    return;
+  }
+  // Below the progress row, which the closing text holds.
+  go_to(console, PROGRESS_ROW + 1, 1);
+  std::fputs("\x1b[K", console.out);
+  go_to(console, PROGRESS_ROW + 1, centred_column(std::strlen(text)));
+  std::fputs(text, console.out);
+  go_to(console, PROGRESS_ROW, 1);
+}
+
 void console_finish(Console& console) {
   if (on_terminal(console)) std::fputs("\x1b[0m", console.out);
   std::fflush(console.out);

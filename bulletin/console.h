@@ -26,6 +26,9 @@ void console_show_refused_output(Console& console, const char* path, const char*
 void console_show_closing(Console& console);
 // A bulletin whose bytes could not all be written (a full disk, say).
 void console_show_write_error(Console& console, const char* path);
+// After it, whether every old bulletin is as it was or some could not be put
+// back (their old copies then lie beside them).
+void console_show_bulletins_left(Console& console, bool all_old);
 // Leaves the terminal in its normal colours and flushes.
 void console_finish(Console& console);
 

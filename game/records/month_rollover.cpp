@@ -47,7 +47,12 @@ struct RolloverPaths {
 // A step of the rollover that failed: the door ends (errorlevel 12) with the
 // file, the call and the system's reason, and the next visit finishes the
 // rollover from the mark.
+// MORVANTE.DAT as the rollover holds it, let go of before the door ends: the
+// exit saves again and must not find this door holding the file.
+SharedFile* heldUserFile = nullptr;
+
 bool step_failed(const std::string& path, const char* call, int error) {
+  if (heldUserFile != nullptr) heldUserFile->close();
   const size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string log_text = std::string("Error Rolling Over The Month: ") + call;
@@ -195,8 +200,9 @@ bool move_top_list_on(const RolloverPaths& paths, const struct stat& held) {
 bool delete_user_file(const RolloverPaths& paths, SharedFile& held) {
   FileSystemCalls& fs = file_system_calls();
   if (fs.unlink(paths.user_file.c_str()) == 0 || errno == ENOENT) return true;
-  if (errno != EBUSY) return step_failed(paths.user_file, "unlink", errno);
+  const int error = errno;
   held.close();
+  if (error != EBUSY) return step_failed(paths.user_file, "unlink", error);
   if (fs.unlink(paths.user_file.c_str()) == 0 || errno == ENOENT) return true;
   return step_failed(paths.user_file, "unlink", errno);
 }
@@ -226,16 +232,22 @@ bool roll_over_month(const LocalDateTime& today) {
       return false;
     }
     if (file_system_calls().fstat(held.fd(), &info) != 0) {
-      if (file_replaced(errno)) continue;  // look again at what the name stands for now
-      return step_failed(paths.user_file, "fstat", errno);
+      const int fstat_error = errno;
+      if (file_replaced(fstat_error)) continue;  // look again at what the name stands for now
+      held.close();
+      return step_failed(paths.user_file, "fstat", fstat_error);
     }
     if (!written_in_another_month(info, today)) return true;
-    if (!move_top_list_on(paths, info)) return false;
+    heldUserFile = &held;
+    const bool moved = move_top_list_on(paths, info);
+    heldUserFile = nullptr;
+    if (!moved) return false;
     // Last, while still held: a node that finds MORVANTE.DAT gone knows the
     // lists have moved on. The mark goes after it, as a crash between the
     // two leaves a mark that no longer names MORVANTE.DAT, which the next
     // visit takes away.
     if (!delete_user_file(paths, held)) return false;
+    held.close();
     if (file_system_calls().unlink(paths.mark.c_str()) != 0 && errno != ENOENT) {
       return step_failed(paths.mark, "unlink", errno);
     }

@@ -43,9 +43,11 @@ void end_door_for_unopened_file(const char* log_text, const char* name) {
   end_door_for_data_file(log_text, name, failure.error);
 }
 
-bool end_door_if_failed(const SharedFile& file, const char* log_text, const char* name) {
-  if (file.error() == 0) return false;
-  end_door_for_data_file(log_text, name, file.error());
+bool end_door_if_failed(SharedFile& file, const char* log_text, const char* name) {
+  const int error = file.error();
+  if (error == 0) return false;
+  file.close();
+  end_door_for_data_file(log_text, name, error);
   return true;
 }
 

@@ -66,12 +66,7 @@ void update_list_file(const char* name, const ListTexts& texts, Write write) {
     ListFileBefore before;
     read_stored_score_list(file, list, before);
     if (start_over(file, restart)) continue;
-    if (file.error() != 0) {
-      const int error = file.error();
-      file.close();
-      end_door_for_data_file(texts.read_error, name, error);
-      return;
-    }
+    if (end_door_if_failed(file, texts.read_error, name)) return;
     const ListWrite outcome = write(file, list, before);
     if (start_over(file, restart)) continue;
     if (outcome != ListWrite::Failed) return;
@@ -100,10 +95,7 @@ bool update_all_time_best() {
     const int64_t length = takes ? file.length() : 0;
     if (start_over(file, restart)) continue;
     // A read that failed is not an empty file: the best stays as it is.
-    if (file.error() != 0) {
-      const int error = file.error();
-      file.close();
-      end_door_for_data_file("Error Reading User Data File MALLTIME.DAT", ALL_TIME_FILE, error);
+    if (end_door_if_failed(file, "Error Reading User Data File MALLTIME.DAT", ALL_TIME_FILE)) {
       return false;
     }
     if (!takes) return true;

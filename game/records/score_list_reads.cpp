@@ -35,7 +35,7 @@ std::string read_error_of(const char* open_error) {
 
 // A read that failed ends the door: a list cut short by an error is not the
 // list, and MORVANTE.MB4 taken for empty would be written over.
-bool read_failed(const SharedFile& file, const char* open_error, const char* name) {
+bool read_failed(SharedFile& file, const char* open_error, const char* name) {
   return end_door_if_failed(file, read_error_of(open_error).c_str(), name);
 }
 
@@ -43,7 +43,7 @@ bool read_failed(const SharedFile& file, const char* open_error, const char* nam
 
 PlayerRecord read_last_month_best() {
   for (int restart = 0;; ++restart) {
-    const SharedFile file =
+    SharedFile file =
         open_data_file(LAST_MONTH_FILE, ShareAccess::SharedUpdate, DATA_FILE_PATIENCE_SECONDS);
     constexpr const char* OPEN_ERROR = "Error Opening Score Data File MORVANTE.MB4";
     if (!file.is_open()) {
@@ -70,7 +70,7 @@ PlayerRecord read_last_month_best() {
 
 PlayerRecord read_all_time_best() {
   for (int restart = 0;; ++restart) {
-    const SharedFile file =
+    SharedFile file =
         open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
     PlayerRecord best = default_score_record();
     constexpr const char* OPEN_ERROR = "Error Opening Score Data File MALLTIME.DAT";
@@ -88,8 +88,7 @@ PlayerRecord read_all_time_best() {
 ShownList read_shown_list(const char* name, const char* open_error) {
   for (int restart = 0;; ++restart) {
     ShownList shown{};
-    const SharedFile file =
-        open_data_file(name, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
+    SharedFile file = open_data_file(name, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
     if (!file.is_open()) {
       unopened(open_error, name);
       return shown;

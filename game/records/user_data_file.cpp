@@ -62,7 +62,7 @@ uint32_t find_name(const SharedFile& file, const char* name, PlayerRecord& found
 bool find_player_record(const LocalDateTime& today) {
   PlayerRecord found{};
   for (int restart = 0;; ++restart) {
-    const SharedFile file =
+    SharedFile file =
         open_data_file(USER_DATA_FILE, ShareAccess::SharedUpdate, DATA_FILE_PATIENCE_SECONDS);
     if (!file.is_open()) {
       end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE);
@@ -134,12 +134,7 @@ bool write_back_player_record() {
     const uint32_t slot = settle_slot(file, before, existed);
     if (file.replaced() && restart < REPLACED_FILE_RESTARTS) continue;
     // A slot settled on a read that failed could be another caller's.
-    if (file.error() != 0) {
-      const int error = file.error();
-      file.close();
-      end_door_for_data_file(READ_ERROR, USER_DATA_FILE, error);
-      return false;
-    }
+    if (end_door_if_failed(file, READ_ERROR, USER_DATA_FILE)) return false;
     const bool written = write_record_at(file, slot, playerRecord);
     // A replaced file took nothing of this write: the one the name stands
     // for now gets it, its slot settled anew.
