@@ -41,6 +41,9 @@ int run_bulletin_creator(int argc, char** argv, Console& console) {
   }
   const char* failed = open_bulletin_outputs(config, outputs);
   if (failed != nullptr) return open_error_exit(console, config, outputs, failed, "Output");
-  write_bulletins(config, outputs, console);
+  if (!write_bulletins(config, outputs, console)) {
+    console_show_bulletins_left(console, true);
+    return close_all_and_exit(console, config, outputs, EXIT_OPEN_FAILED);
+  }
   return close_all_and_exit(console, config, outputs, EXIT_COMPLETE);
 }

@@ -76,6 +76,12 @@ void console_show_score_file_error(Console& console, const char* file_name) {
   std::fprintf(console.out, frame, file_name);
 }
 
+void console_show_score_read_error(Console& console, const char* file_name, const char* reason) {
+  const char* frame = on_terminal(console) ? "\r\nError Reading Score Data File %s: %s\r\n"
+                                           : "Error Reading Score Data File %s: %s\n";
+  std::fprintf(console.out, frame, file_name, reason);
+}
+
 void console_show_open_error(Console& console, const char* path, const char* kind) {
   if (!on_terminal(console)) {
     std::fprintf(console.out, "Error Opening %s file for %s ...... Aborting!\n", path, kind);

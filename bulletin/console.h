@@ -19,6 +19,8 @@ void console_show_title(Console& console);
 // The progress text of row 9, each covering the one before.
 void console_show_progress(Console& console, const char* text);
 void console_show_score_file_error(Console& console, const char* file_name);
+// A score file opened whose read failed (an I/O error): reason is the system's.
+void console_show_score_read_error(Console& console, const char* file_name, const char* reason);
 // The centred "Error Opening ..." message of row 8; kind is "Input" or "Output".
 void console_show_open_error(Console& console, const char* path, const char* kind);
 // An output refused because it is another file (what names it).
