@@ -15,11 +15,13 @@ void make_printable(BulletinList& list) {
   for (int i = 0; i < list.count; ++i) make_printable(list.entries[i]);
 }
 
-// A missing file, or one a game node holds, counts as no scores; any other
+// A missing file, one a game node holds, or something in its place that is
+// no file of scores (a FIFO, a directory) counts as no scores; any other
 // failure of the open (an I/O error, a server gone) is a failed read.
 ScoreRead unopened(const ShareOpenResult& opened, int& error) {
   error = opened.error;
-  const bool missing = opened.status == ShareStatus::Denied || opened.error == ENOENT;
+  const bool missing = opened.status == ShareStatus::Denied || opened.error == ENOENT ||
+                       opened.error == NOT_A_REGULAR_FILE;
   return missing ? ScoreRead::Unopened : ScoreRead::Failed;
 }
 
