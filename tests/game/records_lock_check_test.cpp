@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "game/records/lock_check.h"
@@ -69,11 +70,67 @@ TEST(LockCheck, ASecondRunSeesTheHoldOfTheFirstAndHoldsItselfOnceItIsGone) {
 
   ASSERT_EQ(::write(to_holder[1], "\n", 1), 1);
   ::close(to_holder[1]);
-  EXPECT_EQ(holder.wait(), 0);
+  std::string rest;
+  while (std::fgets(line, sizeof line, report)) rest += line;
+  EXPECT_EQ(holder.wait(), 0) << rest;
+  EXPECT_NE(rest.find("FRESH: "), std::string::npos) << rest;
   std::fclose(report);
   const CheckRun after = check(dir.path(), none);
   std::fclose(none);
   EXPECT_NE(after.text.find("HOLDING the test lock"), std::string::npos) << "the hold went with it";
+  EXPECT_EQ(after.result, 1) << "alone, it could not check names and data";
+  EXPECT_NE(after.text.find("NOT CHECKED: "), std::string::npos) << after.text;
+}
+
+// The holder's verdict on what the other machine did to the probe file while
+// it held the lock; the test plays the other machine.
+TEST(LockCheck, TheHolderTellsFreshNamesAndDataFromStaleOnesAndFromNoCheck) {
+  struct Case {
+    const char* story;
+    const char* replaced_with;  // renamed over the probe; nullptr: left alone
+    const char* verdict;
+    int result;
+  } cases[] = {
+      {"the other run saw the hold and replaced the probe", "SEEN other\n", "FRESH: ", 0},
+      {"nobody replaced it", nullptr, "NOT CHECKED: ", 1},
+      {"the other run held the lock too", "HOLDER other\n", "locks are not shared", 1},
+      {"the new file reads as something else (stale bytes)", "placeholder\n", "stale bytes", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.story);
+    ScratchDir dir("morvante-check");
+    int to_holder[2], from_holder[2];
+    ASSERT_EQ(pipe(to_holder), 0);
+    ASSERT_EQ(pipe(from_holder), 0);
+    ChildProcess holder([&](ChildLink&) {
+      ::close(to_holder[1]);
+      ::close(from_holder[0]);
+      std::FILE* in = fdopen(to_holder[0], "r");
+      std::FILE* out = fdopen(from_holder[1], "w");
+      const int result = run_lock_check(dir.path(), out, in);
+      std::fclose(out);
+      return result;
+    });
+    ::close(to_holder[0]);
+    ::close(from_holder[1]);
+    std::FILE* report = fdopen(from_holder[0], "r");
+    std::string text;
+    char line[512];
+    while (text.find("Press Enter") == std::string::npos && std::fgets(line, sizeof line, report))
+      text += line;
+    const std::string probe = dir.file(LOCK_CHECK_PROBE_FILE);
+    if (c.replaced_with != nullptr) {
+      write_whole_file(probe + ".other", c.replaced_with);
+      ASSERT_EQ(std::rename((probe + ".other").c_str(), probe.c_str()), 0);
+    }
+    ASSERT_EQ(::write(to_holder[1], "\n", 1), 1);
+    ::close(to_holder[1]);
+    while (std::fgets(line, sizeof line, report)) text += line;
+    std::fclose(report);
+    EXPECT_EQ(holder.wait(), c.result) << text;
+    EXPECT_NE(text.find(c.verdict), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(probe)) << "the probe goes with the check";
+  }
 }
 
 TEST(LockCheck, AFolderWhoseLockFileCannotBeUsedSaysWhy) {
