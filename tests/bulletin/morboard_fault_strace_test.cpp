@@ -74,8 +74,8 @@ struct MorboardRun {
 };
 
 MorboardRun run_morboard(const ScratchDir& dir, const std::vector<std::string>& injections) {
-  std::string command =
-      "cd '" + dir.path() + "' && " + STRACE + " -f -qq -o run.trace -e " + TRACED;
+  std::string command = std::string(NO_LEAK_CHECK) + "cd '" + dir.path() + "' && " + STRACE +
+                        " -f -qq -o run.trace -e " + TRACED;
   for (const std::string& inject : injections) command += " -e " + inject;
   command += " " + MORBOARD + " >run.out 2>&1";
   const int status = std::system(command.c_str());

@@ -124,7 +124,8 @@ constexpr int HUNG_UP = 1;
 VisitResult visit(const ScratchDir& dir, Visit what, const std::vector<std::string>& strace_args) {
   const std::string err_path = dir.file("stderr.txt");
   fs::remove(err_path);
-  std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>\"" + err_path + "\""};
+  std::vector<std::string> args = {
+      "-c", std::string(NO_LEAK_CHECK) + "exec \"$0\" \"$@\" 2>\"" + err_path + "\""};
   if (!strace_args.empty()) {
     args.push_back(STRACE);
     args.insert(args.end(), strace_args.begin(), strace_args.end());

@@ -11,6 +11,11 @@
 #include <vector>
 
 inline constexpr const char* STRACE = "/usr/bin/strace";
+// Shell words that turn off a sanitizer build's leak check in the programs a
+// shell line then starts: the leak check cannot run under ptrace, and ends
+// a traced program with exit code 1 of its own.
+inline constexpr const char* NO_LEAK_CHECK =
+    "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; ";
 
 // Whether strace is there and may trace here (a container may forbid ptrace).
 inline bool strace_can_trace() {
