@@ -80,10 +80,15 @@ OutputStream& OutputStream::operator=(OutputStream&& other) noexcept {
 void OutputStream::take(OutputStream& other) {
   stream_ = other.stream_;
   finished_ = other.finished_;
+  installed_ = other.installed_;
+  kept_ = other.kept_;
   std::memcpy(temp_path_, other.temp_path_, sizeof temp_path_);
+  std::memcpy(kept_path_, other.kept_path_, sizeof kept_path_);
   std::memcpy(final_path_, other.final_path_, sizeof final_path_);
   other.stream_ = nullptr;
   other.finished_ = false;
+  other.installed_ = false;
+  other.kept_ = false;
 }
 
 OutputStream OutputStream::create(const char* path) {
@@ -116,6 +121,27 @@ bool OutputStream::finish() {
   return written;
 }
 
+bool OutputStream::keep_old() {
+  if (!finished_ || kept_) return true;
+  const int from = ::open(final_path_, O_RDONLY | O_CLOEXEC);
+  if (from < 0) return errno == ENOENT;  // no old bulletin: nothing to put back
+  bool copied = temp_template_for(final_path_, kept_path_);
+  const int to = copied ? mkostemp(kept_path_, O_CLOEXEC) : -1;
+  copied = to >= 0;
+  struct stat info;
+  if (copied) copied = fstat(from, &info) == 0 && fchmod(to, info.st_mode & 07777) == 0;
+  char buffer[8192];
+  for (ssize_t n; copied && (n = read(from, buffer, sizeof buffer)) != 0;) {
+    copied = n > 0 && write(to, buffer, size_t(n)) == n;
+  }
+  if (copied) copied = fsync(to) == 0;
+  ::close(from);
+  if (to >= 0 && ::close(to) != 0) copied = false;
+  if (to >= 0 && !copied) unlink(kept_path_);
+  kept_ = copied;
+  return copied;
+}
+
 bool OutputStream::install() {
   if (!finished_) return true;
   finished_ = false;
@@ -123,8 +149,25 @@ bool OutputStream::install() {
     unlink(temp_path_);
     return false;
   }
+  installed_ = true;
   sync_folder_of(final_path_);
   return true;
+}
+
+bool OutputStream::undo_install() {
+  if (!installed_) return true;
+  installed_ = false;
+  const bool undone = kept_ ? rename(kept_path_, final_path_) == 0 : unlink(final_path_) == 0;
+  if (undone) sync_folder_of(final_path_);
+  // A copy that could not go back stays beside the bulletin for the sysop.
+  kept_ = false;
+  return undone;
+}
+
+void OutputStream::drop_kept() {
+  if (kept_) unlink(kept_path_);
+  kept_ = false;
+  installed_ = false;
 }
 
 bool OutputStream::commit() { return finish() && install(); }
@@ -132,6 +175,7 @@ bool OutputStream::commit() { return finish() && install(); }
 void OutputStream::discard() {
   if (stream_ != nullptr) std::fclose(stream_);
   if (stream_ != nullptr || finished_) unlink(temp_path_);
+  drop_kept();
   stream_ = nullptr;
   finished_ = false;
 }
@@ -164,22 +208,34 @@ const char* open_bulletin_outputs(const BulletinConfig& config, BulletinOutputs&
   return nullptr;
 }
 
-const char* close_bulletin_outputs(const BulletinConfig& config, BulletinOutputs& outputs) {
+const char* close_bulletin_outputs(const BulletinConfig& config, BulletinOutputs& outputs,
+                                   BulletinsLeft* left) {
   NamedOutput list[3];
   named_outputs(config, outputs, list);
-  // Every bulletin complete on disk before any replaces its old one, so a
-  // failed run leaves all of yesterday's bulletins, not some of them.
+  BulletinsLeft ignored;
+  if (left == nullptr) left = &ignored;
+  *left = BulletinsLeft::Old;
+  // Every bulletin complete on disk, and a copy of every old one kept, before
+  // any replaces its old one, so a failed run leaves all of yesterday's
+  // bulletins, not some of them.
   for (const NamedOutput& item : list) {
-    if (!item.output->finish()) {
+    if (!item.output->finish() || !item.output->keep_old()) {
       discard_bulletin_outputs(outputs);
       return item.name;
     }
   }
-  const char* failed = nullptr;
-  for (const NamedOutput& item : list) {
-    if (!item.output->install() && failed == nullptr) failed = item.name;
+  for (size_t i = 0; i < 3; ++i) {
+    if (list[i].output->install()) continue;
+    // Those already renamed go back, from the last one.
+    bool undone = true;
+    for (size_t j = i; j-- > 0;) undone = list[j].output->undo_install() && undone;
+    discard_bulletin_outputs(outputs);
+    *left = undone ? BulletinsLeft::Old : BulletinsLeft::Mixed;
+    return list[i].name;
   }
-  return failed;
+  for (const NamedOutput& item : list) item.output->drop_kept();
+  *left = BulletinsLeft::New;
+  return nullptr;
 }
 
 void discard_bulletin_outputs(BulletinOutputs& outputs) {

@@ -26,8 +26,17 @@ class OutputStream {
   // Flushes, syncs and closes the temporary file; false when some bytes
   // could not be written (the temporary file is then removed).
   bool finish();
+  // Keeps a copy of the old bulletin beside it, so that an install can be
+  // undone; true when there is none to keep. False when the copy cannot be
+  // made (then nothing is kept).
+  bool keep_old();
   // Renames the finished bulletin over the old one; false when it cannot be.
   bool install();
+  // After install(): the kept copy renamed back over the new bulletin (or
+  // the new one removed where there was no old one). False when it cannot be.
+  bool undo_install();
+  // Removes the kept copy, if any.
+  void drop_kept();
   // finish() then install(): false leaves the old bulletin as it was.
   bool commit();
   // Removes the temporary file, open or finished; the old bulletin stays.
@@ -41,8 +50,11 @@ class OutputStream {
   void take(OutputStream& other);
 
   FILE* stream_ = nullptr;
-  bool finished_ = false;  // closed, complete, waiting for install()
+  bool finished_ = false;   // closed, complete, waiting for install()
+  bool installed_ = false;  // renamed over the old one, kept copy still there
+  bool kept_ = false;       // kept_path_ holds a copy of the old bulletin
   char temp_path_[OUTPUT_PATH_CAPACITY] = {};
+  char kept_path_[OUTPUT_PATH_CAPACITY] = {};
   char final_path_[OUTPUT_PATH_CAPACITY] = {};
 };
 
@@ -62,10 +74,20 @@ OutputStream create_bulletin_output(const char* path);
 // RIP, and stops at the first that fails: returns its name, or nullptr.
 const char* open_bulletin_outputs(const BulletinConfig& config, BulletinOutputs& outputs);
 
-// Finishes every open output and, when all are complete, installs them.
-// Returns the name of the first that could not be written (then none is
-// installed) or installed, or nullptr.
-const char* close_bulletin_outputs(const BulletinConfig& config, BulletinOutputs& outputs);
+// What a close left in the bulletins' places.
+enum class BulletinsLeft {
+  New,    // every open output replaced its old bulletin
+  Old,    // none did: every old bulletin is as it was
+  Mixed,  // an install failed and an old bulletin could not be put back
+};
+
+// Finishes every open output and, when all are complete, installs them, all
+// or none: old bulletins are kept aside first, and when one install fails
+// those already installed are put back. Returns the name of the first that
+// could not be written or installed, or nullptr; left, when given, says what
+// the places now hold.
+const char* close_bulletin_outputs(const BulletinConfig& config, BulletinOutputs& outputs,
+                                   BulletinsLeft* left = nullptr);
 
 // Drops every open output: no bulletin is replaced.
 void discard_bulletin_outputs(BulletinOutputs& outputs);

@@ -8,8 +8,12 @@ int close_all_and_exit(Console& console, const BulletinConfig& config, BulletinO
   console_show_closing(console);
   // A run that fails keeps every bulletin of the last good run.
   if (exit_code != EXIT_COMPLETE) discard_bulletin_outputs(outputs);
-  const char* unwritten = close_bulletin_outputs(config, outputs);
-  if (unwritten != nullptr) console_show_write_error(console, unwritten);
+  BulletinsLeft left = BulletinsLeft::Old;
+  const char* unwritten = close_bulletin_outputs(config, outputs, &left);
+  if (unwritten != nullptr) {
+    console_show_write_error(console, unwritten);
+    console_show_bulletins_left(console, left == BulletinsLeft::Old);
+  }
   console_finish(console);
   return unwritten == nullptr ? exit_code : EXIT_OPEN_FAILED;
 }
@@ -37,6 +41,9 @@ int run_bulletin_creator(int argc, char** argv, Console& console) {
   }
   const char* failed = open_bulletin_outputs(config, outputs);
   if (failed != nullptr) return open_error_exit(console, config, outputs, failed, "Output");
-  write_bulletins(config, outputs, console);
+  if (!write_bulletins(config, outputs, console)) {
+    console_show_bulletins_left(console, true);
+    return close_all_and_exit(console, config, outputs, EXIT_OPEN_FAILED);
+  }
   return close_all_and_exit(console, config, outputs, EXIT_COMPLETE);
 }

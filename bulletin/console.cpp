@@ -76,6 +76,12 @@ void console_show_score_file_error(Console& console, const char* file_name) {
   std::fprintf(console.out, frame, file_name);
 }
 
+void console_show_score_read_error(Console& console, const char* file_name, const char* reason) {
+  const char* frame = on_terminal(console) ? "\r\nError Reading Score Data File %s: %s\r\n"
+                                           : "Error Reading Score Data File %s: %s\n";
+  std::fprintf(console.out, frame, file_name, reason);
+}
+
 void console_show_open_error(Console& console, const char* path, const char* kind) {
   if (!on_terminal(console)) {
     std::fprintf(console.out, "Error Opening %s file for %s ...... Aborting!\n", path, kind);
@@ -126,6 +132,22 @@ void console_show_write_error(Console& console, const char* path) {
   std::fputc('\a', console.out);
   std::fprintf(console.out, text, path);
   std::fputc('\a', console.out);
+  go_to(console, PROGRESS_ROW, 1);
+}
+
+void console_show_bulletins_left(Console& console, bool all_old) {
+  const char* text = all_old ? "No bulletin was replaced: the last run's are all as they were."
+                             : "Some bulletins could not be put back: their old copies lie "
+                               "beside them.";
+  if (!on_terminal(console)) {
+    std::fprintf(console.out, "%s\n", text);
+    return;
+  }
+  // Below the progress row, which the closing text holds.
+  go_to(console, PROGRESS_ROW + 1, 1);
+  std::fputs("\x1b[K", console.out);
+  go_to(console, PROGRESS_ROW + 1, centred_column(std::strlen(text)));
+  std::fputs(text, console.out);
   go_to(console, PROGRESS_ROW, 1);
 }
 

@@ -18,18 +18,25 @@ struct BulletinScores {
   PlayerRecord all_time;
   BulletinList monthly;
   BulletinList single_game;
+  // The first file whose read failed (an I/O error, not its end), or
+  // nullptr: bulletins made from it would show a list cut short as the list.
+  const char* unreadable = nullptr;
 };
 
+// How a score file's read went.
+enum class ScoreRead { Read, Unopened, Failed };
+
 // Entry 0 of name; the default record when the file holds no whole record.
-// False (and the default record) when the file cannot be opened.
-bool read_leader(const char* name, ShareAccess access, PlayerRecord& out);
+// Unopened (and the default record) when the file cannot be opened; Failed
+// when a read failed, with its errno in error.
+ScoreRead read_leader(const char* name, ShareAccess access, PlayerRecord& out, int& error);
 
 // The first whole entries of name, at most ten, in file order; bytes after
-// the last whole entry are not an entry. False (no entries) when the file
-// cannot be opened.
-bool read_bulletin_list(const char* name, BulletinList& out);
+// the last whole entry are not an entry. Unopened (no entries) when the file
+// cannot be opened, Failed as above.
+ScoreRead read_bulletin_list(const char* name, BulletinList& out, int& error);
 
 // Reads MORVANTE.MB4, MALLTIME.DAT, MORVANTE.SCR and GAMEHIGH.DAT from the
 // current directory, in that order, telling the console of each that cannot
-// be opened. Names come back printable.
+// be opened or read. Names come back printable.
 BulletinScores read_bulletin_scores(Console& console);

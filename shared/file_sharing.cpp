@@ -38,23 +38,18 @@ OpenPlan plan_for(ShareAccess access) {
 // Write permission refused, as opposed to the file being missing.
 bool may_not_write(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Opens with the plan, or read-only under a read lock where an exclusive read
-// may not open the file for writing.
 // Opens without waiting on whatever the path names (a FIFO with no writer, a
 // device); whether it is a regular file is seen once the lock is held.
 int open_without_waiting(const char* path, int flags) {
-  for (;;) {
-    const int fd =
-        file_system_calls().open(path, flags | O_CLOEXEC | O_NONBLOCK, SHARE_CREATE_MODE);
-    if (fd >= 0 || errno != EINTR) {
-      // A FIFO without a reader, a device without its hardware, a directory
-      // opened for writing.
-      if (fd < 0 && (errno == ENXIO || errno == EISDIR)) errno = NOT_A_REGULAR_FILE;
-      return fd;
-    }
-  }
+  const int fd = open_never_creating_through_a_link(path, flags | O_CLOEXEC | O_NONBLOCK);
+  // A FIFO without a reader, a device without its hardware, a directory
+  // opened for writing.
+  if (fd < 0 && (errno == ENXIO || errno == EISDIR)) errno = NOT_A_REGULAR_FILE;
+  return fd;
 }
 
+// Opens with the plan, or read-only under a read lock where an exclusive read
+// may not open the file for writing.
 int open_for_plan(const char* path, OpenPlan& plan, ShareAccess access) {
   const int fd = open_without_waiting(path, plan.flags);
   if (fd >= 0 || access != ShareAccess::ExclusiveRead || !may_not_write(errno)) return fd;
@@ -62,21 +57,33 @@ int open_for_plan(const char* path, OpenPlan& plan, ShareAccess access) {
   return open_without_waiting(path, O_RDONLY);
 }
 
-bool is_regular(int fd) {
+// 0 for a regular file, NOT_A_REGULAR_FILE for anything else, or the errno
+// of an fstat that failed: only a file seen is called not a regular one.
+int regular_file_error(int fd) {
   struct stat info;
-  return file_system_calls().fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (file_system_calls().fstat(fd, &info) != 0) return errno;
+  return S_ISREG(info.st_mode) ? 0 : NOT_A_REGULAR_FILE;
 }
 
-enum class HeldFile { Named, Replaced, NotRegular };
+enum class HeldFile { Named, Replaced, NotRegular, Failed };
 
 // The locked descriptor is a regular file and still the one that the path
 // names: not deleted or renamed away (the month rollover) between the open
 // and the lock. Its device, for the cache check, when it is.
-HeldFile check_held(int fd, const char* path, dev_t& device) {
+// A call that fails for another reason than a replaced file (an I/O error,
+// a server gone) leaves its errno in error.
+HeldFile check_held(int fd, const char* path, dev_t& device, int& error) {
   struct stat held, named;
-  if (file_system_calls().fstat(fd, &held) != 0) return HeldFile::Replaced;
+  if (file_system_calls().fstat(fd, &held) != 0) {
+    error = errno;
+    return file_replaced(error) ? HeldFile::Replaced : HeldFile::Failed;
+  }
   if (!S_ISREG(held.st_mode)) return HeldFile::NotRegular;
-  if (held.st_nlink == 0 || file_system_calls().stat(path, &named) != 0) return HeldFile::Replaced;
+  if (held.st_nlink == 0) return HeldFile::Replaced;
+  if (file_system_calls().stat(path, &named) != 0) {
+    error = errno;
+    return file_replaced(error) ? HeldFile::Replaced : HeldFile::Failed;
+  }
   device = held.st_dev;
   const bool same = held.st_dev == named.st_dev && held.st_ino == named.st_ino;
   return same ? HeldFile::Named : HeldFile::Replaced;
@@ -132,15 +139,18 @@ ShareOpenResult open_with_plan(const char* path, ShareAccess access, OpenPlan pl
     if (fd < 0) return failed(ShareStatus::Failed, errno);
     const int refused = lock_file_byte(fd, used.lock_type, SHARE_LOCK_OFFSET);
     if (refused != 0) {
-      const bool regular = is_regular(fd);
+      // A FIFO or device refuses the lock; a file server that is gone
+      // refuses it and the fstat too, and then its own reason is told.
+      const int kind = regular_file_error(fd);
       ::close(fd);
       if (file_replaced(refused)) continue;
-      if (!regular) return failed(ShareStatus::Failed, NOT_A_REGULAR_FILE);
+      if (kind == NOT_A_REGULAR_FILE) return failed(ShareStatus::Failed, NOT_A_REGULAR_FILE);
       const bool held = refused == EACCES || refused == EAGAIN;
       return failed(held ? ShareStatus::Denied : ShareStatus::Failed, refused);
     }
     dev_t device = 0;
-    const HeldFile checked = check_held(fd, path, device);
+    int error = 0;
+    const HeldFile checked = check_held(fd, path, device, error);
     if (checked == HeldFile::Named) {
       // O_NONBLOCK stays: on a regular file Linux ignores it, and clearing it
       // would cost every update a system call.
@@ -149,6 +159,7 @@ ShareOpenResult open_with_plan(const char* path, ShareAccess access, OpenPlan pl
     }
     ::close(fd);
     if (checked == HeldFile::NotRegular) return failed(ShareStatus::Failed, NOT_A_REGULAR_FILE);
+    if (checked == HeldFile::Failed) return failed(ShareStatus::Failed, error);
   }
   return failed(ShareStatus::Denied, EAGAIN);
 }
@@ -191,30 +202,50 @@ const char* share_error_text(int error) {
   return error != 0 ? std::strerror(error) : "unknown error";
 }
 
-int open_regular_file(const char* path, int flags) {
-  for (;;) {
-    const int fd =
-        file_system_calls().open(path, flags | O_CLOEXEC | O_NONBLOCK, SHARE_CREATE_MODE);
-    if (fd < 0 && errno == EINTR) continue;
-    // A FIFO without a reader, a device without its hardware, a directory
-    // opened for writing.
-    if (fd < 0 && (errno == ENXIO || errno == EISDIR)) errno = NOT_A_REGULAR_FILE;
-    if (fd < 0) return fd;
-    struct stat info;
-    if (file_system_calls().fstat(fd, &info) != 0) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return -1;
+int open_never_creating_through_a_link(const char* path, int flags) {
+  FileSystemCalls& fs = file_system_calls();
+  const auto open_retrying = [&](int with) {
+    for (;;) {
+      const int fd = fs.open(path, with, SHARE_CREATE_MODE);
+      if (fd >= 0 || errno != EINTR) return fd;
     }
-    if (!S_ISREG(info.st_mode)) {
-      ::close(fd);
-      errno = NOT_A_REGULAR_FILE;
-      return -1;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+  };
+  if ((flags & O_CREAT) == 0) return open_retrying(flags);
+  // An existing file (a link to one too) is opened as it is; a new one only
+  // with O_EXCL, which never goes through a link, so a dangling link
+  // planted in the folder cannot make the program write where it points.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = open_retrying(flags & ~O_CREAT);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    const int made = open_retrying(flags | O_EXCL);
+    if (made >= 0 || errno != EEXIST) return made;
+    // Made by another process meanwhile, or a link whose target is missing.
   }
+  struct stat info;
+  errno = lstat(path, &info) == 0 && S_ISLNK(info.st_mode) ? ELOOP : EEXIST;
+  return -1;
+}
+
+int open_regular_file(const char* path, int flags) {
+  const int fd = open_never_creating_through_a_link(path, flags | O_CLOEXEC | O_NONBLOCK);
+  // A FIFO without a reader, a device without its hardware, a directory
+  // opened for writing.
+  if (fd < 0 && (errno == ENXIO || errno == EISDIR)) errno = NOT_A_REGULAR_FILE;
+  if (fd < 0) return fd;
+  struct stat info;
+  if (file_system_calls().fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = NOT_A_REGULAR_FILE;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 int lock_file_byte(int fd, short type, int64_t offset) {
@@ -273,7 +304,9 @@ void SharedFile::close() {
 }
 
 void SharedFile::note_error(int error) const {
-  error_ = error;
+  // The first failure is the one that counts: what came after it may
+  // only be its consequence.
+  if (error_ == 0 || file_replaced(error)) error_ = error;
   if (file_replaced(error)) replaced_ = true;
 }
 
@@ -317,6 +350,9 @@ bool SharedFile::write_at(int64_t offset, const uint8_t* data, long size) const 
 bool SharedFile::truncate(int64_t length) const {
   for (;;) {
     if (ftruncate(fd_, off_t(length)) == 0) return true;
-    if (errno != EINTR) return false;
+    if (errno != EINTR) {
+      note_error(errno);
+      return false;
+    }
   }
 }

@@ -58,6 +58,10 @@ constexpr int NOT_A_REGULAR_FILE = 0x10000;
 // The text of an error of these opens: strerror's, or that of NOT_A_REGULAR_FILE.
 const char* share_error_text(int error);
 
+// open(2) with flags, but under O_CREAT a file is only ever made with
+// O_EXCL: an existing file, or a link to one, is opened as it is, and a
+// dangling link fails with ELOOP instead of creating the file it points to.
+int open_never_creating_through_a_link(const char* path, int flags);
 // Opens path without waiting (a FIFO with no writer, a device) and keeps the
 // descriptor only for a regular file; -1 with errno otherwise, a directory,
 // FIFO or device giving NOT_A_REGULAR_FILE. Created with SHARE_CREATE_MODE
@@ -99,11 +103,12 @@ class SharedFile {
   int fd() const { return fd_; }
   bool is_open() const { return fd_ >= 0; }
   void close();
-  // Length of the file, 0 when it cannot be read.
+  // Length of the file, 0 when it cannot be read (error() then says why).
   int64_t length() const;
   // Whole-record I/O at byte offset, each one positioned write or read
   // (continued only when the system moves fewer bytes). read_at returns the
-  // bytes read (short at end of file, 0 on error); write_at true when all
+  // bytes read (short at end of file, or at an error, which error() then
+  // holds: only a short read without one is the end of the data); write_at true when all
   // bytes were written.
   long read_at(int64_t offset, uint8_t* buffer, long size) const;
   bool write_at(int64_t offset, const uint8_t* data, long size) const;
@@ -113,7 +118,10 @@ class SharedFile {
   // read or wrote is not the file's, and the operation must start again on
   // a fresh open.
   bool replaced() const { return replaced_; }
-  // The errno of the last call that failed, 0 when none did.
+  // The errno of the first call that failed since the open (or of a
+  // replaced file), 0 when none did. A read that came back short with an
+  // error is this, never the end of the file: callers look here before
+  // they take a short read for "no more data".
   int error() const { return error_; }
 
  private:

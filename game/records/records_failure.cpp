@@ -1,5 +1,6 @@
 #include "game/records/records_failure.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -40,4 +41,17 @@ void end_door_for_unopened_file(const char* log_text, const char* name) {
     return;
   }
   end_door_for_data_file(log_text, name, failure.error);
+}
+
+bool end_door_if_failed(SharedFile& file, const char* log_text, const char* name) {
+  const int error = file.error();
+  if (error == 0) return false;
+  file.close();
+  end_door_for_data_file(log_text, name, error);
+  return true;
+}
+
+bool open_failure_is_fatal() {
+  const DataFileFailure failure = last_data_file_failure();
+  return !failure.held && failure.error != ENOENT;
 }

@@ -40,25 +40,38 @@ enum class ListWrite { Unchanged, Written, Failed };
 // One list update under one exclusive open: the list read, then write
 // changes and writes it. Started over on a file replaced meanwhile; a
 // failed write is taken back and logged, and the session goes on.
+// An open refused for another reason than another node's hold, or a read
+// that failed, ends the door before anything is written: a list read short
+// by an error would lose every entry past the error.
+struct ListTexts {
+  const char* open_error;
+  const char* read_error;
+  const char* write_error;
+};
+
 template <class Write>
-void update_list_file(const char* name, const char* open_error, const char* write_error,
-                      Write write) {
+void update_list_file(const char* name, const ListTexts& texts, Write write) {
   for (int restart = 0;; ++restart) {
-    const SharedFile file =
+    SharedFile file =
         open_data_file(name, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
     if (!file.is_open()) {
-      log_line(open_error);
+      if (open_failure_is_fatal()) {
+        end_door_for_unopened_file(texts.open_error, name);
+      } else {
+        log_line(texts.open_error);
+      }
       return;
     }
     StoredScoreList list;
     ListFileBefore before;
     read_stored_score_list(file, list, before);
     if (start_over(file, restart)) continue;
+    if (end_door_if_failed(file, texts.read_error, name)) return;
     const ListWrite outcome = write(file, list, before);
     if (start_over(file, restart)) continue;
     if (outcome != ListWrite::Failed) return;
     restore_score_file(file, before);
-    log_line(write_error);
+    log_line(texts.write_error);
     return;
   }
 }
@@ -77,10 +90,15 @@ bool update_all_time_best() {
     }
     const bool takes = takes_all_time_best(file);
     if (start_over(file, restart)) continue;
-    if (!takes) return true;
     PlayerRecord before;
-    const bool had_entry = read_record_at(file, 0, before);
-    const int64_t length = file.length();
+    const bool had_entry = takes && read_record_at(file, 0, before);
+    const int64_t length = takes ? file.length() : 0;
+    if (start_over(file, restart)) continue;
+    // A read that failed is not an empty file: the best stays as it is.
+    if (end_door_if_failed(file, "Error Reading User Data File MALLTIME.DAT", ALL_TIME_FILE)) {
+      return false;
+    }
+    if (!takes) return true;
     const bool written = write_record_at(file, 0, playerRecord);
     if (start_over(file, restart)) continue;
     if (written) return true;
@@ -98,8 +116,10 @@ bool update_all_time_best() {
 }
 
 void update_monthly_top_list() {
-  update_list_file(MONTHLY_TOP_FILE, "Error Opening Top Scores Data File MORVANTE.SCR",
-                   "Error Writing Top Scores Data File MORVANTE.SCR",
+  update_list_file(MONTHLY_TOP_FILE,
+                   {"Error Opening Top Scores Data File MORVANTE.SCR",
+                    "Error Reading Top Scores Data File MORVANTE.SCR",
+                    "Error Writing Top Scores Data File MORVANTE.SCR"},
                    [](const SharedFile& file, StoredScoreList& list, const ListFileBefore& before) {
                      const MonthlyPlacement placement = place_in_monthly_list(list, playerRecord);
                      if (!placement.changed) return ListWrite::Unchanged;
@@ -109,8 +129,10 @@ void update_monthly_top_list() {
 }
 
 void enter_single_game(uint32_t points) {
-  update_list_file(SINGLE_GAME_FILE, "Error Opening Top Scores Data File GAMEHIGH.DAT",
-                   "Error Writing Top Scores Data File GAMEHIGH.DAT",
+  update_list_file(SINGLE_GAME_FILE,
+                   {"Error Opening Top Scores Data File GAMEHIGH.DAT",
+                    "Error Reading Top Scores Data File GAMEHIGH.DAT",
+                    "Error Writing Top Scores Data File GAMEHIGH.DAT"},
                    [points](const SharedFile& file, StoredScoreList& list, const ListFileBefore&) {
                      PlayerRecord entry = playerRecord;
                      entry.totalPoints = points;

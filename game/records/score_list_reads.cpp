@@ -1,7 +1,10 @@
 #include "game/records/score_list_reads.h"
 
+#include <string>
+
 #include "game/records/record_io.h"
 #include "game/records/records.h"
+#include "game/records/records_failure.h"
 #include "game/records/session_log.h"
 
 namespace {
@@ -12,20 +15,46 @@ bool read_again(const SharedFile& file, int restart) {
   return file.replaced() && restart < REPLACED_FILE_RESTARTS;
 }
 
+// A missing file, or one another node held for the whole wait, is shown as
+// no scores (logged); any other failure of the open ends the door.
+void unopened(const char* log_text, const char* name) {
+  if (open_failure_is_fatal()) {
+    end_door_for_unopened_file(log_text, name);
+  } else {
+    log_line(log_text);
+  }
+}
+
+// The log text of a read that failed: the open's text with "Reading".
+std::string read_error_of(const char* open_error) {
+  std::string text = open_error;
+  const size_t at = text.find("Opening");
+  if (at != std::string::npos) text.replace(at, 7, "Reading");
+  return text;
+}
+
+// A read that failed ends the door: a list cut short by an error is not the
+// list, and MORVANTE.MB4 taken for empty would be written over.
+bool read_failed(SharedFile& file, const char* open_error, const char* name) {
+  return end_door_if_failed(file, read_error_of(open_error).c_str(), name);
+}
+
 }  // namespace
 
 PlayerRecord read_last_month_best() {
   for (int restart = 0;; ++restart) {
-    const SharedFile file =
+    SharedFile file =
         open_data_file(LAST_MONTH_FILE, ShareAccess::SharedUpdate, DATA_FILE_PATIENCE_SECONDS);
+    constexpr const char* OPEN_ERROR = "Error Opening Score Data File MORVANTE.MB4";
     if (!file.is_open()) {
-      log_line("Error Opening Score Data File MORVANTE.MB4");
+      unopened(OPEN_ERROR, LAST_MONTH_FILE);
       return default_score_record();
     }
     PlayerRecord best;
     const bool read = read_record_at(file, 0, best);
     const int64_t length = file.length();
     if (read_again(file, restart)) continue;
+    if (read_failed(file, OPEN_ERROR, LAST_MONTH_FILE)) return default_score_record();
     if (read) return best;
     if (length > 0) return default_score_record();
     best = empty_score_slot();
@@ -41,15 +70,17 @@ PlayerRecord read_last_month_best() {
 
 PlayerRecord read_all_time_best() {
   for (int restart = 0;; ++restart) {
-    const SharedFile file =
+    SharedFile file =
         open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
     PlayerRecord best = default_score_record();
+    constexpr const char* OPEN_ERROR = "Error Opening Score Data File MALLTIME.DAT";
     if (!file.is_open()) {
-      log_line("Error Opening Score Data File MALLTIME.DAT");
+      unopened(OPEN_ERROR, ALL_TIME_FILE);
       return best;
     }
     const bool read = read_record_at(file, 0, best);
     if (read_again(file, restart)) continue;
+    if (read_failed(file, OPEN_ERROR, ALL_TIME_FILE)) return default_score_record();
     return read ? best : default_score_record();
   }
 }
@@ -57,10 +88,9 @@ PlayerRecord read_all_time_best() {
 ShownList read_shown_list(const char* name, const char* open_error) {
   for (int restart = 0;; ++restart) {
     ShownList shown{};
-    const SharedFile file =
-        open_data_file(name, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
+    SharedFile file = open_data_file(name, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
     if (!file.is_open()) {
-      log_line(open_error);
+      unopened(open_error, name);
       return shown;
     }
     while (shown.count < SCORE_LIST_SHOWN &&
@@ -68,6 +98,7 @@ ShownList read_shown_list(const char* name, const char* open_error) {
       ++shown.count;
     }
     if (read_again(file, restart)) continue;
+    if (read_failed(file, open_error, name)) return ShownList{};
     return shown;
   }
 }

@@ -3,13 +3,17 @@
 // log lines of different nodes never mix.
 #include "game/records/session_log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "doorkit/door.h"
 #include "game/records/log_file_guard.h"
 #include "game/records/records.h"
 #include "game/state/game_config.h"
+#include "shared/file_sharing.h"
 #include "shared/regular_file_stream.h"
 
 namespace {
@@ -27,6 +31,8 @@ using TextFile = std::unique_ptr<FILE, CloseFile>;
 
 TextFile sessionLog;
 bool logOpen = false;
+// A log that cannot be written is told once per visit, not at every line.
+bool writeFailureTold = false;
 char appendBuffer[APPEND_BUFFER_SIZE];
 
 void session_log_name(char (&name)[NAME_CAPACITY]) {
@@ -36,11 +42,36 @@ void session_log_name(char (&name)[NAME_CAPACITY]) {
 constexpr const char* ENTRY_LINE = "%sMORVANTE - %s Entered At %02d:%02d:%02d on %02d-%02d-%02d.\n";
 constexpr const char* EXIT_LINE = "%sMORVANTE - %s  Exited At %02d:%02d:%02d on %02d-%02d-%02d.\n";
 
+std::string session_log_path() {
+  char name[NAME_CAPACITY];
+  session_log_name(name);
+  return door_file_path(name);
+}
+
+// One console line (standard error) for a log the door could not write: the
+// visit goes on, but its lines are not lost without a word.
+void tell_log_failure(const char* what, const std::string& path, int error) {
+  const std::string line =
+      std::string("MORVANTE: ") + what + ": " + path + ": " + share_error_text(error) + "\n";
+  door_console(line.c_str());
+}
+
+// A full disk or a failing network append shows only at the flush.
+void flush_session_log() {
+  errno = 0;
+  if (std::fflush(sessionLog.get()) == 0 && !std::ferror(sessionLog.get())) return;
+  const int error = errno != 0 ? errno : EIO;
+  std::clearerr(sessionLog.get());
+  if (writeFailureTold) return;
+  writeFailureTold = true;
+  tell_log_failure("Cannot write the session log", session_log_path(), error);
+}
+
 void write_visit_line(const char* format) {
   const LocalDateTime now = door_clock().local_time();
   std::fprintf(sessionLog.get(), format, gameConfig.indent, door_info().user_name, now.hour,
                now.minute, now.second, now.month, now.day, now.year);
-  std::fflush(sessionLog.get());
+  flush_session_log();
 }
 
 // What the caller's terminal said when the kit asked it its character set;
@@ -59,18 +90,40 @@ const char* charset_answer_text() {
   }
 }
 
-void copy_log_to(FILE* out) {
+// 0, or the errno of the read of the session log that failed.
+int copy_log_to(FILE* out) {
   std::rewind(sessionLog.get());
   char line[LINE_CAPACITY];
+  errno = 0;
   while (std::fgets(line, sizeof line, sessionLog.get())) std::fputs(line, out);
+  return std::ferror(sessionLog.get()) ? (errno != 0 ? errno : EIO) : 0;
 }
 
 void append_to_bbs_log() {
   if (door_info().log_file_name[0] == '\0') return;  // refused, and DOOR.LOG with it
+  const std::string path = door_file_path(door_info().log_file_name);
   TextFile out(open_text_file(door_info().log_file_name, "at", DATA_FILE_PATIENCE_SECONDS));
-  if (!out) return;  // the visit's lines are lost; nobody is told
+  if (!out) {
+    const DataFileFailure failure = last_data_file_failure();
+    if (failure.held) {
+      door_console(("MORVANTE: Cannot append the visit to the log: " + path +
+                    ": still held by another node at the end of the wait\n")
+                       .c_str());
+    } else {
+      tell_log_failure("Cannot append the visit to the log", path, failure.error);
+    }
+    return;
+  }
   std::setvbuf(out.get(), appendBuffer, _IOFBF, sizeof appendBuffer);
-  copy_log_to(out.get());
+  const int read_error = copy_log_to(out.get());
+  if (read_error != 0)
+    tell_log_failure("Cannot read the session log", session_log_path(), read_error);
+  // The one write happens at the flush, under the lock; fclose would hide
+  // its failure.
+  errno = 0;
+  if (std::fflush(out.get()) != 0 || std::ferror(out.get())) {
+    tell_log_failure("Cannot append the visit to the log", path, errno != 0 ? errno : EIO);
+  }
 }
 
 }  // namespace
@@ -82,12 +135,12 @@ void open_session_log() {
   session_log_name(name);
   sessionLog.reset(open_regular_for_update(door_file_path(name).c_str()));
   if (!sessionLog) {
-    char message[64];
-    std::snprintf(message, sizeof message, "\a\aTemporary Logfile Open Error:  %s\a", name);
-    door_console(message);
+    // No bell: standard error is kept in the host's log, where it is debris.
+    tell_log_failure("Temporary Logfile Open Error", session_log_path(), errno);
     return;
   }
   logOpen = true;
+  writeFailureTold = false;
   write_visit_line(ENTRY_LINE);
   if (const char* text = charset_answer_text()) log_line(text);
   if (door_info().glyph_stand_ins)
@@ -97,7 +150,7 @@ void open_session_log() {
 void log_line(const char* text) {
   if (!logOpen) return;
   std::fprintf(sessionLog.get(), "%s%s.\n", gameConfig.indent, text);
-  std::fflush(sessionLog.get());
+  flush_session_log();
 }
 
 void close_session_log() {
@@ -106,9 +159,7 @@ void close_session_log() {
   write_visit_line(EXIT_LINE);
   append_to_bbs_log();
   sessionLog.reset();
-  char name[NAME_CAPACITY];
-  session_log_name(name);
-  std::remove(door_file_path(name).c_str());
+  std::remove(session_log_path().c_str());
 }
 
 void discard_session_log() {

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* OPEN_ERROR = "Error Opening User Data File MORVANTE.DAT";
 constexpr const char* WRITE_ERROR = "Error Writing User Data File MORVANTE.DAT";
+constexpr const char* READ_ERROR = "Error Reading User Data File MORVANTE.DAT";
 
 void set_visit_date(PlayerRecord& record, const LocalDateTime& today) {
   record.visitMonth = uint8_t(today.month);
@@ -61,7 +62,7 @@ uint32_t find_name(const SharedFile& file, const char* name, PlayerRecord& found
 bool find_player_record(const LocalDateTime& today) {
   PlayerRecord found{};
   for (int restart = 0;; ++restart) {
-    const SharedFile file =
+    SharedFile file =
         open_data_file(USER_DATA_FILE, ShareAccess::SharedUpdate, DATA_FILE_PATIENCE_SECONDS);
     if (!file.is_open()) {
       end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE);
@@ -70,6 +71,7 @@ bool find_player_record(const LocalDateTime& today) {
     recordIndex = find_name(file, door_info().user_name, found);
     const bool known = recordIndex < record_count(file);
     if (file.replaced() && restart < REPLACED_FILE_RESTARTS) continue;
+    if (end_door_if_failed(file, READ_ERROR, USER_DATA_FILE)) return false;
     if (known) {
       playerRecord = found;
       renew_visit(playerRecord, today);
@@ -111,7 +113,7 @@ void load_player_record() {
   if (!admit_caller()) return;
   recordDate = door_clock().local_time();
   playDay = recordDate.day - 1;
-  roll_over_month(recordDate);
+  if (!roll_over_month(recordDate)) return;
   if (!find_player_record(recordDate)) return;
   fill_missing_colours();
   playerRecordLoaded = true;
@@ -130,6 +132,9 @@ bool write_back_player_record() {
     bool existed = false;
     const int64_t length = file.length();
     const uint32_t slot = settle_slot(file, before, existed);
+    if (file.replaced() && restart < REPLACED_FILE_RESTARTS) continue;
+    // A slot settled on a read that failed could be another caller's.
+    if (end_door_if_failed(file, READ_ERROR, USER_DATA_FILE)) return false;
     const bool written = write_record_at(file, slot, playerRecord);
     // A replaced file took nothing of this write: the one the name stands
     // for now gets it, its slot settled anew.

@@ -222,7 +222,8 @@ TEST(BulletinRun, BulletinThatCannotBeWrittenIsReportedAndYesterdaysStays) {
   const RunResult run = run_morboard(dir.path(), {}, 1000);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, TITLE_LINES + READING + OPENING + FOUR_MESSAGES + CLOSING +
-                            "Error Writing BULL.ASC file for Output ...... Bulletin Incomplete!\n");
+                            "Error Writing BULL.ASC file for Output ...... Bulletin Incomplete!\n"
+                            "No bulletin was replaced: the last run's are all as they were.\n");
   EXPECT_EQ(dir.read("BULL.ASC"), "yesterday's bulletin");
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {

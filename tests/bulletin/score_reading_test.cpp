@@ -65,7 +65,9 @@ TEST_F(BulletinScoreReading, LeaderFileWithoutAWholeRecordGivesTheDefaultSilentl
     write_whole_file(ALL_TIME_FILE,
                      encode_record(make_record("Half", 1, 1, 1, 1, 1, 1994)).substr(0, length));
     PlayerRecord r;
-    EXPECT_TRUE(read_leader(ALL_TIME_FILE, ShareAccess::ExclusiveRead, r)) << length;
+    int error = 0;
+    EXPECT_EQ(read_leader(ALL_TIME_FILE, ShareAccess::ExclusiveRead, r, error), ScoreRead::Read)
+        << length;
     EXPECT_STREQ(r.userName, "NoOneYet") << length;
   }
 }
@@ -87,7 +89,8 @@ TEST_F(BulletinScoreReading, ListsStopAtTenAndAtTheLastWholeEntry) {
   for (const Case& c : cases) {
     write_whole_file(MONTHLY_TOP_FILE, bytes.substr(0, c.bytes));
     BulletinList list;
-    ASSERT_TRUE(read_bulletin_list(MONTHLY_TOP_FILE, list));
+    int error = 0;
+    ASSERT_EQ(read_bulletin_list(MONTHLY_TOP_FILE, list, error), ScoreRead::Read);
     ASSERT_EQ(list.count, c.entries) << c.bytes;
     for (int i = 0; i < list.count; ++i) {
       EXPECT_EQ(std::string(list.entries[i].userName), "Caller " + std::to_string(i));

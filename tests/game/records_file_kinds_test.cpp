@@ -56,9 +56,10 @@ TEST_F(RecordsFileKinds, EachFileThatIsNotRegularFailsAtOnceOnItsOwnPath) {
   const FileCase files[] = {
       {USER_DATA_FILE, 12, "Error Opening User Data File MORVANTE.DAT.\n", true},
       {ALL_TIME_FILE, 12, "Error Opening User Data File MALLTIME.DAT.\n", true},
-      {MONTHLY_TOP_FILE, WENT_ON, "Error Opening Top Scores Data File MORVANTE.SCR.\n", false},
-      {SINGLE_GAME_FILE, WENT_ON, "Error Opening Top Scores Data File GAMEHIGH.DAT.\n", false},
-      {LAST_MONTH_FILE, WENT_ON, "Error Opening Score Data File MORVANTE.MB4.\n", false},
+      // A list file in the way is not "no scores": nothing is written over it.
+      {MONTHLY_TOP_FILE, 12, "Error Opening Top Scores Data File MORVANTE.SCR.\n", true},
+      {SINGLE_GAME_FILE, 12, "Error Opening Top Scores Data File GAMEHIGH.DAT.\n", true},
+      {LAST_MONTH_FILE, 12, "Error Opening Score Data File MORVANTE.MB4.\n", true},
       {CALLER_LOCK_FILE, WENT_ON, "Caller lock file MORVANTE.LCK unusable, caller not guarded.\n",
        false},
       {"DOOR.LOG", WENT_ON, nullptr, false},

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "game/records/lock_check.h"
@@ -31,30 +33,58 @@ CheckRun check(const std::string& folder, std::FILE* in) {
   return run;
 }
 
+// A check run in a child that holds the lock until let_go(); its report
+// comes through a pipe, so the test knows when it holds.
+class HoldingCheck {
+ public:
+  explicit HoldingCheck(const std::string& folder) {
+    if (pipe(to_) != 0 || pipe(from_) != 0) return;
+    child_ = std::make_unique<ChildProcess>([this, folder](ChildLink&) {
+      ::close(to_[1]);
+      ::close(from_[0]);
+      std::FILE* in = fdopen(to_[0], "r");
+      std::FILE* out = fdopen(from_[1], "w");
+      const int result = run_lock_check(folder, out, in);
+      std::fclose(out);
+      return result;
+    });
+    ::close(to_[0]);
+    ::close(from_[1]);
+    report_ = fdopen(from_[0], "r");
+    char line[512];
+    while (text_.find("Press Enter") == std::string::npos && std::fgets(line, sizeof line, report_))
+      text_ += line;
+  }
+  ~HoldingCheck() {
+    if (report_ != nullptr) std::fclose(report_);
+  }
+  // What it reported up to "Press Enter".
+  const std::string& held() const { return text_; }
+  // Enter; the rest of its report, and its result in result.
+  std::string let_go(int& result) {
+    std::string rest;
+    if (::write(to_[1], "\n", 1) != 1) return rest;
+    ::close(to_[1]);
+    char line[512];
+    while (std::fgets(line, sizeof line, report_)) rest += line;
+    result = child_->wait();
+    return rest;
+  }
+
+ private:
+  int to_[2] = {-1, -1};
+  int from_[2] = {-1, -1};
+  std::unique_ptr<ChildProcess> child_;
+  std::FILE* report_ = nullptr;
+  std::string text_;
+};
+
 }  // namespace
 
 TEST(LockCheck, ASecondRunSeesTheHoldOfTheFirstAndHoldsItselfOnceItIsGone) {
   ScratchDir dir("morvante-check");
-  int to_holder[2], from_holder[2];
-  ASSERT_EQ(pipe(to_holder), 0);
-  ASSERT_EQ(pipe(from_holder), 0);
-  // The holder's report comes through a pipe, so the test knows when it holds.
-  ChildProcess holder([&](ChildLink&) {
-    ::close(to_holder[1]);
-    ::close(from_holder[0]);
-    std::FILE* in = fdopen(to_holder[0], "r");
-    std::FILE* out = fdopen(from_holder[1], "w");
-    const int result = run_lock_check(dir.path(), out, in);
-    std::fclose(out);
-    return result;
-  });
-  ::close(to_holder[0]);
-  ::close(from_holder[1]);
-  std::FILE* report = fdopen(from_holder[0], "r");
-  std::string held;
-  char line[512];
-  while (held.find("Press Enter") == std::string::npos && std::fgets(line, sizeof line, report))
-    held += line;
+  HoldingCheck holder(dir.path());
+  const std::string& held = holder.held();
   EXPECT_NE(held.find("HOLDING the test lock in " + dir.path() + "/MORVANTE.LCK"),
             std::string::npos)
       << held;
@@ -67,13 +97,46 @@ TEST(LockCheck, ASecondRunSeesTheHoldOfTheFirstAndHoldsItselfOnceItIsGone) {
             std::string::npos)
       << seen.text;
 
-  ASSERT_EQ(::write(to_holder[1], "\n", 1), 1);
-  ::close(to_holder[1]);
-  EXPECT_EQ(holder.wait(), 0);
-  std::fclose(report);
+  int result = -1;
+  const std::string rest = holder.let_go(result);
+  EXPECT_EQ(result, 0) << rest;
+  EXPECT_NE(rest.find("FRESH: "), std::string::npos) << rest;
   const CheckRun after = check(dir.path(), none);
   std::fclose(none);
   EXPECT_NE(after.text.find("HOLDING the test lock"), std::string::npos) << "the hold went with it";
+  EXPECT_EQ(after.result, 1) << "alone, it could not check names and data";
+  EXPECT_NE(after.text.find("NOT CHECKED: "), std::string::npos) << after.text;
+}
+
+// The holder's verdict on what the other machine did to the probe file while
+// it held the lock; the test plays the other machine.
+TEST(LockCheck, TheHolderTellsFreshNamesAndDataFromStaleOnesAndFromNoCheck) {
+  struct Case {
+    const char* story;
+    const char* replaced_with;  // renamed over the probe; nullptr: left alone
+    const char* verdict;
+    int result;
+  } cases[] = {
+      {"the other run saw the hold and replaced the probe", "SEEN other\n", "FRESH: ", 0},
+      {"nobody replaced it", nullptr, "NOT CHECKED: ", 1},
+      {"the other run held the lock too", "HOLDER other\n", "another run HOLDING the test lock", 1},
+      {"the new file reads as something else (stale bytes)", "placeholder\n", "stale bytes", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.story);
+    ScratchDir dir("morvante-check");
+    HoldingCheck holder(dir.path());
+    const std::string probe = dir.file(LOCK_CHECK_PROBE_FILE);
+    if (c.replaced_with != nullptr) {
+      write_whole_file(probe + ".other", c.replaced_with);
+      ASSERT_EQ(std::rename((probe + ".other").c_str(), probe.c_str()), 0);
+    }
+    int result = -1;
+    const std::string text = holder.let_go(result);
+    EXPECT_EQ(result, c.result) << text;
+    EXPECT_NE(text.find(c.verdict), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(probe)) << "the probe goes with the check";
+  }
 }
 
 TEST(LockCheck, AFolderWhoseLockFileCannotBeUsedSaysWhy) {

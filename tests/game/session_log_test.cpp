@@ -86,7 +86,10 @@ TEST_F(game_session_log, SessionLogThatCannotBeCreatedIsToldOnTheConsoleAndTheVi
   keys(1000, " ");
   keys(1000, "Q");
   EXPECT_EQ(run_session(), 10);
-  EXPECT_EQ(door.console, "\a\aTemporary Logfile Open Error:  MORVANTE.1\a");
+  // The path and the reason, and no bell: standard error ends up in a log.
+  EXPECT_EQ(door.console,
+            "MORVANTE: Temporary Logfile Open Error: " + (door.dir() / "MORVANTE.1").string() +
+                ": not a regular file (a directory, FIFO or device)\n");
   EXPECT_EQ(door.sent().find("Temporary Logfile"), std::string::npos);
   EXPECT_FALSE(door.file_exists("DOOR.LOG"));
   EXPECT_TRUE(std::filesystem::is_directory(door.dir() / "MORVANTE.1"));

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "shared/file_system_calls.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_holder.h"
 #include "tests/support/scratch_dir.h"
@@ -199,4 +200,86 @@ TEST_F(FileSharingTest, SharedFileMovesWholeRecordsAtOffsets) {
   EXPECT_TRUE(moved.is_open());
   moved.close();
   EXPECT_EQ(moved.length(), 0) << "a closed file reads as empty";
+}
+
+// A link planted in the folder whose target is missing never makes a
+// creating open write where it points; a link to an existing file (a sysop's
+// own arrangement) is still opened, and a file made anew is made in place.
+TEST_F(FileSharingTest, CreatingOpensNeverGoThroughADanglingLink) {
+  struct Opener {
+    const char* name;
+    int (*open)(const char* path);  // a descriptor, or -1 with errno
+  } openers[] = {
+      {"open_regular_file", [](const char* p) { return open_regular_file(p, O_RDWR | O_CREAT); }},
+      {"share_open",
+       [](const char* p) {
+         const ShareOpenResult r = share_open(p, ShareAccess::SharedUpdate);
+         errno = r.error;
+         return r.fd;
+       }},
+      {"share_fopen",
+       [](const char* p) {
+         const ShareStreamResult r = share_fopen(p, "at");
+         if (!r.stream) {
+           errno = r.error;
+           return -1;
+         }
+         const int fd = dup(fileno(r.stream));
+         std::fclose(r.stream);
+         return fd;
+       }},
+  };
+  ScratchDir outside("morvante-outside");
+  for (const Opener& o : openers) {
+    SCOPED_TRACE(o.name);
+    const std::string link = dir_.file("DOOR.LOG");
+    const std::string target = outside.file("planted");
+    std::filesystem::remove(link);
+    std::filesystem::remove(target);
+    std::filesystem::create_symlink(target, link);
+    errno = 0;
+    const int dangling = o.open(link.c_str());
+    EXPECT_LT(dangling, 0);
+    EXPECT_EQ(errno, ELOOP) << std::strerror(errno);
+    EXPECT_FALSE(std::filesystem::exists(target)) << "nothing made outside the folder";
+    if (dangling >= 0) ::close(dangling);
+
+    write_whole_file(target, "kept");
+    const int followed = o.open(link.c_str());
+    EXPECT_GE(followed, 0) << "a link to an existing file is the sysop's";
+    if (followed >= 0) ::close(followed);
+    EXPECT_EQ(read_whole_file(target), "kept");
+
+    std::filesystem::remove(link);
+    const int made = o.open(link.c_str());
+    EXPECT_GE(made, 0);
+    if (made >= 0) ::close(made);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
+  }
+}
+
+// A file server that goes away refuses the lock and then the look at the
+// file too: the reason is the server's, never "not a regular file".
+TEST_F(FileSharingTest, AServerGoneIsReportedAsItsOwnErrorNotAsAFileKind) {
+  write("data");
+  struct Case {
+    const char* story;
+    bool lock_fails;
+    bool fstat_fails;
+  } cases[] = {
+      {"the lock and the look at the file both fail", true, true},
+      {"the lock is taken, the look at the held file fails", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.story);
+    FileSystemCalls& calls = file_system_calls();
+    const FileSystemCalls saved = calls;
+    if (c.lock_fails) calls.lock = [](int, struct flock*) { return errno = ENOTCONN, -1; };
+    if (c.fstat_fails) calls.fstat = [](int, struct stat*) { return errno = ENOTCONN, -1; };
+    const ShareOpenResult opened = share_open(path_.c_str(), ShareAccess::SharedUpdate);
+    calls = saved;
+    if (opened.fd >= 0) ::close(opened.fd);
+    EXPECT_EQ(opened.status, ShareStatus::Failed);
+    EXPECT_EQ(opened.error, ENOTCONN) << share_error_text(opened.error);
+  }
 }
