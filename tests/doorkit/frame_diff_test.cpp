@@ -65,7 +65,9 @@ Frame random_picture(std::mt19937& random, const Frame& from) {
       if (!next.known[r][c]) continue;
       const TerminalCell got = t.cell(r + 1, c + 1);
       const ScreenCell want = next.screen.cells[r][c];
-      const uint8_t mask = got.erased ? 0x77 : 0xFF;
+      uint8_t mask = got.erased ? 0x77 : 0xFF;
+      // A blank shows its background only.
+      if (want.character == ' ' && got.character == ' ') mask &= 0xF0;
       if (got.character != want.character || (got.attribute & mask) != (want.attribute & mask)) {
         return ::testing::AssertionFailure()
                << "cell " << r + 1 << "," << c + 1 << " shows " << int(got.character) << "/"
@@ -97,7 +99,7 @@ TEST(FrameDiff, RandomPicturesArriveThroughAHostThatTurnsLineFeedsIntoCrLf) {
         converted.feed(lf_to_crlf(diff.bytes));
         ASSERT_TRUE(shows_picture(clean, next)) << "step " << step;
         ASSERT_TRUE(screens_match(clean, converted)) << "step " << step;
-        ASSERT_TRUE(screens_match(clean, diff.shown.screen))
+        ASSERT_TRUE(screens_match_exactly(clean, diff.shown.screen))
             << "what the diff says the terminal shows";
         for (size_t at = diff.bytes.find('\n'); at != std::string::npos;
              at = diff.bytes.find('\n', at + 1)) {
