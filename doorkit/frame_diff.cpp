@@ -50,18 +50,34 @@ void keep_shorter(std::string& best, std::string candidate) {
   if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
+// After SGR 0 a BBS terminal draws grey on black: a reset need name only
+// what differs from that. The first colour of all still goes in full.
+std::string bbs_attribute_change(int from, uint8_t to) {
+  static constexpr char ANSI_DIGIT[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+  std::string best = ansi_attribute_change(from, to);
+  if (from < 0 || from == int(to)) return best;
+  std::string reset = "\x1b[0";
+  if (to & 0x80) reset += ";5";
+  if (to & 0x08) reset += ";1";
+  if ((to & 0x07) != 7) reset += std::string(";3") + ANSI_DIGIT[to & 0x07];
+  if ((to & 0x70) != 0) reset += std::string(";4") + ANSI_DIGIT[(to >> 4) & 0x07];
+  reset += 'm';
+  keep_shorter(best, reset);
+  return best;
+}
+
 class Painter {
  public:
-  Painter(const Frame& last, const Frame& next, Emulation emulation, bool save_cursor)
+  Painter(const Frame& last, const Frame& next, Emulation emulation, bool bbs_terminal)
       : next_(next),
         avatar_(emulation == Emulation::Avatar),
-        save_cursor_(save_cursor && emulation == Emulation::Ansi),
+        bbs_(bbs_terminal && emulation == Emulation::Ansi),
         row_(last.screen.row),
         column_(last.screen.column),
         cursor_known_(last.cursor_known),
         attribute_(last.attribute_known ? last.screen.attribute : -1),
         start_(last.cursor_known ? last.screen.row * SCREEN_COLUMNS + last.screen.column : -1),
-        saved_known_(save_cursor_ && last.saved_known),
+        saved_known_(bbs_ && last.saved_known),
         saved_(last.screen.saved_row * SCREEN_COLUMNS + last.screen.saved_column),
         saved_attribute_(last.saved_attribute) {
     for (int i = 0; i < CELLS; ++i) {
@@ -118,9 +134,10 @@ class Painter {
     const int target = next_.screen.row * SCREEN_COLUMNS + next_.screen.column;
     const size_t before = out_.size();
     go(target, false);
-    const bool came_back = out_.size() > before && start_ == target;
+    // Only where a return costs more than ESC[u.
+    const bool came_back = out_.size() > before + 3 && start_ == target;
     const bool saved_here = saved_known_ && saved_ == target && saved_attribute_ == attribute_;
-    if (save_cursor_ && came_back && !saved_here && attribute_ >= 0) {
+    if (bbs_ && came_back && !saved_here && attribute_ >= 0) {
       out_ += "\x1b[s";
       saved_known_ = true;
       saved_ = target;
@@ -161,8 +178,9 @@ class Painter {
   }
 
   std::string change(int from, int to) const {
-    return avatar_ ? avatar_attribute_change(from, uint8_t(to))
-                   : ansi_attribute_change(from, uint8_t(to));
+    if (avatar_) return avatar_attribute_change(from, uint8_t(to));
+    return bbs_ ? bbs_attribute_change(from, uint8_t(to))
+                : ansi_attribute_change(from, uint8_t(to));
   }
 
   // The pen to draw or erase blank cell i in: the current one when its
@@ -407,7 +425,7 @@ class Painter {
 
   const Frame& next_;
   const bool avatar_;
-  const bool save_cursor_;
+  const bool bbs_;  // a BBS's ANSI terminal: a saved cursor, grey on black after SGR 0
   ScreenCell cells_[CELLS];
   bool known_[CELLS];
   int ink_[CELLS];
@@ -468,16 +486,16 @@ bool looks_same(ScreenCell shown, ScreenCell wanted) {
   return shown == wanted;
 }
 
-FrameDiff frame_diff(const Frame& last, const Frame& next, Emulation emulation, bool save_cursor) {
+FrameDiff frame_diff(const Frame& last, const Frame& next, Emulation emulation, bool bbs_terminal) {
   // A plain terminal has no cursor control: its text goes out as it comes.
   if (emulation == Emulation::Plain) return {std::string(), last};
-  Painter over(last, next, emulation, save_cursor);
+  Painter over(last, next, emulation, bbs_terminal);
   const int needed = over.needed_count();
   over.paint();
   over.finish();
   std::optional<Painter> cleared;
   if (needed > CLEAR_WORTH_TRYING && all_known(next)) {
-    cleared.emplace(last, next, emulation, save_cursor);
+    cleared.emplace(last, next, emulation, bbs_terminal);
     if (emulation == Emulation::Avatar) {
       cleared->avatar_clear();
     } else {

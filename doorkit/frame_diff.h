@@ -41,11 +41,12 @@ struct FrameDiff {
 // foreground and intensity, so its pen is whichever costs least. No move
 // relies on a bare line feed keeping the column, and nothing relies on what
 // a line end does after column 80 has been written.
-// save_cursor: the terminal keeps a position saved with ESC[s (BBS ANSI
-// terminals do); a cursor that goes away and comes back is saved there once
-// and later returns with ESC[u.
+// bbs_terminal: an ANSI terminal of a BBS caller, which keeps a position
+// saved with ESC[s (a cursor that goes away and comes back is saved there
+// once and later returns with ESC[u) and draws grey on black after SGR 0.
+// Other terminals (a sysop's console) get neither.
 FrameDiff frame_diff(const Frame& last, const Frame& next, Emulation emulation,
-                     bool save_cursor = false);
+                     bool bbs_terminal = false);
 
 // Whether a terminal shows the two cells alike: a blank (a space, drawn or
 // erased) shows its background (and blink bit) only.
