@@ -109,6 +109,10 @@ class Painter {
 
   void paint() {
     note_inks();
+    last_needed_ = -1;
+    for (int k = CELLS - 1; k >= 0 && last_needed_ < 0; --k) {
+      if (needed(k)) last_needed_ = k;
+    }
     int tail[SCREEN_ROWS];
     for (int r = 0; r < SCREEN_ROWS; ++r) tail[r] = blank_tail(r);
     int i = 0;
@@ -127,22 +131,31 @@ class Painter {
   }
 
   // Leaves the cursor where the program's is. A cursor brought back to where
-  // it stood (a timer tick, a status field) is saved there, so that the next
-  // return costs ESC[u.
+  // it stood (a timer's tick, a status field) is saved at the last cell
+  // drawn or at the place it comes back to, whichever move costs more, so
+  // that the next such frame makes that move with ESC[u.
   void finish() {
     if (!next_.cursor_known) return;
     const int target = next_.screen.row * SCREEN_COLUMNS + next_.screen.column;
     const size_t before = out_.size();
     go(target, false);
-    // Only where a return costs more than ESC[u.
-    const bool came_back = out_.size() > before + 3 && start_ == target;
-    const bool saved_here = saved_known_ && saved_ == target && saved_attribute_ == attribute_;
-    if (bbs_ && came_back && !saved_here && attribute_ >= 0) {
-      out_ += "\x1b[s";
-      saved_known_ = true;
-      saved_ = target;
-      saved_attribute_ = attribute_;
-    }
+    if (returns() && !saved_in_frame_ && !used_saved_ && out_.size() > before + 3 &&
+        !saved_here(target))
+      save_cursor_here();
+  }
+
+  bool returns() const {
+    return bbs_ && start_ >= 0 && next_.cursor_known && attribute_ >= 0 &&
+           start_ == next_.screen.row * SCREEN_COLUMNS + next_.screen.column;
+  }
+
+  // Before the last cell of a frame that returns: saved there when coming
+  // here costs more than going back.
+  void maybe_save_at_last(int j) {
+    if (j != last_needed_ || !returns() || saved_here(j)) return;
+    const int target = next_.screen.row * SCREEN_COLUMNS + next_.screen.column;
+    const size_t away = move_cost(start_, j);
+    if (away > 3 && away >= move_cost(std::min(j + 1, LAST_CELL), target)) save_cursor_here();
   }
 
   const std::string& bytes() const { return out_; }
@@ -272,6 +285,7 @@ class Painter {
   int draw(int j) {
     go(j, true);
     set_pen(blank(wanted(j)) ? pen_for_blank(j) : wanted(j).attribute);
+    maybe_save_at_last(j);
     const uint8_t character = wanted(j).character;
     const ScreenCell drawn{character, uint8_t(attribute_)};
     if (avatar_) {
@@ -363,41 +377,69 @@ class Painter {
     if (cursor_known_ && here == i && (for_character || !wrap_pending_)) return;
     std::string best = absolute(r, c);
     bool by_resending = false;
-    if (cursor_known_ && !wrap_pending_) relative_moves(r, c, best);
+    if (cursor_known_ && !wrap_pending_) relative_moves(row_, column_, r, c, best);
     // Only with the pen it was saved with: some terminals restore that too.
-    if (saved_known_ && saved_ == i && attribute_ >= 0 && attribute_ == saved_attribute_)
-      keep_shorter(best, "\x1b[u");
+    if (saved_known_ && attribute_ >= 0 && attribute_ == saved_attribute_ &&
+        saved_ / SCREEN_COLUMNS == r) {
+      const int from = saved_ % SCREEN_COLUMNS;
+      if (from == c) {
+        keep_shorter(best, "\x1b[u");
+      } else if (from > c && from - c <= 2) {
+        keep_shorter(best, "\x1b[u" + std::string(size_t(from - c), '\b'));
+      }
+    }
     if (cursor_known_ && i > here && size_t(i - here) < best.size() && (for_character || c != 0) &&
         resendable(here, i)) {
       best = resent(here, i);
       by_resending = true;
     }
     out_ += best;
+    if (best.rfind("\x1b[u", 0) == 0) used_saved_ = true;
     row_ = r;
     column_ = c;
     cursor_known_ = true;
     wrap_pending_ = by_resending && c == 0;
   }
 
-  void relative_moves(int r, int c, std::string& best) const {
-    const int rows = r - row_;
+  void relative_moves(int from_row, int from_column, int r, int c, std::string& best) const {
+    const int rows = r - from_row;
     if (rows == 0) {
-      along_row(r, column_, c, "", best);
+      along_row(r, from_column, c, "", best);
     } else if (rows > 0) {
       // Down by CR LF lands in column 1 whatever the host does to a line feed.
       if (size_t(2 * rows) < best.size()) along_row(r, 0, c, repeated("\r\n", rows), best);
       if (avatar_) {
         if (size_t(2 * rows) < best.size())
-          along_row(r, column_, c, repeated("\x16\x04", rows), best);
+          along_row(r, from_column, c, repeated("\x16\x04", rows), best);
       } else {
-        along_row(r, column_, c, csi_count(rows, 'B'), best);
+        along_row(r, from_column, c, csi_count(rows, 'B'), best);
       }
     } else if (avatar_) {
       if (size_t(-2 * rows) < best.size())
-        along_row(r, column_, c, repeated("\x16\x03", -rows), best);
+        along_row(r, from_column, c, repeated("\x16\x03", -rows), best);
     } else {
-      along_row(r, column_, c, csi_count(-rows, 'A'), best);
+      along_row(r, from_column, c, csi_count(-rows, 'A'), best);
     }
+  }
+
+  // What the cheapest move from cell from to cell to costs.
+  size_t move_cost(int from, int to) const {
+    std::string best = absolute(to / SCREEN_COLUMNS, to % SCREEN_COLUMNS);
+    relative_moves(from / SCREEN_COLUMNS, from % SCREEN_COLUMNS, to / SCREEN_COLUMNS,
+                   to % SCREEN_COLUMNS, best);
+    return best.size();
+  }
+
+  void save_cursor_here() {
+    out_ += "\x1b[s";
+    saved_known_ = true;
+    saved_ = row_ * SCREEN_COLUMNS + column_;
+    saved_attribute_ = attribute_;
+    saved_in_frame_ = true;
+  }
+
+  bool saved_here(int i) const {
+    return saved_known_ && saved_ == i && attribute_ >= 0 && saved_attribute_ == attribute_;
   }
 
   // The ways along row r from column from to column to, after prefix.
@@ -438,6 +480,9 @@ class Painter {
   bool saved_known_;
   int saved_;  // the cell saved with ESC[s
   int saved_attribute_;
+  bool saved_in_frame_ = false;
+  bool used_saved_ = false;  // a move of this frame went by ESC[u
+  int last_needed_ = -1;     // the last cell this frame paints
   std::string out_;
 };
 

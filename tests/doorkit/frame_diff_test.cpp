@@ -281,15 +281,17 @@ TEST(FrameDiff, ACursorThatComesBackReturnsToItsSavedPlace) {
     return next;
   };
   const FrameDiff first = frame_diff(last, tick(last, '9', 7), Emulation::Ansi, true);
-  EXPECT_EQ(first.bytes, "\x1b[21;25H9\r\n\x1b[55C\x1b[s");
+  EXPECT_EQ(first.bytes, "\x1b[21;25H\x1b[s9\r\n\x1b[55C");
   const FrameDiff second =
       frame_diff(first.shown, tick(first.shown, '8', 7), Emulation::Ansi, true);
-  EXPECT_EQ(second.bytes, "\x1b[21;25H8\x1b[u");
+  EXPECT_EQ(second.bytes, "\x1b[u8\r\n\x1b[55C");
   EXPECT_LE(second.bytes.size(), 12u);
-  const FrameDiff other_pen =
-      frame_diff(second.shown, tick(second.shown, '7', 0x0C), Emulation::Ansi, true);
-  EXPECT_EQ(other_pen.bytes.find("\x1b[u"), std::string::npos)
-      << "the pen differs from the saved one";
+  // A cell drawn first in another pen: on the way to the digit the pen is
+  // not the saved one.
+  Frame with_other_pen = tick(second.shown, '7', 7);
+  put_text(with_other_pen, 0, 0, "a", 0x0C);
+  const FrameDiff other_pen = frame_diff(second.shown, with_other_pen, Emulation::Ansi, true);
+  EXPECT_EQ(other_pen.bytes.find("\x1b[u"), std::string::npos) << other_pen.bytes;
   const FrameDiff console = frame_diff(last, tick(last, '9', 7), Emulation::Ansi);
   EXPECT_EQ(console.bytes.find("\x1b[s"), std::string::npos);
 
