@@ -108,11 +108,12 @@ class Painter {
   }
 
   void paint() {
-    note_inks();
     last_needed_ = -1;
     for (int k = CELLS - 1; k >= 0 && last_needed_ < 0; --k) {
       if (needed(k)) last_needed_ = k;
     }
+    if (last_needed_ < 0) return;
+    note_inks();
     int tail[SCREEN_ROWS];
     for (int r = 0; r < SCREEN_ROWS; ++r) tail[r] = blank_tail(r);
     int i = 0;
@@ -184,7 +185,8 @@ class Painter {
   // on (-1: none): a blank's pen is chosen with it in mind.
   void note_inks() {
     int ink = -1;
-    for (int i = CELLS - 1; i >= 0; --i) {
+    for (int i = last_needed_ + 1; i < CELLS; ++i) ink_[i] = -1;
+    for (int i = last_needed_; i >= 0; --i) {
       if (needed(i) && !blank(wanted(i))) ink = wanted(i).attribute;
       ink_[i] = ink;
     }
