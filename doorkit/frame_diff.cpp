@@ -153,7 +153,8 @@ class Painter {
   // Before the last cell of a frame that returns: saved there when coming
   // here costs more than going back.
   void maybe_save_at_last(int j) {
-    if (j != last_needed_ || !returns() || saved_here(j)) return;
+    // Just past column 80 the terminal's own cursor is not yet at j.
+    if (j != last_needed_ || wrap_pending_ || !returns() || saved_here(j)) return;
     const int target = next_.screen.row * SCREEN_COLUMNS + next_.screen.column;
     const size_t away = move_cost(start_, j);
     if (away > 3 && away >= move_cost(std::min(j + 1, LAST_CELL), target)) save_cursor_here();
