@@ -1,9 +1,13 @@
 // Bytes the door sends for its screens (the first play screen, a redraw, the
-// colour screen and the menu screens) for ANSI, AVATAR and plain callers,
-// against the fewest bytes a straightforward encoder of the final screen
-// needs: a clear, rows top to bottom, the fewest SGR parameters at each
-// colour change, blank runs as spaces or a cursor move, CR LF between rows.
-// The encoder here shares no code with the kit's frame diff.
+// menu screens, the colour screen, the calendar, the score lists and the quit
+// box) for ANSI, AVATAR and plain callers, against the fewest bytes a
+// straightforward encoder of what the caller sees needs: a clear (or, for a
+// box drawn over a screen, only the cells that change), rows top to bottom,
+// the fewest SGR parameters at each colour change, blank runs as spaces or a
+// cursor move, CR LF between rows. A blank shows only its background, so its
+// foreground is free. The encoder here shares no code with the kit's frame
+// diff; its stream is replayed on a shadow screen and must show the same.
+// Also the line's bytes a second while a game sits idle.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,11 +25,15 @@
 #include "doorkit/sysop_console.h"
 #include "game/play/deck.h"
 #include "game/records/records.h"
+#include "game/screens/calendar_screen.h"
 #include "game/screens/color_screen.h"
+#include "game/screens/game_timer.h"
+#include "game/screens/play_again_question.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/score_list_screens.h"
 #include "game/session/door_session.h"
 #include "game/state/game_config.h"
+#include "game/state/game_state.h"
 #include "game/state/player_state.h"
 #include "shared/player_record.h"
 #include "tests/support/scratch_dir.h"
@@ -194,6 +202,232 @@ size_t minimal_coloured(const ShadowScreen& s, bool avatar) {
   return out.size();
 }
 
+bool is_blank(Cell x) { return x.ch == ' '; }
+
+// What a caller sees alike: a blank's background (and blink), else all.
+bool seen_alike(Cell a, Cell b) {
+  if (is_blank(a) && is_blank(b)) return (a.attr & 0xF0) == (b.attr & 0xF0);
+  return a.ch == b.ch && a.attr == b.attr;
+}
+
+// The visual minimal: from a clear (before null) or over the screen before,
+// painting only the cells that look different; a blank takes the pen it
+// finds when its background fits, else the cheaper of its own colour, the
+// pen's foreground on its background, and the next character's colour.
+class VisualEncoder {
+ public:
+  VisualEncoder(const ShadowScreen* before, const ShadowScreen& after, bool avatar)
+      : after_(after), avatar_(avatar) {
+    if (before) {
+      for (int r = 0; r < ROWS; ++r)
+        for (int c = 0; c < COLUMNS; ++c) shown_[r][c] = cell_at(*before, r, c);
+      pen_ = before->attribute;
+      row_ = before->row;
+      column_ = before->column;
+    } else {
+      clear();
+    }
+  }
+
+  std::string encode() {
+    for (int r = 0; r < ROWS; ++r) paint_row(r);
+    go(after_.row, after_.column);
+    return out_;
+  }
+
+ private:
+  void clear() {
+    int on[16] = {};
+    for (int r = 0; r < ROWS; ++r)
+      for (int c = 0; c < COLUMNS; ++c)
+        if (is_blank(cell_at(after_, r, c))) ++on[after_.cells[r][c].attribute >> 4];
+    const int background = int(std::max_element(on, on + 16) - on) << 4;
+    if (avatar_) {
+      out_ = "\f";
+      pen_ = 3;
+    } else {
+      pen_ = background | 7;
+      out_ = fewest_sgr(-1, pen_) + "\x1b[2J\x1b[H";
+    }
+    const int cleared = avatar_ ? 3 : background;
+    for (auto& row : shown_)
+      for (Cell& x : row) x = {' ', uint8_t(cleared)};
+    row_ = column_ = 0;
+  }
+
+  std::string change(int from, int to) const {
+    if (from == to) return {};
+    return avatar_ ? std::string{'\x16', '\x01', char(to)} : fewest_sgr(from, to);
+  }
+
+  bool differs(int r, int c) const { return !seen_alike(shown_[r][c], cell_at(after_, r, c)); }
+
+  int next_ink(int r, int c) const {
+    for (int k = c; k < COLUMNS; ++k) {
+      const Cell x = cell_at(after_, r, k);
+      if (!is_blank(x) && differs(r, k)) return x.attr;
+    }
+    return -1;
+  }
+
+  int blank_pen(int r, int c) const {
+    const int want = after_.cells[r][c].attribute;
+    if (pen_ >= 0 && (pen_ & 0xF0) == (want & 0xF0)) return pen_;
+    const int ink = next_ink(r, c);
+    int best = want;
+    size_t cost = change(pen_, want).size() + (ink >= 0 ? change(want, ink).size() : 0);
+    for (int pen : {pen_ >= 0 ? (pen_ & 0x0F) | (want & 0xF0) : -1,
+                    ink >= 0 && (ink & 0xF0) == (want & 0xF0) ? ink : -1}) {
+      if (pen < 0) continue;
+      const size_t c2 = change(pen_, pen).size() + (ink >= 0 ? change(pen, ink).size() : 0);
+      if (c2 < cost) {
+        best = pen;
+        cost = c2;
+      }
+    }
+    return best;
+  }
+
+  void set_pen(int to) {
+    out_ += change(pen_, to);
+    pen_ = to;
+  }
+
+  std::string absolute(int r, int c) const {
+    if (avatar_) return std::string{'\x16', '\x08', char(r + 1), char(c + 1)};
+    return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
+  }
+
+  // Cursor moves: absolute, CR LF down, ESC[nC / ESC[nD or AVATAR steps along.
+  void go(int r, int c) {
+    if (r == row_ && c == column_) return;
+    std::string best = absolute(r, c);
+    auto along = [&](const std::string& prefix, int from) {
+      std::string way = prefix;
+      if (c > from) {
+        way += avatar_ ? (c - from <= 1 ? std::string("\x16\x06") : absolute(r, c))
+                       : "\x1b[" + (c - from == 1 ? std::string() : std::to_string(c - from)) + "C";
+        if (avatar_ && c - from > 1) way = absolute(r, c);
+      } else if (c < from) {
+        way += std::string(size_t(from - c), '\b');
+        if (c == 0) way = prefix + "\r";
+      }
+      if (way.size() < best.size()) best = way;
+    };
+    if (r == row_) along("", column_);
+    if (r > row_) {
+      std::string down;
+      for (int k = row_; k < r; ++k) down += "\r\n";
+      along(down, 0);
+      if (!avatar_)
+        along("\x1b[" + (r - row_ == 1 ? std::string() : std::to_string(r - row_)) + "B", column_);
+    }
+    out_ += best;
+    row_ = r;
+    column_ = c;
+  }
+
+  void put(int r, int c, Cell x) {
+    shown_[r][c] = x;
+    column_ = c + 1;
+    if (column_ == COLUMNS) {
+      column_ = 0;
+      ++row_;
+    }
+  }
+
+  void paint_row(int r) {
+    int c = 0;
+    while (c < COLUMNS) {
+      if (!differs(r, c) || (r == ROWS - 1 && c == COLUMNS - 1)) {
+        ++c;
+        continue;
+      }
+      // The rest of the row one blank background: an erase, when it pays.
+      const Cell x = cell_at(after_, r, c);
+      bool tail = is_blank(x);
+      int paint_cost = 0;
+      for (int k = c; tail && k < COLUMNS; ++k) {
+        const Cell y = cell_at(after_, r, k);
+        tail = is_blank(y) && (y.attr & 0xF0) == (x.attr & 0xF0);
+        paint_cost += differs(r, k);
+      }
+      if (tail) {
+        const int pen = blank_pen(r, c);
+        const size_t erase = change(pen_, pen).size() + (avatar_ ? 2 : 3);
+        if (erase < size_t(paint_cost)) {
+          go(r, c);
+          set_pen(pen);
+          out_ += avatar_ ? "\x16\x07" : "\x1b[K";
+          for (int k = c; k < COLUMNS; ++k) shown_[r][k] = {' ', uint8_t(pen)};
+          return;
+        }
+      }
+      // A short gap of cells that look right already is written again.
+      if (row_ == r && column_ < c && c - column_ <= 3 && pen_ >= 0) {
+        bool fits = true;
+        for (int k = column_; k < c; ++k) {
+          const Cell y = shown_[r][k];
+          fits = fits && (is_blank(y) ? (y.attr & 0xF0) == (pen_ & 0xF0) : y.attr == pen_);
+        }
+        if (fits) {
+          for (int k = column_; k < c; ++k) out_ += char(shown_[r][k].ch);
+          column_ = c;
+        }
+      }
+      go(r, c);
+      set_pen(is_blank(x) ? blank_pen(r, c) : x.attr);
+      const Cell drawn{x.ch, uint8_t(pen_)};
+      int n = 1;
+      while (avatar_ && c + n < COLUMNS && !(r == ROWS - 1 && c + n == COLUMNS - 1) &&
+             cell_at(after_, r, c + n).ch == x.ch && seen_alike(drawn, cell_at(after_, r, c + n)))
+        ++n;
+      if (avatar_ && n >= 4) {
+        out_ += std::string{'\x19', char(x.ch), char(n)};
+      } else {
+        n = 1;
+        out_ += char(x.ch);
+      }
+      for (int k = 0; k < n; ++k) put(r, c + k, drawn);
+      c += n;
+    }
+  }
+
+  const ShadowScreen& after_;
+  const bool avatar_;
+  Cell shown_[ROWS][COLUMNS];
+  int pen_ = -1;
+  int row_ = 0;
+  int column_ = 0;
+  std::string out_;
+};
+
+// The stream shown on a shadow screen: cells that look different from
+// after, -1 when the stream itself is faulty.
+int replay_differences(const ShadowScreen* before, const ShadowScreen& after,
+                       const std::string& stream, bool avatar) {
+  ShadowScreen screen = before ? *before : ShadowScreen{};
+  ScreenInterpreter interpreter(screen);
+  interpreter.set_avatar(avatar);
+  interpreter.feed(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+  int differing = 0;
+  for (int r = 0; r < ROWS; ++r)
+    for (int c = 0; c < COLUMNS; ++c)
+      if (!(r == ROWS - 1 && c == COLUMNS - 1) &&
+          !seen_alike(cell_at(screen, r, c), cell_at(after, r, c)))
+        ++differing;
+  return differing;
+}
+
+size_t visual_minimal(const ShadowScreen* before, const ShadowScreen& after, Kind k) {
+  if (k == Kind::Plain) return minimal_plain(after);
+  const std::string stream = VisualEncoder(before, after, k == Kind::Avatar).encode();
+  const int differing = replay_differences(before, after, stream, k == Kind::Avatar);
+  if (differing != 0)
+    std::printf("  (the minimal encoder leaves %d cells looking different)\n", differing);
+  return stream.size();
+}
+
 size_t minimal_bytes(const ShadowScreen& s, Kind k) {
   return k == Kind::Plain ? minimal_plain(s) : minimal_coloured(s, k == Kind::Avatar);
 }
@@ -244,6 +478,29 @@ void install_screens(const std::string& dir) {
   }
 }
 
+// The line's bytes while a game sits idle at its prompt for a minute: the
+// timer's ticks only.
+void measure_idle(MemoryConnection& memory, SnapshotLine& line) {
+  reset_deck();
+  deal_from_seed(1997);
+  draw_play_screen();
+  game.gameStartTime = game_clock_seconds();
+  game.pausedSeconds = 0;
+  game.timerExpired = 0;
+  game.timerRunning = 1;
+  memory.then(1500, "?");
+  read_command_key();  // the first ticks: the timer's field is drawn and the prompt saved
+  door_flush();
+  constexpr int IDLE_SECONDS = 60;
+  line.start();
+  memory.then(IDLE_SECONDS * 1000, "?");
+  read_command_key();
+  const size_t sent = memory.output().size();
+  std::printf("%-7s idle in a game: %.1f bytes a second (%zu bytes in %d s)\n",
+              kit_state().writer.emulation() == Emulation::Avatar ? "AVATAR" : "ANSI",
+              double(sent) / IDLE_SECONDS, sent, IDLE_SECONDS);
+}
+
 void measure(Kind kind) {
   FakeClock clock;
   MemoryConnection memory(clock);
@@ -254,7 +511,11 @@ void measure(Kind kind) {
   install_screens(dir.path());
   start_door(clock, line, session, dir.path(), "blue");
 
-  auto figure = [&](const char* what, const char* keys, const std::function<void()>& draw) {
+  // over: a box drawn over the screen before, measured against painting
+  // only what changes; else a screen of its own, against a clear and all.
+  auto figure = [&](const char* what, const char* keys, bool over,
+                    const std::function<void()>& draw) {
+    const ShadowScreen before = kit_state().writer.screen();
     line.start();
     if (*keys) memory.then(0, keys);
     try {
@@ -264,22 +525,33 @@ void measure(Kind kind) {
       std::printf("  (the door ended with errorlevel %d)\n", exit.errorlevel);
     }
     line.snap();
-    const size_t minimal = minimal_bytes(line.screen, kind);
-    std::printf("%-7s %-22s sent %6zu bytes   minimal %6zu bytes   ratio %.3f\n", name_of(kind),
-                what, line.sent, minimal, minimal ? double(line.sent) / double(minimal) : 0.0);
+    const size_t plain_minimal = minimal_bytes(line.screen, kind);
+    const size_t minimal = visual_minimal(over ? &before : nullptr, line.screen, kind);
+    std::printf(
+        "%-7s %-22s sent %6zu bytes   visual minimal %6zu bytes   ratio %.3f   (all colours "
+        "minimal %6zu)\n",
+        name_of(kind), what, line.sent, minimal,
+        minimal ? double(line.sent) / double(minimal) : 0.0, plain_minimal);
   };
-  figure("main menu", "", show_main_menu);
-  figure("help screen", " ", show_help_screen);
-  figure("main menu again", "", show_main_menu);
-  figure("score lists", "S", [] { show_score_lists(); });
-  figure("main menu again", "", show_main_menu);
-  figure("first play screen", "", [] {
+  figure("main menu", "", false, show_main_menu);
+  figure("help screen", " ", false, show_help_screen);
+  figure("main menu again", "", false, show_main_menu);
+  figure("score lists", "S", false, [] { show_score_lists(); });
+  figure("main menu again", "", false, show_main_menu);
+  figure("first play screen", "", false, [] {
     reset_deck();
     deal_from_seed(1997);
     draw_play_screen();
   });
-  figure("redraw (R)", "", draw_play_screen);
-  figure("colour screen", "Q", [] { configure_colors(); });
+  figure("redraw (R)", "", false, draw_play_screen);
+  figure("quit box", "N", true, [] { ask_play_again_question(); });
+  figure("colour screen", "Q", false, [] { configure_colors(); });
+  figure("calendar", "N", false, [] { pick_calendar_day(CalendarMode::PlayAhead); });
+  try {
+    if (kind != Kind::Plain) measure_idle(memory, line);
+  } catch (const DoorExitRequest& exit) {
+    std::printf("  (the door ended with errorlevel %d)\n", exit.errorlevel);
+  }
   door_kit_reset();
 }
 

@@ -1,14 +1,22 @@
-// How fast the records go to disk, alone and with 16 nodes at once, and what
-// a node waiting for a held file costs in processor time. Prints figures.
+// How fast the records go to disk, alone and with 16 nodes at once, what
+// a node waiting for a held file costs in processor time, and how long the
+// built door takes to open for a caller with 10, 10,000 and 100,000 callers
+// in MORVANTE.DAT. Prints figures.
+//
+//   bench_records [DOOR]   DOOR: the morvante to launch (default: this build's)
 #include "game/records/records.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "doorkit/door.h"
 #include "game/state/game_config.h"
@@ -16,6 +24,8 @@
 #include "shared/file_sharing.h"
 #include "shared/player_record.h"
 #include "shared/score_files.h"
+#include "shared/text_field.h"
+#include "tests/support/door_process.h"
 #include "tests/support/node_door.h"
 #include "tests/support/scratch_dir.h"
 
@@ -150,9 +160,91 @@ void bench_blocked_open() {
       sum / RELEASE_TRIALS, worst, RELEASE_TRIALS);
 }
 
+// MORVANTE.DAT with count callers, none of them the one who calls.
+std::string user_data(int count) {
+  std::string bytes;
+  bytes.reserve(size_t(count) * PLAYER_RECORD_SIZE);
+  for (int i = 0; i < count; ++i) {
+    PlayerRecord record = default_score_record();
+    const std::string name = "Caller Number " + std::to_string(i);
+    copy_text_field(record.userName, sizeof record.userName, name.c_str());
+    RecordBytes encoded;
+    encode_player_record(record, encoded);
+    bytes.append(reinterpret_cast<const char*>(encoded), PLAYER_RECORD_SIZE);
+  }
+  return bytes;
+}
+
+struct Launch {
+  double first_byte_ms;
+  double opening_ms;  // the opening screen's prompt has arrived
+};
+
+// The built door on an inherited socket, as a DOOR32 host starts it; the
+// character set is given, so no probe waits for an answer.
+bool launch_once(const std::string& door, const ScratchDir& dir, Launch& out) {
+  DoorProcess process;
+  const double start = now_seconds();
+  if (!process.start_with_socket(door, {"-d", dir.file("door32.sys"), "--cp437"}, dir.path(), 5))
+    return false;
+  pollfd line{process.line_fd(), POLLIN, 0};
+  if (poll(&line, 1, 10000) != 1) return false;
+  out.first_byte_ms = (now_seconds() - start) * 1000.0;
+  const bool opened = process.wait_for("Press any key", 10000);
+  out.opening_ms = (now_seconds() - start) * 1000.0;
+  process.close_line();
+  process.wait_exit(5000);
+  return opened;
+}
+
+void bench_launch(const std::string& door) {
+  const std::filesystem::path shipped =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "screens";
+  constexpr int RUNS = 7;
+  double base_opening = 0;
+  for (int callers : {10, 10000, 100000}) {
+    const ScratchDir dir("morvante-bench");
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+      if (entry.is_regular_file())
+        std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
+    }
+    dir.write("MORVANTE.CFG", "SystemName Bench BBS\r\n");
+    dir.write(
+        "door32.sys",
+        "2\r\n5\r\n38400\r\nBench BBS\r\n7\r\nBench Caller\r\nBench\r\n50\r\n45\r\n1\r\n2\r\n");
+    dir.write("MORVANTE.DAT", user_data(callers));
+    std::vector<double> first, opening;
+    for (int run = 0; run < RUNS; ++run) {
+      Launch launch{};
+      if (!launch_once(door, dir, launch)) {
+        std::printf("launch with %d callers: no opening screen\n", callers);
+        return;
+      }
+      first.push_back(launch.first_byte_ms);
+      opening.push_back(launch.opening_ms);
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(opening.begin(), opening.end());
+    const double median_opening = opening[RUNS / 2];
+    if (callers == 10) base_opening = median_opening;
+    std::printf(
+        "launch with %6d callers: first byte %6.1f ms, opening screen %6.1f ms (median of %d; "
+        "%+.1f ms against 10 callers)\n",
+        callers, first[RUNS / 2], median_opening, RUNS, median_opening - base_opening);
+  }
+}
+
+std::string this_builds_door() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (self.parent_path().parent_path() / "bin" / "morvante").string();
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string door = argc > 1 ? argv[1] : this_builds_door();
+  bench_launch(door);
   bench_one_process();
   bench_contending_processes();
   bench_blocked_open();

@@ -18,6 +18,11 @@ struct Frame {
   bool known[SCREEN_ROWS][SCREEN_COLUMNS];
   bool cursor_known;
   bool attribute_known;
+  // Of the last picture: the terminal holds screen.saved_row/saved_column
+  // from a save this program sent, taken with the pen saved_attribute (some
+  // terminals restore the pen too).
+  bool saved_known = false;
+  int saved_attribute = -1;
 
   Frame();  // nothing known
   void set_known(bool value);
@@ -30,8 +35,19 @@ struct FrameDiff {
 
 // For ANSI and AVATAR terminals; a plain terminal, which has no cursor
 // control, gets nothing here (its text goes out as it comes).
-// Afterwards every wanted cell is as in next (character and colour), except a non-blank last cell
+// Afterwards every wanted cell looks as in next, except a non-blank last cell
 // (writing it would scroll), and the cursor is at next's cursor when that is
-// known. No move relies on a bare line feed keeping the column, and nothing
-// relies on what a line end does after column 80 has been written.
-FrameDiff frame_diff(const Frame& last, const Frame& next, Emulation emulation);
+// known. A blank shows only its background: it looks the same in any
+// foreground and intensity, so its pen is whichever costs least. No move
+// relies on a bare line feed keeping the column, and nothing relies on what
+// a line end does after column 80 has been written.
+// bbs_terminal: an ANSI terminal of a BBS caller, which keeps a position
+// saved with ESC[s (a cursor that goes away and comes back is saved there
+// once and later returns with ESC[u) and draws grey on black after SGR 0.
+// Other terminals (a sysop's console) get neither.
+FrameDiff frame_diff(const Frame& last, const Frame& next, Emulation emulation,
+                     bool bbs_terminal = false);
+
+// Whether a terminal shows the two cells alike: a blank (a space, drawn or
+// erased) shows its background (and blink bit) only.
+bool looks_same(ScreenCell shown, ScreenCell wanted);

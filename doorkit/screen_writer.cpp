@@ -52,6 +52,7 @@ void ScreenWriter::set_emulation(Emulation emulation) {
   emulation_ = emulation;
   interpreter_.set_avatar(emulation == Emulation::Avatar);
   shown_.attribute_known = false;
+  shown_.saved_known = false;
 }
 
 void ScreenWriter::set_attribute(uint8_t attribute) { wanted_.screen.attribute = attribute; }
@@ -105,6 +106,7 @@ void ScreenWriter::clear_screen() {
   shown_.set_known(false);
   shown_.attribute_known = false;
   shown_.cursor_known = false;
+  shown_.saved_known = false;
 }
 
 void ScreenWriter::clear_to_eol() {
@@ -132,6 +134,7 @@ void ScreenWriter::raw(const uint8_t* data, size_t size) {
   const uint32_t clears = interpreter_.full_clears();
   pending_.append(reinterpret_cast<const char*>(data), size);
   interpreter_.feed(data, size);
+  shown_.saved_known = false;  // a screen file may save a position of its own
   if (interpreter_.full_clears() != clears) {
     shown_.set_known(true);
     shown_.cursor_known = true;
@@ -157,6 +160,7 @@ void ScreenWriter::take_output(std::string& out) {
 void ScreenWriter::forget_caller_state() {
   shown_.attribute_known = false;
   shown_.cursor_known = false;
+  shown_.saved_known = false;
   wanted_.cursor_known = true;
 }
 
@@ -172,7 +176,9 @@ bool ScreenWriter::direct() const {
 // The picture's changes go out as one frame diff.
 void ScreenWriter::flush_frame() {
   if (emulation_ == Emulation::Plain) return;
-  FrameDiff diff = frame_diff(shown_, wanted_, emulation_);
+  // A BBS's ANSI terminal keeps a saved cursor position: the timer's tick
+  // returns to the prompt with ESC[u.
+  FrameDiff diff = frame_diff(shown_, wanted_, emulation_, emulation_ == Emulation::Ansi);
   pending_ += diff.bytes;
   shown_ = diff.shown;
 }

@@ -26,6 +26,9 @@ constexpr uint8_t AVT_CLEAR = 0x0C;    // ^L: clears, homes, colour becomes 3
 constexpr uint8_t AVT_CLEAR_ATTRIBUTE = 3;
 constexpr int MAX_REPEAT = 255;
 constexpr int MIN_REPEAT = 3;  // shorter runs are cheaper as they are
+// Argument bytes a door's path can spoil: a host turns 10 into CR LF, and a
+// door stops sending a screen file at ^Z (26).
+bool unsafe_argument(int value) { return value == 10 || value == END_OF_FILE; }
 // ANSI colour numbers to PC colours (the table is its own inverse).
 constexpr uint8_t PC_COLOUR[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -219,9 +222,19 @@ class AvatarWriter {
     const bool special = run_char_ == AVT_COMMAND || run_char_ == AVT_REPEAT;
     if (run_count_ >= MIN_REPEAT || special) {
       // ^V and ^Y as characters can only be sent inside a repeat.
+      const int count = unsafe_argument(run_count_) ? run_count_ - 1 : run_count_;
       emit(AVT_REPEAT);
       emit(run_char_);
-      emit(uint8_t(run_count_));
+      emit(uint8_t(count));
+      if (count != run_count_) {
+        if (special) {
+          emit(AVT_REPEAT);
+          emit(run_char_);
+          emit(1);
+        } else {
+          emit(run_char_);
+        }
+      }
     } else {
       for (int k = 0; k < run_count_; ++k) emit(run_char_);
     }
@@ -267,10 +280,20 @@ class AvatarWriter {
     column = std::clamp(column, 1, COLUMNS);
     if (row == row_ && column == column_) return;
     flush_run();
+    // An unsafe row or column: the one before, then a step down or right.
+    const bool row_step = unsafe_argument(row), column_step = unsafe_argument(column);
     emit(AVT_COMMAND);
     emit(0x08);
-    emit(uint8_t(row));
-    emit(uint8_t(column));
+    emit(uint8_t(row_step ? row - 1 : row));
+    emit(uint8_t(column_step ? column - 1 : column));
+    if (row_step) {
+      emit(AVT_COMMAND);
+      emit(0x04);
+    }
+    if (column_step) {
+      emit(AVT_COMMAND);
+      emit(0x06);
+    }
     row_ = row;
     column_ = column;
   }

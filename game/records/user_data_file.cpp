@@ -11,6 +11,7 @@
 #include "game/records/records_failure.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
+#include "shared/record_blocks.h"
 #include "shared/score_files.h"
 
 namespace {
@@ -49,14 +50,34 @@ PlayerRecord new_player_record(const LocalDateTime& today) {
   return record;
 }
 
-// The slot of the name, or the record count when no record bears it. The
-// count is read again before every record, as the file may grow meanwhile.
-uint32_t find_name(const SharedFile& file, const char* name, PlayerRecord& found) {
+struct NameSearch {
+  uint32_t slot;  // of the name, else the first after the file's whole records
+  bool found;
+  int error;  // of a failed read: nothing is known of the slots past it
+};
+
+// The first slot that bears the name. The records are read in blocks up to
+// the end of the file as it is then, so one another node appends meanwhile
+// is still looked at.
+NameSearch find_name(const SharedFile& file, const char* name, PlayerRecord& found) {
+  RecordBlocks records(file);
   uint32_t slot = 0;
-  for (; slot < record_count(file); ++slot) {
-    if (read_record_at(file, slot, found) && same_user_name(found.userName, name)) return slot;
+  for (;;) {
+    switch (records.next(found, slot)) {
+      case RecordBlocks::Next::Record:
+        if (same_user_name(found.userName, name)) return {slot, true, 0};
+        break;
+      case RecordBlocks::Next::End:
+        return {records.end_slot(), false, 0};
+      case RecordBlocks::Next::Failed:
+        return {records.end_slot(), false, records.error()};
+    }
   }
-  return slot;
+}
+
+// A scan that found the file replaced under it starts again on a fresh open.
+bool scan_again(const SharedFile& file, const NameSearch& search, int restart) {
+  return (file.replaced() || file_replaced(search.error)) && restart < REPLACED_FILE_RESTARTS;
 }
 
 bool find_player_record(const LocalDateTime& today) {
@@ -68,11 +89,14 @@ bool find_player_record(const LocalDateTime& today) {
       end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE);
       return false;
     }
-    recordIndex = find_name(file, door_info().user_name, found);
-    const bool known = recordIndex < record_count(file);
-    if (file.replaced() && restart < REPLACED_FILE_RESTARTS) continue;
-    if (end_door_if_failed(file, READ_ERROR, USER_DATA_FILE)) return false;
-    if (known) {
+    const NameSearch search = find_name(file, door_info().user_name, found);
+    if (scan_again(file, search, restart)) continue;
+    if (search.error != 0) {
+      end_door_for_data_file(READ_ERROR, USER_DATA_FILE, search.error);
+      return false;
+    }
+    recordIndex = search.slot;
+    if (search.found) {
       playerRecord = found;
       renew_visit(playerRecord, today);
     } else {
@@ -98,13 +122,12 @@ void fill_missing_colours() {
 // of the file. So two new callers never share a slot, one caller never gets
 // two, and no save writes over another caller's record, even after a month
 // rollover on another node has started the file afresh.
-uint32_t settle_slot(const SharedFile& file, PlayerRecord& before, bool& existed) {
-  existed = read_record_at(file, recordIndex, before) &&
-            same_user_name(before.userName, playerRecord.userName);
-  if (existed) return recordIndex;
-  const uint32_t slot = find_name(file, playerRecord.userName, before);
-  existed = slot < record_count(file);
-  return slot;
+NameSearch settle_slot(const SharedFile& file, PlayerRecord& before) {
+  if (read_record_at(file, recordIndex, before) &&
+      same_user_name(before.userName, playerRecord.userName)) {
+    return {recordIndex, true, 0};
+  }
+  return find_name(file, playerRecord.userName, before);
 }
 
 }  // namespace
@@ -129,12 +152,17 @@ bool write_back_player_record() {
       return false;
     }
     PlayerRecord before{};
-    bool existed = false;
     const int64_t length = file.length();
-    const uint32_t slot = settle_slot(file, before, existed);
-    if (file.replaced() && restart < REPLACED_FILE_RESTARTS) continue;
-    // A slot settled on a read that failed could be another caller's.
-    if (end_door_if_failed(file, READ_ERROR, USER_DATA_FILE)) return false;
+    const NameSearch settled = settle_slot(file, before);
+    if (scan_again(file, settled, restart)) continue;
+    if (settled.error != 0) {
+      // No slot is safe to write without the whole scan: nothing is written.
+      file.close();
+      end_door_for_data_file(READ_ERROR, USER_DATA_FILE, settled.error);
+      return false;
+    }
+    const bool existed = settled.found;
+    const uint32_t slot = settled.slot;
     const bool written = write_record_at(file, slot, playerRecord);
     // A replaced file took nothing of this write: the one the name stands
     // for now gets it, its slot settled anew.

@@ -69,7 +69,9 @@ std::string difference(const BbsTerminal& term, const Picture& want, int rows) {
     for (int c = 0; c < SCREEN_COLUMNS; ++c) {
       if (rows == SCREEN_ROWS && r == rows - 1 && c == SCREEN_COLUMNS - 1) continue;
       const TerminalCell got = term.cell(r + 1, c + 1);
-      const uint8_t mask = got.erased ? 0x77 : 0xFF;
+      uint8_t mask = got.erased ? 0x77 : 0xFF;
+      if (got.character == ' ' && want[r][c].character == ' ')
+        mask &= 0xF0;  // a blank's background
       if (got.character != want[r][c].character ||
           (got.attribute & mask) != (want[r][c].attribute & mask))
         return "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": " +

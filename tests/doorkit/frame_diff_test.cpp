@@ -65,7 +65,9 @@ Frame random_picture(std::mt19937& random, const Frame& from) {
       if (!next.known[r][c]) continue;
       const TerminalCell got = t.cell(r + 1, c + 1);
       const ScreenCell want = next.screen.cells[r][c];
-      const uint8_t mask = got.erased ? 0x77 : 0xFF;
+      uint8_t mask = got.erased ? 0x77 : 0xFF;
+      // A blank shows its background only.
+      if (want.character == ' ' && got.character == ' ') mask &= 0xF0;
       if (got.character != want.character || (got.attribute & mask) != (want.attribute & mask)) {
         return ::testing::AssertionFailure()
                << "cell " << r + 1 << "," << c + 1 << " shows " << int(got.character) << "/"
@@ -81,10 +83,17 @@ Frame random_picture(std::mt19937& random, const Frame& from) {
   return ::testing::AssertionSuccess();
 }
 
+// A BBS caller's ANSI terminal (bbs: saved cursor, short resets) too; half
+// of the steps leave the cursor where it was, as a timer's tick does.
 TEST(FrameDiff, RandomPicturesArriveThroughAHostThatTurnsLineFeedsIntoCrLf) {
-  for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
+  const struct {
+    Emulation e;
+    bool bbs;
+  } kinds[] = {{Emulation::Ansi, false}, {Emulation::Ansi, true}, {Emulation::Avatar, false}};
+  for (const auto& [e, bbs] : kinds) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + (e == Emulation::Avatar ? " AVATAR" : " ANSI"));
+      SCOPED_TRACE("seed " + std::to_string(seed) + (e == Emulation::Avatar ? " AVATAR" : " ANSI") +
+                   (bbs ? " BBS" : ""));
       std::mt19937 random(seed);
       BbsTerminal clean(mode_of(e)), converted(mode_of(e));
       Frame last;  // nothing known about the terminal yet
@@ -92,12 +101,12 @@ TEST(FrameDiff, RandomPicturesArriveThroughAHostThatTurnsLineFeedsIntoCrLf) {
       next.screen.clear(7);
       next.set_known(true);
       for (int step = 0; step < 8; ++step) {
-        const FrameDiff diff = frame_diff(last, next, e);
+        const FrameDiff diff = frame_diff(last, next, e, bbs);
         clean.feed(diff.bytes);
         converted.feed(lf_to_crlf(diff.bytes));
         ASSERT_TRUE(shows_picture(clean, next)) << "step " << step;
         ASSERT_TRUE(screens_match(clean, converted)) << "step " << step;
-        ASSERT_TRUE(screens_match(clean, diff.shown.screen))
+        ASSERT_TRUE(screens_match_exactly(clean, diff.shown.screen))
             << "what the diff says the terminal shows";
         for (size_t at = diff.bytes.find('\n'); at != std::string::npos;
              at = diff.bytes.find('\n', at + 1)) {
@@ -105,6 +114,10 @@ TEST(FrameDiff, RandomPicturesArriveThroughAHostThatTurnsLineFeedsIntoCrLf) {
         }
         last = diff.shown;
         next = random_picture(random, last);
+        if (random() % 2) {
+          next.screen.row = last.screen.row;
+          next.screen.column = last.screen.column;
+        }
       }
     }
   }
@@ -190,6 +203,108 @@ TEST(FrameDiff, CellsDrawnTwiceCostNothing) {
   for (int r = 2; r < 20; ++r) put_text(twice, r, 4, std::string(30, '\xb0'), 0x70);
   EXPECT_EQ(frame_diff(last, twice, Emulation::Ansi).bytes,
             frame_diff(last, once, Emulation::Ansi).bytes);
+}
+
+// A blank shows only its background: the pen goes on across it, an erase
+// takes the background alone, a blink bit still counts. What the terminal
+// holds is recorded truthfully, so a character drawn later over a blank
+// painted in another pen gets its own.
+TEST(FrameDiff, ABlankShowsOnlyItsBackground) {
+  struct Case {
+    const char* name;
+    void (*change)(Frame& next);
+    const char* bytes;
+  };
+  // From a known screen of grey on black, pen grey on black, cursor home.
+  const Case cases[] = {
+      {"a space between bright bars keeps the bright pen",
+       [](Frame& n) {
+         put_text(n, 0, 0, "\xb3", 0x7F), put_text(n, 0, 1, " ", 0x70);
+         put_text(n, 0, 2, "\xb3", 0x7F), n.screen.column = 3;
+       },
+       "\x1b[1;47m\xb3 \xb3"},
+      {"a blank on the same background needs nothing",
+       [](Frame& n) { put_text(n, 0, 0, "     ", 0x0E); }, ""},
+      {"a blank in blink is not the same", [](Frame& n) { put_text(n, 0, 0, " ", 0x87); },
+       "\x1b[5m \b"},
+      {"an erase takes the background and keeps the foreground",
+       [](Frame& n) {
+         put_text(n, 3, 0, "ab", 0x07), put_text(n, 3, 2, std::string(78, ' '), 0x4E);
+         n.screen.row = 3, n.screen.column = 2;
+       },
+       "\x1b[4Hab\x1b[41m\x1b[K"},
+      {"blanks take the next word's pen",
+       [](Frame& n) {
+         put_text(n, 0, 0, "  ", 0x10), put_text(n, 0, 2, "go", 0x1E), n.screen.column = 4;
+       },
+       "\x1b[1;33;44m  go"},
+  };
+  for (const Case& c : cases) {
+    const Frame last = blank_known(7);
+    Frame next = last;
+    c.change(next);
+    const FrameDiff diff = frame_diff(last, next, Emulation::Ansi, true);
+    EXPECT_EQ(diff.bytes, c.bytes) << c.name;
+    BbsTerminal t;
+    t.feed("\x1b[2J\x1b[H");
+    t.feed(diff.bytes);
+    EXPECT_TRUE(shows_picture(t, next)) << c.name;
+    EXPECT_TRUE(screens_match_exactly(t, diff.shown.screen)) << c.name;
+  }
+
+  // The space between the bars holds the bright pen now: a character drawn
+  // there later gets the colour it asks for.
+  const Frame last = blank_known(7);
+  Frame bars = last;
+  cases[0].change(bars);
+  const FrameDiff first = frame_diff(last, bars, Emulation::Ansi, true);
+  EXPECT_EQ(first.shown.screen.cells[0][1], (ScreenCell{' ', 0x7F}));
+  Frame letter = bars;
+  put_text(letter, 0, 1, "x", 0x70);
+  const FrameDiff second = frame_diff(first.shown, letter, Emulation::Ansi, true);
+  EXPECT_EQ(second.bytes, "\b\b\x1b[0;30;47mx\x1b[C");
+  BbsTerminal t;
+  t.feed("\x1b[2J\x1b[H" + first.bytes + second.bytes);
+  EXPECT_EQ(t.cell(1, 2).character, 'x');
+  EXPECT_EQ(t.cell(1, 2).attribute, 0x70);
+}
+
+// A BBS caller's cursor that goes away and back is saved once and then
+// returns with ESC[u, only with the pen it was saved with (some terminals
+// restore that too); a sysop's console gets no saves.
+TEST(FrameDiff, ACursorThatComesBackReturnsToItsSavedPlace) {
+  Frame last = blank_known(7);
+  last.screen.row = 21, last.screen.column = 55;
+  auto tick = [](const Frame& from, char digit, uint8_t attribute) {
+    Frame next = from;
+    put_text(next, 20, 24, std::string(1, digit), attribute);
+    return next;
+  };
+  const FrameDiff first = frame_diff(last, tick(last, '9', 7), Emulation::Ansi, true);
+  EXPECT_EQ(first.bytes, "\x1b[21;25H\x1b[s9\r\n\x1b[55C");
+  const FrameDiff second =
+      frame_diff(first.shown, tick(first.shown, '8', 7), Emulation::Ansi, true);
+  EXPECT_EQ(second.bytes, "\x1b[u8\r\n\x1b[55C");
+  EXPECT_LE(second.bytes.size(), 12u);
+  // A cell drawn first in another pen: on the way to the digit the pen is
+  // not the saved one.
+  Frame with_other_pen = tick(second.shown, '7', 7);
+  put_text(with_other_pen, 0, 0, "a", 0x0C);
+  const FrameDiff other_pen = frame_diff(second.shown, with_other_pen, Emulation::Ansi, true);
+  EXPECT_EQ(other_pen.bytes.find("\x1b[u"), std::string::npos) << other_pen.bytes;
+  const FrameDiff console = frame_diff(last, tick(last, '9', 7), Emulation::Ansi);
+  EXPECT_EQ(console.bytes.find("\x1b[s"), std::string::npos);
+
+  // Through a host that turns LF into CR LF, on a BBS terminal.
+  BbsTerminal clean, converted;
+  for (BbsTerminal* t : {&clean, &converted}) t->feed("\x1b[2J\x1b[22;56H");
+  for (const FrameDiff* d : {&first, &second, &other_pen}) {
+    clean.feed(d->bytes);
+    converted.feed(lf_to_crlf(d->bytes));
+  }
+  EXPECT_TRUE(screens_match(clean, converted));
+  EXPECT_TRUE(screens_match_exactly(clean, other_pen.shown.screen));
+  EXPECT_EQ(clean.cell(21, 25).character, '7');
 }
 
 }  // namespace

@@ -274,17 +274,20 @@ TEST(ScreenWriter, RedrawThatChangesNothingSendsNothing) {
 
   Script same_time;
   timer(same_time, 90);
-  EXPECT_NE(run_writer(w, same_time), "");  // first drawing of the timer
+  // The first drawing of the timer: the cursor comes back to the prompt and
+  // saves its place there.
+  const std::string first = run_writer(w, same_time);
+  EXPECT_EQ(first.substr(first.size() - 11), "\x1b[22;30H\x1b[s");
   for (int tick = 0; tick < 19; ++tick) EXPECT_EQ(run_writer(w, same_time), "") << tick;
 
   Script two_digits;
   timer(two_digits, 89);
-  EXPECT_EQ(run_writer(w, two_digits), "\x1b[2;73H89\x1b[22;30H");
+  EXPECT_EQ(run_writer(w, two_digits), "\x1b[2;73H89\x1b[u");
   Script next_second;
   timer(next_second, 88);
   std::string bytes = run_writer(w, next_second);
-  // One digit changes: a move there, the digit, a move back.
-  EXPECT_EQ(bytes, "\x1b[2;74H8\x1b[22;30H");
+  // One digit changes: a move there, the digit, back to the saved place.
+  EXPECT_EQ(bytes, "\x1b[2;74H8\x1b[u");
 
   Script cleared_twice;
   message(cleared_twice, "", true);
@@ -526,11 +529,12 @@ TEST(ScreenWriter, ClearToEndOfLineOnlyWhenSomethingIsThere) {
   w.set_attribute(0x40);
   w.clear_to_eol();
   std::string out = output_of(w);
-  EXPECT_NE(out.find("\x1b[30;41m"), std::string::npos) << "the erase takes the pen's colour";
-  EXPECT_NE(out.find("\x1b[K"), std::string::npos);
+  // The erased cells show only the pen's background: the foreground stays.
+  EXPECT_NE(out.find("\x1b[41m\x1b[K"), std::string::npos)
+      << "the erase takes the pen's background";
   EXPECT_EQ(w.screen().cells[2][9], (ScreenCell{'a', 7}));
-  EXPECT_EQ(w.screen().cells[2][10], (ScreenCell{' ', 0x40}));
-  EXPECT_EQ(w.screen().cells[2][79], (ScreenCell{' ', 0x40}));
+  EXPECT_EQ(w.screen().cells[2][10], (ScreenCell{' ', 0x47}));
+  EXPECT_EQ(w.screen().cells[2][79], (ScreenCell{' ', 0x47}));
 }
 
 TEST(ScreenWriter, ClearScreenForEachEmulation) {

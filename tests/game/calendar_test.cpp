@@ -16,6 +16,7 @@
 #include "game/state/session_state.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
+#include "tests/support/screen_check.h"
 #include "tests/support/screen_recorder.h"
 
 namespace {
@@ -344,7 +345,7 @@ TEST_F(game_calendar, MarksLandInTheScreensCellsForEveryLengthOfMonth) {
     EXPECT_EQ(pick(m.mode, "N"), 'N');
     ASSERT_EQ(m.title.size(), 42u);
     EXPECT_EQ(terminal().row_text(4).substr(19, 42), m.title);
-    EXPECT_EQ(terminal().cell(4, 20).attribute, 0x7F);
+    EXPECT_TRUE(shows_colour(terminal().cell(4, 20), 0x7F));
     for (int day = 1; day <= 31; ++day) {
       const Cell at = mark_cell(day);
       const std::string row = terminal().row_text(at.row);

@@ -184,7 +184,7 @@ TEST_F(game_play_screen, AnAvatarCallerSeesTheSameScreen) {
     for (int c = 1; c <= 80; ++c) {
       const bool panel = r >= 2 && r <= 21 && c >= 4 && c <= 77;
       if (!panel && ansi_caller.cell(r, c).character == ' ') continue;
-      ASSERT_EQ(avatar_caller.cell(r, c).attribute, ansi_caller.cell(r, c).attribute)
+      ASSERT_TRUE(shows_colour(avatar_caller.cell(r, c), ansi_caller.cell(r, c).attribute))
           << r << "," << c;
     }
   }

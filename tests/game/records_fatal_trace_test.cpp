@@ -54,6 +54,8 @@ TEST_F(RecordsFatalTrace, EachFatalReasonNamesTheFileAndTheSystemsReason) {
        "Error Opening User Data File MORVANTE.DAT", USER_DATA_FILE},
       {"too many files open", FILE_CALL_OPEN, 1, EMFILE,
        "Error Opening User Data File MORVANTE.DAT", USER_DATA_FILE},
+      {"an I/O error reading the callers' records", FILE_CALL_READ, 1, EIO,
+       "Error Reading User Data File MORVANTE.DAT", USER_DATA_FILE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);

@@ -4,6 +4,7 @@
 #include "game/screens/score_list_screens.h"
 #include "tests/game/records_fixture.h"
 #include "tests/support/bbs_terminal.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 
@@ -79,33 +80,33 @@ class RecordsScreens : public RecordsTest {
   // The panel's top border on row, as the caller sees it.
   void expect_top_border(int row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(term.cell(row, 1).attribute, PANEL_LIGHT);
+    EXPECT_TRUE(shows_colour(term.cell(row, 1), PANEL_LIGHT));
     EXPECT_EQ(term.cell(row, 2).character, 0xDA);
     EXPECT_EQ(text_at(term, row, 3, 75), std::string(75, '\xC4'));
-    EXPECT_EQ(term.cell(row, 77).attribute, PANEL_LIGHT);
+    EXPECT_TRUE(shows_colour(term.cell(row, 77), PANEL_LIGHT));
     EXPECT_EQ(term.cell(row, 78).character, 0xBF);
-    EXPECT_EQ(term.cell(row, 78).attribute, PANEL_DARK);
-    EXPECT_EQ(term.cell(row, 79).attribute, PANEL_DARK);
+    EXPECT_TRUE(shows_colour(term.cell(row, 78), PANEL_DARK));
+    EXPECT_TRUE(shows_colour(term.cell(row, 79), PANEL_DARK));
   }
   void expect_bottom_border(int row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(term.cell(row, 2).character, 0xC0);
-    EXPECT_EQ(term.cell(row, 2).attribute, PANEL_LIGHT);
+    EXPECT_TRUE(shows_colour(term.cell(row, 2), PANEL_LIGHT));
     EXPECT_EQ(text_at(term, row, 3, 76), std::string(75, '\xC4') + "\xD9");
-    EXPECT_EQ(term.cell(row, 3).attribute, PANEL_DARK);
+    EXPECT_TRUE(shows_colour(term.cell(row, 3), PANEL_DARK));
   }
   void expect_text_row(int row, int leading, const std::string& text, uint8_t colour) {
     SCOPED_TRACE(text);
     EXPECT_EQ(term.cell(row, 2).character, 0xB3);
     EXPECT_EQ(text_at(term, row, 3 + leading, text.size()), text);
-    EXPECT_EQ(term.cell(row, 3 + leading).attribute, colour);
+    EXPECT_TRUE(shows_colour(term.cell(row, 3 + leading), colour));
     EXPECT_EQ(term.cell(row, 78).character, 0xB3);
-    EXPECT_EQ(term.cell(row, 78).attribute, PANEL_DARK);
+    EXPECT_TRUE(shows_colour(term.cell(row, 78), PANEL_DARK));
   }
   void expect_footer(int row) {
     expect_top_border(row);
     expect_text_row(row + 1, 1, "Morvante's Solitaire v1.00", 0x71);
-    EXPECT_EQ(term.cell(row + 1, 25).attribute, TITLE_RED) << "the version";
+    EXPECT_TRUE(shows_colour(term.cell(row + 1, 25), TITLE_RED)) << "the version";
     expect_bottom_border(row + 2);
   }
 
@@ -127,7 +128,7 @@ TEST_F(RecordsScreens, TheFirstScreenShowsBothLeadersAndStopsOnS) {
   expect_bottom_border(7);
   EXPECT_EQ(term.row_text(8).substr(0, 79),
             spaces(13) + "Champion" + spaces(14) + figures(0, 0, 4321, "00-00-0000"));
-  EXPECT_EQ(term.cell(8, 1).attribute, ENTRY);
+  EXPECT_TRUE(shows_colour(term.cell(8, 1), ENTRY));
   expect_top_border(9);
   expect_text_row(10, 12, "Last Month's High Score for Morvante's Solitaire v1.00", TITLE_RED);
   expect_bottom_border(13);
@@ -135,7 +136,7 @@ TEST_F(RecordsScreens, TheFirstScreenShowsBothLeadersAndStopsOnS) {
             spaces(13) + "NoOneYet" + spaces(14) + figures(0, 0, 0, "00-00-0000"));
   expect_footer(15);
   EXPECT_EQ(text_at(term, 18, 1, 73), spaces(5) + "<ENTER>" + spaces(55) + "<S>top");
-  EXPECT_EQ(term.cell(18, 6).attribute, PROMPT);
+  EXPECT_TRUE(shows_colour(term.cell(18, 6), PROMPT));
   EXPECT_EQ(term.cursor(), (TerminalPosition{18, 74}));
   // No last month's list yet: it is created with the one empty slot shown.
   EXPECT_EQ(summary_of(stored(LAST_MONTH_FILE)), (std::vector<std::string>{"NoOneYet 0"}));
@@ -174,10 +175,10 @@ TEST_F(RecordsScreens, ANewMonthsListShowsTheCallerAndNineEmptySlots) {
   expect_bottom_border(9);
   EXPECT_EQ(text_at(term, 10, 1, 79),
             spaces(12) + "Test Caller" + spaces(12) + figures(0, 0, 250, "00-00-0000"));
-  EXPECT_EQ(term.cell(10, 13).attribute, OWN_ENTRY);
+  EXPECT_TRUE(shows_colour(term.cell(10, 13), OWN_ENTRY));
   for (int row = 11; row <= 19; ++row) {
     EXPECT_EQ(text_at(term, row, 14, 8), "NoOneYet") << row;
-    EXPECT_EQ(term.cell(row, 14).attribute, ENTRY) << row;
+    EXPECT_TRUE(shows_colour(term.cell(row, 14), ENTRY)) << row;
   }
   expect_footer(20);
   EXPECT_EQ(text_at(term, 23, 6, 68), "<ENTER>" + spaces(55) + "<S>top");
@@ -188,9 +189,9 @@ TEST_F(RecordsScreens, TheSingleGameScreenSaysNoHighScoresYetUntilAGameIsEntered
   EXPECT_EQ(show("\r\r\n"), -1);
   EXPECT_EQ(endKey, '\n');
   expect_text_row(4, 12, "Top Ten Scores for A Single Morvante's Solitaire v1.00", TITLE_RED);
-  EXPECT_EQ(term.cell(4, 3 + 12 + 21).attribute, 0x71) << "\"Single \" in blue";
+  EXPECT_TRUE(shows_colour(term.cell(4, 3 + 12 + 21), 0x71)) << "\"Single \" in blue";
   EXPECT_EQ(text_at(term, 10, 1, 79), spaces(31) + "NO High Scores Yet!" + spaces(29));
-  EXPECT_EQ(term.cell(10, 1).attribute, ENTRY);
+  EXPECT_TRUE(shows_colour(term.cell(10, 1), ENTRY));
   expect_footer(11);
   EXPECT_EQ(text_at(term, 14, 6, 67), "<ENTER>" + spaces(53) + "<ENTER>");
   EXPECT_NE(log_text().find("Error Opening Score Data File GAMEHIGH.DAT.\n"), std::string::npos);
@@ -208,9 +209,9 @@ TEST_F(RecordsScreens, NamesAreCentredCutAndHighlightedWhateverTheirCase) {
   EXPECT_EQ(show("\r\r\r"), -1);
   EXPECT_EQ(text_at(term, 10, 1, 37), name35 + "  ");
   EXPECT_EQ(text_at(term, 11, 1, 37), name34 + "   ");
-  EXPECT_EQ(term.cell(10, 1).attribute, ENTRY);
-  EXPECT_EQ(term.cell(12, 13).attribute, OWN_ENTRY);
-  EXPECT_EQ(term.cell(13, 13).attribute, OWN_ENTRY);
+  EXPECT_TRUE(shows_colour(term.cell(10, 1), ENTRY));
+  EXPECT_TRUE(shows_colour(term.cell(12, 13), OWN_ENTRY));
+  EXPECT_TRUE(shows_colour(term.cell(13, 13), OWN_ENTRY));
   expect_footer(14);
 }
 
@@ -221,7 +222,7 @@ TEST_F(RecordsScreens, ANameCannotChangeColoursOrMoveTheCursor) {
   const std::string shown = "Evil'red black'?[2J??Name";
   EXPECT_EQ(text_at(term, 10, 6, shown.size()), shown);
   for (int column = 1; column <= 79; ++column) {
-    EXPECT_EQ(term.cell(10, column).attribute, ENTRY) << column;
+    EXPECT_TRUE(shows_colour(term.cell(10, column), ENTRY)) << column;
   }
   EXPECT_EQ(text_at(term, 11, 16, 4), "Next");
 }

@@ -435,6 +435,31 @@ TEST_F(game_screen_files_ans2avt, ConvertedScreensMatchTheirAnsiOriginals) {
   }
 }
 
+// A host turns a byte 10 into CR LF and the kit stops a screen file at ^Z:
+// no move or repeat carries either as its argument, and the picture is the same.
+TEST_F(game_screen_files_ans2avt, NoArgumentIsALineFeedOrAnEndOfFile) {
+  const std::string cases[] = {
+      "\x1b[10;26Hx\x1b[26;10Hy",
+      "\x1b[10;10Hz\x1b[3;1H" + std::string(10, '=') + "\x1b[4;1H" + std::string(26, '-'),
+      "\x1b[5;5H" + std::string(26, '\x16'),
+  };
+  for (const std::string& ansi : cases) {
+    SCOPED_TRACE(ansi);
+    const std::string avatar = convert(ansi);
+    ASSERT_FALSE(avatar.empty());
+    EXPECT_EQ(avatar.find('\n'), std::string::npos);
+    EXPECT_EQ(avatar.find('\x1a'), std::string::npos);
+    EXPECT_TRUE(same_picture(render(ansi).screen, render(avatar, true).screen, false));
+  }
+  for (const char* base : SHIPPED) {
+    SCOPED_TRACE(base);
+    const std::string shipped = read_whole_file(SCREENS / (std::string(base) + ".AVT"));
+    EXPECT_EQ(shipped.find('\x1a'), std::string::npos);
+    for (size_t at = shipped.find('\n'); at != std::string::npos; at = shipped.find('\n', at + 1))
+      EXPECT_TRUE(at > 0 && shipped[at - 1] == '\r') << "a line feed alone at " << at;
+  }
+}
+
 TEST_F(game_screen_files_ans2avt, RepeatsAndAttributesAreAvatarCodes) {
   // 200 blanks on blue from the top left: one colour, one move, one repeat.
   const std::string avatar = convert("\x1b[44m\x1b[3;5H" + std::string(200, ' '));

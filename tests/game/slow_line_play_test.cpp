@@ -27,8 +27,8 @@ struct Speed {
 void PrintTo(const Speed& speed, std::ostream* out) { *out << speed.name; }
 
 constexpr size_t BRIDGE_BUFFER = 4096;
-// The play screen is about 3.7 KB: the time it takes at the caller's speed.
-int64_t screen_ms(const Speed& speed) { return 3700 * 1000 / speed.bytes_per_second; }
+// The play screen is about 3.3 KB: the time it takes at the caller's speed.
+int64_t screen_ms(const Speed& speed) { return 3300 * 1000 / speed.bytes_per_second; }
 
 class SlowCaller : public PlayFixture, public ::testing::WithParamInterface<Speed> {
  protected:

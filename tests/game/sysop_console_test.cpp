@@ -38,10 +38,12 @@ constexpr char NEVER[] = "\x01-never-sent-\x01";
 constexpr uint8_t USER_COLOUR = 0x0E;   // ChatUserColour yellow in the test configuration
 constexpr uint8_t SYSOP_COLOUR = 0x0B;  // ChatSysopColour bright cyan
 
-// An erased cell's bright and blink bits are unknown to libvterm.
+// An erased cell's bright and blink bits are unknown to libvterm; a blank
+// shows its background only.
 bool same_cell(const TerminalCell& a, const TerminalCell& b) {
   if (a.character != b.character) return false;
-  const uint8_t mask = a.erased || b.erased ? 0x77 : 0xFF;
+  uint8_t mask = a.erased || b.erased ? 0x77 : 0xFF;
+  if (a.character == ' ') mask &= 0xF0;
   return (a.attribute & mask) == (b.attribute & mask);
 }
 

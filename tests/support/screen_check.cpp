@@ -47,6 +47,8 @@ std::string describe(uint8_t character, uint8_t attribute) {
   return text;
 }
 
+bool shows_blank(uint8_t character) { return character == ' ' || character == 0; }
+
 struct Side {
   std::function<TerminalCell(int, int)> cell;
   std::function<std::string(int)> row_text;
@@ -54,7 +56,8 @@ struct Side {
   const char* name;
 };
 
-::testing::AssertionResult compare(const Side& a, const Side& b, bool compare_cursor) {
+::testing::AssertionResult compare(const Side& a, const Side& b, bool compare_cursor,
+                                   bool as_seen = true) {
   std::string report;
   std::set<int> rows;
   int differences = 0;
@@ -62,6 +65,8 @@ struct Side {
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
       TerminalCell x = a.cell(r, c), y = b.cell(r, c);
       uint8_t mask = (x.erased || y.erased) ? 0x77 : 0xFF;
+      // A blank shows its background only.
+      if (as_seen && shows_blank(x.character) && shows_blank(y.character)) mask &= 0xF0;
       if (x.character == y.character && (x.attribute & mask) == (y.attribute & mask)) continue;
       rows.insert(r);
       if (++differences <= 20) {
@@ -91,6 +96,16 @@ Side terminal_side(const BbsTerminal& t, const char* name) {
           t.cursor(), name};
 }
 
+Side shadow_side(const ShadowScreen& screen) {
+  return {[&screen](int r, int c) {
+            const ScreenCell& cell = screen.cells[r - 1][c - 1];
+            return TerminalCell{cell.character, cell.attribute, false};
+          },
+          [&screen](int r) { return shadow_row_text(screen, r); },
+          {screen.row + 1, screen.column + 1},
+          "shadow"};
+}
+
 }  // namespace
 
 std::string shadow_row_text(const ShadowScreen& screen, int row) {
@@ -107,19 +122,24 @@ std::string screen_dump(const BbsTerminal& terminal) {
   return dump([&terminal](int r) { return terminal.row_text(r); });
 }
 
+::testing::AssertionResult screens_match_exactly(const BbsTerminal& terminal,
+                                                 const ShadowScreen& screen) {
+  return compare(terminal_side(terminal, "terminal"), shadow_side(screen), true, false);
+}
+
 ::testing::AssertionResult screens_match(const BbsTerminal& terminal, const ShadowScreen& screen,
                                          bool compare_cursor) {
-  Side shadow{[&screen](int r, int c) {
-                const ScreenCell& cell = screen.cells[r - 1][c - 1];
-                return TerminalCell{cell.character, cell.attribute, false};
-              },
-              [&screen](int r) { return shadow_row_text(screen, r); },
-              {screen.row + 1, screen.column + 1},
-              "shadow"};
-  return compare(terminal_side(terminal, "terminal"), shadow, compare_cursor);
+  return compare(terminal_side(terminal, "terminal"), shadow_side(screen), compare_cursor);
 }
 
 ::testing::AssertionResult screens_match(const BbsTerminal& a, const BbsTerminal& b,
                                          bool compare_cursor) {
   return compare(terminal_side(a, "first"), terminal_side(b, "second"), compare_cursor);
+}
+
+::testing::AssertionResult shows_colour(const TerminalCell& cell, uint8_t attribute) {
+  const uint8_t mask = shows_blank(cell.character) ? 0xF0 : 0xFF;
+  if ((cell.attribute & mask) == (attribute & mask)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << describe(cell.character, cell.attribute) << ", wanted attr " << int(attribute);
 }
