@@ -46,4 +46,6 @@ if(MORVANTE_TESTS)
              COMMAND ${MORVANTE_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/man-page --check
                      $<TARGET_FILE_DIR:morvante> ${CMAKE_BINARY_DIR}/man)
   endif()
+  # launch.sh with programs that run and programs that cannot run here.
+  add_test(NAME launch_script COMMAND sh ${CMAKE_SOURCE_DIR}/tests/packaging/launch_sh_test.sh)
 endif()
