@@ -13,13 +13,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Debian's hardening kept in a static program: position independent where the
 # target's C library can start such a program (the kernel then places it at
 # random; Debian's armhf glibc has no static-pie start file), relocations
-# read-only once started and bound at start, fortified C library calls. The source folder's path is left
-# out of the objects, so two checkouts anywhere build the same bytes.
+# read-only once started and bound at start, fortified C library calls. The
+# source folder's path is left out of the objects, so two checkouts anywhere
+# build the same bytes.
 get_filename_component(morvante_source_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
-set(CMAKE_C_FLAGS_INIT "-D_FORTIFY_SOURCE=2 -ffile-prefix-map=${morvante_source_root}=.")
-set(CMAKE_CXX_FLAGS_INIT "-D_FORTIFY_SOURCE=2 -ffile-prefix-map=${morvante_source_root}=.")
+# Each function and object in a section of its own, so that the link keeps only
+# what is called: a fifth off the static door.
+set(morvante_release_flags "-ffunction-sections -fdata-sections -D_FORTIFY_SOURCE=2")
+set(CMAKE_C_FLAGS_INIT "${morvante_release_flags} -ffile-prefix-map=${morvante_source_root}=.")
+set(CMAKE_CXX_FLAGS_INIT "${morvante_release_flags} -ffile-prefix-map=${morvante_source_root}=.")
 if(MORVANTE_STATIC_PIE)
-  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-pie -Wl,-z,relro,-z,now")
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-pie -Wl,--gc-sections,-z,relro,-z,now")
 else()
-  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -no-pie -Wl,-z,relro,-z,now")
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -no-pie -Wl,--gc-sections,-z,relro,-z,now")
 endif()
