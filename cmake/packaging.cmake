@@ -1,4 +1,4 @@
-# What `cmake --install` lays out and the .deb that CPack makes from it: the
+# What `cmake --install` lays out, for the tarball and the .deb alike: the
 # programs in games/, the door's shared files in share/morvante (morvante
 # --setup copies them into a door directory), the documents in share/doc.
 # Installing never touches a door directory.
@@ -32,33 +32,20 @@ if(MORVANTE_GZIP)
   install(FILES ${morvante_changelog_gz} DESTINATION ${MORVANTE_DOC_DIR})
 endif()
 
-if(NOT MORVANTE_DEB_ARCH)
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE MORVANTE_DEB_ARCH
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+# tools/release packs the .deb from this install, with the manual pages
+# (tools/man-page), the Debian changelog, lintian's overrides and
+# packaging/debian-control.in added.
+
+# The manual pages are written from the programs' --help and the README's
+# tables: the test checks that they agree and that man shows them cleanly.
+if(MORVANTE_TESTS)
+  find_program(MORVANTE_PYTHON3 python3)
+  find_program(MORVANTE_MAN man)
+  if(MORVANTE_PYTHON3 AND MORVANTE_MAN)
+    add_test(NAME manual_pages
+             COMMAND ${MORVANTE_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/man-page --check
+                     $<TARGET_FILE_DIR:morvante> ${CMAKE_BINARY_DIR}/man)
+  endif()
+  # launch.sh with programs that run and programs that cannot run here.
+  add_test(NAME launch_script COMMAND sh ${CMAKE_SOURCE_DIR}/tests/packaging/launch_sh_test.sh)
 endif()
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME morvante)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Pellmark Software <support@pellmark-software.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solitaire door game for BBS callers")
-# CPack puts the summary first and indents every line of this under it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Morvante's Solitaire is a door for Linux BBSes that start native doors with a
-drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF and others). Callers clear a
-tableau of sixteen cards against a timer; several nodes share the monthly and
-all-time score lists. morboard writes ANSI, plain-text and RIPscrip score
-bulletins. Run 'morvante --setup DIR' to make a door directory from the
-installed files.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${MORVANTE_DEB_ARCH})
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# libstdc++ and libgcc are linked in by the release toolchains; glibc is the
-# only library left. tools/release reads this floor and fails a build that needs
-# a newer glibc symbol: with GCC 12's static libstdc++ it comes from arc4random
-# (std::random_device, 2.36) and the unwinder's _dl_find_object (2.35).
-set(MORVANTE_GLIBC_FLOOR 2.36)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= ${MORVANTE_GLIBC_FLOOR})")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-include(CPack)

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "doorkit/connections.h"
+#include "doorkit/host_lookup.h"
 
 namespace {
 
@@ -91,20 +93,11 @@ int connect_to(const addrinfo& address, int& error_code) {
 std::unique_ptr<Connection> connect_tcp_line(const std::string& host_port, std::string& error) {
   std::string host, port;
   if (!split_host_port(host_port, host, port, error)) return nullptr;
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  const int lookup = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
-  if (lookup != 0) {
-    error = gai_strerror(lookup);
-    return nullptr;
-  }
+  const std::vector<HostAddress> found = look_up_host(host, port, error);
+  if (found.empty()) return nullptr;
   int fd = -1;
   int error_code = 0;
-  for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = connect_to(*a, error_code);
-  freeaddrinfo(found);
+  for (size_t i = 0; i < found.size() && fd < 0; ++i) fd = connect_to(found[i].info(), error_code);
   if (fd < 0) {
     error = std::strerror(error_code);
     return nullptr;
