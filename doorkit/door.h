@@ -136,6 +136,8 @@ void door_clear_to_eol();
 void door_clear_input();
 uint8_t door_get_key(bool wait);
 char door_get_answer(const char* allowed);
+// 1 when the screen was sent; 0 when no form of it could be opened or one
+// failed to be read to its end (errno then says why).
 int door_show_screen_file(const char* base_name);
 // Whether the door's folder holds the screen file in any of its forms (.RIP,
 // .AVT, .ANS, .ASC, names in any case), whatever the caller's terminal.

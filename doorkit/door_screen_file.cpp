@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -108,8 +109,9 @@ void send_bytes(const uint8_t* data, size_t size) {
 // through the lexer, so the kit knows where each escape sequence ends: what
 // the kit draws on its own (the status line, a warning) and the MORE prompt
 // come between sequences, never inside one, where they would leave pieces of
-// both on the screen.
-void send_file(FILE* f) {
+// both on the screen. False when a read failed (errno says why): the rest of
+// the screen is not there, which the game must not take for the whole.
+bool send_file(FILE* f) {
   bool pausing = door_info().page_pausing != 0;
   EscapeLexer lexer;
   lexer.set_avatar(kit_state().writer.emulation() == Emulation::Avatar);
@@ -117,12 +119,12 @@ void send_file(FILE* f) {
   uint8_t buffer[CHUNK];
   for (;;) {
     const size_t got = std::fread(buffer, 1, sizeof buffer, f);
-    if (got == 0) return;
+    if (got == 0) return !std::ferror(f);
     size_t start = 0;
     for (size_t i = 0; i < got; ++i) {
       if (buffer[i] == END_OF_FILE) {
         send_bytes(buffer + start, i - start);
-        return;
+        return true;
       }
       lexer.feed(buffer[i]);
       if (buffer[i] == '\n' && pausing) ++lines;
@@ -131,14 +133,14 @@ void send_file(FILE* f) {
       start = i + 1;
       lines = 0;
       const MoreAnswer answer = more_prompt();
-      if (answer == MoreAnswer::Stop) return;
+      if (answer == MoreAnswer::Stop) return true;
       if (answer == MoreAnswer::NonStop) pausing = false;
     }
     send_bytes(buffer + start, got - start);
     // Inside a sequence the service waits for a later chunk.
     if (lexer.in_sequence()) continue;
     door_service();
-    if (kit_take_stop_key()) return;
+    if (kit_take_stop_key()) return true;
   }
 }
 
@@ -156,8 +158,14 @@ int door_show_screen_file(const char* base_name) {
   sync_emulation();
   const std::string path = choose_file(base_name);
   if (path.empty()) return 0;
-  ScreenFile file(open_regular_for_reading(path.c_str()));
-  if (!file.get()) return 0;
-  send_file(file.get());
-  return 1;
+  int read_error = 0;
+  {
+    ScreenFile file(open_regular_for_reading(path.c_str()));
+    if (!file.get()) return 0;
+    if (!send_file(file.get())) read_error = errno != 0 ? errno : EIO;
+  }
+  // The close must not hide why the read failed.
+  if (read_error == 0) return 1;
+  errno = read_error;
+  return 0;
 }
