@@ -162,6 +162,10 @@ void door_flush();
 // bytes have had the time they need at connection_speed. At once for the
 // local terminal.
 void door_wait_delivered();
+// Milliseconds `bytes` take to cross the caller's line at its rate (the drop
+// file's speed, or the slower rate the line was seen to move at; 2400 bps
+// when nobody gave one); 0 for the local terminal.
+int64_t door_line_transfer_ms(long bytes);
 // Whether the caller is still receiving (the line is looked at when the
 // door has written since the last look): output drawn now waits until that
 // has arrived.

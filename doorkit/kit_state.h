@@ -54,3 +54,5 @@ bool kit_take_stop_key();
 int write_stall_ms();
 // Looks at the line's queue; a line whose bytes no longer leave ends the door.
 void look_at_line();
+// The rate the line is taken to run at (the drop file's, or slower as measured).
+uint32_t line_bps();

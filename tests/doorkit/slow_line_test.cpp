@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "doorkit/line_progress.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/slow_caller.h"
 
@@ -98,7 +99,7 @@ TEST(SlowLine, ACallerWhoStopsReadingIsCutAfterTheStallLimit) {
   } cases[] = {{"a write waiting for room", 3}, {"bytes left in the queue", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    at_each_speed([&](DoorHarness& door, const Speed&) {
+    at_each_speed([&](DoorHarness& door, const Speed& speed) {
       door_config().inactivity_timeout = 0;  // only the stall can end it
       door_config().stall_timeout = 90;
       door.line.stop_reading_at(5000);
@@ -109,9 +110,12 @@ TEST(SlowLine, ACallerWhoStopsReadingIsCutAfterTheStallLimit) {
         door_get_key(true);
       });
       EXPECT_EQ(level, 1);
-      // The last byte left at 5 s at the latest; one look of slack.
+      // The last byte left at 5 s at the latest. The limit runs from when the
+      // bytes on their way could have crossed at the caller's speed: the
+      // bridge's worth, and the write that was waiting for room.
       EXPECT_GE(door.clock.now_ms(), 5000 + 90000 - 1000);
-      EXPECT_LE(door.clock.now_ms(), 5000 + 90000 + 1000);
+      EXPECT_LE(door.clock.now_ms(),
+                5000 + 90000 + transfer_ms(speed.bps, 2 * long(BRIDGE_BUFFER)) + 1000);
     });
   }
 }
@@ -146,19 +150,31 @@ TEST(SlowLine, WaitingForDeliveryEndsWhenTheQueueHasDrainedKeepingTypedKeys) {
   });
 }
 
-TEST(SlowLine, WaitingForDeliveryIsBoundedByTheCallersSpeed) {
-  // The drop file says 9600 bps, yet the line is slower still: the wait ends
-  // when the bytes have had their time at 9600, plus a second of slack.
-  DoorHarness door;
-  start_slow(door, SPEEDS[0]);
-  door_info().connection_speed = 9600;
-  print_screens(1);
-  door_flush();
-  const int64_t handed_over = door.clock.now_ms();
-  const long bytes = long(door.sent().size());
-  door_wait_delivered();
-  EXPECT_LE(door.clock.now_ms(), handed_over + bytes * 10000 / 9600 + 1000 + 1);
-  EXPECT_TRUE(door_output_waiting());
+// Whichever comes later ends the wait: the queue the line counts draining,
+// or the bytes' time at the caller's speed.
+TEST(SlowLine, WaitingForDeliveryLastsUntilTheLaterOfTheDrainedQueueAndTheLinesRate) {
+  const struct {
+    const char* name;
+    uint32_t drop_file_bps;  // the line moves 240 bytes a second
+    bool counted;            // false: a queue that drains at once into the far side's buffer
+  } cases[] = {
+      {"a drop file faster than the line", 9600, true},
+      {"a queue that drains into a far buffer", 2400, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorHarness door;
+    start_slow(door, SPEEDS[0]);
+    door.line.set_queue_counted(c.counted);
+    door_info().connection_speed = c.drop_file_bps;
+    print_screens(1);
+    door_flush();
+    door_wait_delivered();
+    const int64_t arrived = all_arrived_ms(door);
+    EXPECT_GE(door.clock.now_ms(), arrived);
+    EXPECT_LE(door.clock.now_ms(), arrived + 250);
+    EXPECT_FALSE(door_output_waiting());
+  }
 }
 
 TEST(SlowLine, OutputDrawnWhileTheCallerIsStillReceivingGoesOutAsItStandsOnceDrained) {
