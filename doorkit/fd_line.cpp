@@ -273,9 +273,12 @@ bool FdLine::write_all(const uint8_t* data, size_t size, int stall_ms) {
 }
 
 void FdLine::measured_full_stretch(int64_t since_ms, size_t bytes) {
-  const int64_t ms = line_clock_ms() - since_ms;
-  if (ms <= 0) return;
-  full_bytes_ += int64_t(bytes);
+  add_measure(int64_t(bytes), line_clock_ms() - since_ms);
+}
+
+void FdLine::add_measure(int64_t bytes, int64_t ms) {
+  if (ms <= 0 || bytes < 0) return;
+  full_bytes_ += bytes;
   full_ms_ += ms;
   if (full_ms_ > MEASURE_SPAN_MS) {
     full_bytes_ /= 2;
@@ -293,7 +296,17 @@ long FdLine::unsent_bytes() {
   int queued = 0;
   // SIOCOUTQ and TIOCOUTQ are one request on Linux; named apart for the reader.
   if (ioctl(options_.out_fd, out_socket_ ? SIOCOUTQ : TIOCOUTQ, &queued) != 0) return -1;
-  return queued < 0 ? 0 : queued;
+  if (queued < 0) queued = 0;
+  // While the queue stays up between two counts, what left it is what the
+  // far end took meanwhile: the line's real rate. A unix socket counts
+  // buffer memory, not bytes, and tells nothing here.
+  const int64_t now = line_clock_ms();
+  if (!out_unix_ && last_count_ > 0 && queued > 0)
+    add_measure(last_count_ + (bytes_out_ - out_at_count_) - queued, now - last_count_ms_);
+  last_count_ = queued;
+  last_count_ms_ = now;
+  out_at_count_ = bytes_out_;
+  return queued;
 }
 
 // Waits until the kernel has sent what was written (a terminal's or a

@@ -37,6 +37,7 @@ class FdLine : public Connection {
   void close_descriptors();
   // The line was full at since_ms and is again now, having taken bytes meanwhile.
   void measured_full_stretch(int64_t since_ms, size_t bytes);
+  void add_measure(int64_t bytes, int64_t ms);
 
   FdLineOptions options_;
   bool in_socket_ = false;
@@ -51,6 +52,10 @@ class FdLine : public Connection {
   // Stretches between two moments the line was full: bytes it took, time.
   int64_t full_bytes_ = 0;
   int64_t full_ms_ = 0;
+  // The last count of the queue, for the rate it falls at while it stays up.
+  long last_count_ = 0;
+  int64_t last_count_ms_ = 0;
+  long long out_at_count_ = 0;
 };
 
 // Milliseconds of CLOCK_MONOTONIC, for the lines' own waits.
