@@ -115,8 +115,8 @@ class Caller {
   bool step() {
     if (!reading_) {
       // A caller who has stopped reading still sees a closed line.
-      pollfd p{fd_, POLLHUP, 0};
-      return !(poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)));
+      pollfd p{fd_, POLLRDHUP, 0};
+      return !(poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)));
     }
     const int64_t allowed = (now_ms() - start_) * rate_ / 1000 - int64_t(taken_);
     if (allowed <= 0) return true;
@@ -237,7 +237,7 @@ bool command(Caller& caller, const char* key) {
     if (k == "P") caller.send("\r");
     if (k == "V") caller.send("S");
   }
-  bool ok = caller.until_seen("Enter Card Number", 120000);
+  bool ok = caller.until_seen("Enter Card Number");
   if (!ok && k == "V") {  // a last list screen wants Enter
     caller.send("\r");
     ok = caller.until_seen("Enter Card Number");

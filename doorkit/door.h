@@ -164,7 +164,8 @@ void door_flush();
 void door_wait_delivered();
 // Milliseconds `bytes` take to cross the caller's line at its rate (the drop
 // file's speed, or the slower rate the line was seen to move at; 2400 bps
-// when nobody gave one); 0 for the local terminal.
+// when nobody gave one); 0 for the local terminal. Safe inside door_init once
+// the session info is read.
 int64_t door_line_transfer_ms(long bytes);
 // Whether the caller is still receiving (the line is looked at when the
 // door has written since the last look): output drawn now waits until that

@@ -53,10 +53,10 @@ uint32_t line_bps() {
   return effective_bps(kit.info.connection_speed, measured);
 }
 
+// Also asked inside door_init (the charset probe), so it never starts the kit.
 int64_t door_line_transfer_ms(long bytes) {
-  ensure_kit();
   const KitState& kit = kit_state();
-  if (!kit.line || kit.line->is_local()) return 0;
+  if (kit.info.local_mode || (kit.line && kit.line->is_local())) return 0;
   const uint32_t bps = line_bps();
   return transfer_ms(bps > 0 ? bps : UNKNOWN_SPEED_BPS, bytes);
 }
@@ -69,17 +69,23 @@ void look_at_line() {
   const bool moved = progress_look(kit.progress, kit.line->unsent_bytes(), now, line_bps());
   if (kit.awaiting_screen) {
     // The caller is receiving the screen a key asked for while bytes of it
-    // are still on their way; once all have arrived, idle time counts from
-    // when the last could have.
+    // may still be on their way: at the line's rate, or, where the line
+    // cannot show its queue (a pty), at a modem's behind a faster rate the
+    // drop file gives. Once all have arrived, idle time counts from when the
+    // last could have.
+    const bool uncounted = !kit.progress.counted;
+    const int64_t clear = uncounted && kit.progress.modem_clear_ms > kit.progress.model_clear_ms
+                              ? kit.progress.modem_clear_ms
+                              : kit.progress.model_clear_ms;
+    const bool arriving = kit.progress.busy || clear > now;
     int64_t seen = now;
-    if (!kit.progress.busy && !moved) {
-      seen =
-          kit.progress.model_clear_ms > previous_look ? kit.progress.model_clear_ms : previous_look;
+    if (!arriving && !moved) {
+      seen = clear > previous_look ? clear : previous_look;
       if (seen > now) seen = now;
     }
     if (seen > kit.screen_seen_ms) kit.screen_seen_ms = seen;
+    if (!arriving) kit.awaiting_screen = false;
   }
-  if (!kit.progress.busy) kit.awaiting_screen = false;
   if (progress_stalled(kit.progress, now, write_stall_ms())) {
     kit.line_dead = true;
     door_exit(1, false);

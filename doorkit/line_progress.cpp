@@ -27,6 +27,11 @@ uint32_t effective_bps(uint32_t claimed_bps, uint32_t measured_bps) {
 void progress_written(LineProgress& progress, long bytes, int64_t now_ms, uint32_t bps) {
   const int64_t start = progress.model_clear_ms > now_ms ? progress.model_clear_ms : now_ms;
   progress.model_clear_ms = start + transfer_ms(bps, bytes);
+  const uint32_t modem = bps > 0 && bps < MODEM_BPS ? bps : MODEM_BPS;
+  const int64_t modem_start = progress.modem_clear_ms > now_ms ? progress.modem_clear_ms : now_ms;
+  progress.modem_clear_ms = modem_start + transfer_ms(modem, bytes);
+  if (progress.modem_clear_ms < progress.model_clear_ms)
+    progress.modem_clear_ms = progress.model_clear_ms;
   progress.bps = bps;
   progress.since_empty += bytes;
   progress.written_since_look = true;

@@ -17,8 +17,15 @@ struct LineProgress {
   long since_empty = 0;  // bytes written since everything was last seen arrived
   // When the last byte written will have crossed the line at its rate.
   int64_t model_clear_ms = 0;
+  // The same at no more than a modem's rate: what idle time allows for on a
+  // line that cannot show its queue, as a host may give its DTE rate for a
+  // slower modem.
+  int64_t modem_clear_ms = 0;
   uint32_t bps = 0;  // the rate the model ran at at the last write or look
 };
+
+// The rate a caller may really have behind a faster rate the line gives.
+constexpr uint32_t MODEM_BPS = 2400;
 
 // Milliseconds `bytes` take on the line at bps bits a second (ten bits a byte).
 int64_t transfer_ms(uint32_t bps, long bytes);

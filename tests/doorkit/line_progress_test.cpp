@@ -51,6 +51,9 @@ TEST(LineProgress, ArrivalIsTheLaterOfTheDrainedCountAndTheLinesRate) {
   EXPECT_TRUE(late.busy);
   progress_look(late, 0, 9000, 9600);
   EXPECT_FALSE(late.busy);
+  // What idle time allows for where a line cannot show its queue: a modem's time.
+  EXPECT_EQ(late.modem_clear_ms, 10000);
+  EXPECT_EQ(early.modem_clear_ms, early.model_clear_ms);
 
   // Bytes written while earlier ones are still on their way queue behind them.
   LineProgress behind;

@@ -79,6 +79,24 @@ TEST(SlowLine, AReadingCallerIsNeverDroppedAndIdleTimeStartsWhenTheScreenArrived
   });
 }
 
+// A pty cannot show its queue, and a host may give its DTE rate for a
+// slower modem: idle time then allows the screen a modem's time to arrive.
+TEST(SlowLine, APtyCallerBehindAFasterDropFileRateIsNotCutWhileTheScreenArrives) {
+  DoorHarness door;
+  start_slow(door, SPEEDS[0]);
+  door.line.set_queue_counted(false);
+  door_info().connection_speed = 38400;
+  door_config().inactivity_timeout = 20;
+  print_screens(2);
+  door_flush();
+  const int64_t arrived = all_arrived_ms(door);
+  ASSERT_GT(arrived, 20000);
+  door.line.arrive_at(arrived + 15000, "k");
+  int key = 0;
+  EXPECT_EQ(door.run([&] { key = door_get_key(true); }), -1);
+  EXPECT_EQ(key, 'k');
+}
+
 TEST(SlowLine, TheWarningReachesTheCallerWithItsWholeLeadBeforeTheCut) {
   at_each_speed([](DoorHarness& door, const Speed&) {
     door_config().inactivity_timeout = 60;
@@ -201,6 +219,29 @@ TEST(SlowLine, OutputDrawnWhileTheCallerIsStillReceivingGoesOutAsItStandsOnceDra
     }
     EXPECT_NEAR(std::stoi(seen.back().text), door.clock.now_ms() / 1000, 1);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// What other parts of the kit wait for a line's bytes (the charset probe's
+// answer): the drop file's speed, an assumed modem when there is none, nothing
+// for the sysop's own terminal.
+TEST(SlowLine, TheTimeForBytesAtTheLinesRate) {
+  const struct {
+    uint32_t bps;
+    bool local;
+    int64_t ms_for_240;
+  } cases[] = {{2400, false, 1000}, {300, false, 8000}, {0, false, 1000}, {0, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bps) + (c.local ? " local" : ""));
+    DoorHarness door;
+    door.session.connection_speed = c.bps;
+    door.session.local_mode = c.local;
+    door.start();
+    EXPECT_EQ(door_line_transfer_ms(240), c.ms_for_240);
+  }
 }
 
 }  // namespace
