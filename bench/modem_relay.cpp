@@ -364,8 +364,15 @@ int run(const Run& r) {
     caller.stop_reading();
     const int64_t stopped = now_ms();
     const size_t had = caller.received();
-    const bool closed = caller.until_closed(LONG_WAIT_MS);
-    level = door.wait_exit(5000);
+    // A TCP caller who reads nothing never sees the door's end either: its
+    // FIN waits behind the unread bytes. The door's exit tells.
+    bool closed = false;
+    for (const int64_t until = now_ms() + LONG_WAIT_MS; now_ms() < until && level < 0;) {
+      closed = !caller.relay(100);
+      level = door.wait_exit(0);
+      if (closed && level < 0) level = door.wait_exit(5000);
+    }
+    closed = level >= 0;
     std::printf(
         "  stopped reading after %zu bytes: the door %s %.1f s later with errorlevel %d "
         "(StallTimeout 40)\n",
