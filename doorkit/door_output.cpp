@@ -27,6 +27,13 @@ class WriterSink final : public MarkupSink {
   ScreenWriter& writer_;
 };
 
+bool drawable(uint8_t c) {
+  // Bytes a terminal acts on instead of drawing never come back from a cell.
+  return c != 0 && c != 7 && c != 8 && c != 9 && c != 10 && c != 12 && c != 13 && c != 27;
+}
+
+}  // namespace
+
 // Taking output brings the caller's cursor to the program's, so a print
 // whose text the caller already had would still cost a cursor move: take it
 // only when it is large or the door waits.
@@ -34,13 +41,6 @@ void send_if_large() {
   KitState& kit = kit_state();
   if (kit.out.size() + kit.writer.pending_size() >= SEND_THRESHOLD) send_pending();
 }
-
-bool drawable(uint8_t c) {
-  // Bytes a terminal acts on instead of drawing never come back from a cell.
-  return c != 0 && c != 7 && c != 8 && c != 9 && c != 10 && c != 12 && c != 13 && c != 27;
-}
-
-}  // namespace
 
 int write_stall_ms() {
   const int seconds = kit_state().config.stall_timeout;
