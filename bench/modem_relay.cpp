@@ -16,6 +16,7 @@
 //       redraw a game with R only (InactivityTimeout 20), for the slowest lines
 //       warn   InactivityTimeout 60 and nothing typed after the play screen:
 //              how long before the cut the warning reached the caller
+//       warn20 the same with InactivityTimeout 20, shorter than the warning's lead
 //       stop   StallTimeout 40: six R typed at once at the play screen, then
 //              the caller reads nothing more: errorlevel and when
 //     DROP_FILE_BPS: the speed the drop file gives (default BPS), for a host
@@ -283,10 +284,11 @@ int run(const Run& r) {
     std::fclose(in);
     write_file(dir.path() + "/" + name, bytes);
   }
-  const int inactivity = r.scenario == "warn"    ? 60
-                         : r.scenario == "stop"  ? 0
-                         : r.scenario == "pause" ? 200
-                                                 : 20;
+  const int inactivity = r.scenario == "warn"     ? 60
+                         : r.scenario == "warn20" ? 20
+                         : r.scenario == "stop"   ? 0
+                         : r.scenario == "pause"  ? 200
+                                                  : 20;
   std::string config =
       "SystemName Relay BBS\r\nInactivityTimeout " + std::to_string(inactivity) + "\r\n";
   if (r.scenario == "stop") config += "StallTimeout 40\r\n";
@@ -347,7 +349,7 @@ int run(const Run& r) {
     level = door.wait_exit(5000);
     std::printf("  InactivityTimeout 20: %s; errorlevel %d (10 is Q from the menu)\n",
                 ok ? "never cut" : "the caller lost the door", level);
-  } else if (r.scenario == "warn") {
+  } else if (r.scenario == "warn" || r.scenario == "warn20") {
     ok = ok && caller.until_seen("WARNING: You have 30 seconds");
     const int64_t warned = caller.seen_at();
     ok = ok && caller.until_seen("Inactivity Timeout");
@@ -369,7 +371,7 @@ int run(const Run& r) {
     bool closed = false;
     for (const int64_t until = now_ms() + LONG_WAIT_MS; now_ms() < until && level < 0;) {
       closed = !caller.relay(100);
-      level = door.wait_exit(0);
+      level = door.exit_code_if_ended();
       if (closed && level < 0) level = door.wait_exit(5000);
     }
     closed = level >= 0;
@@ -387,9 +389,9 @@ int run(const Run& r) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr,
-                 "usage: %s pause|play|redraw|warn|stop tcp|unix|pty|serial BPS [DROP_BPS]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr, "usage: %s pause|play|redraw|warn|warn20|stop tcp|unix|pty|serial BPS [DROP_BPS]\n",
+        argv[0]);
     return 2;
   }
   const std::string kind = argv[2];

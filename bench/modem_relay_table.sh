@@ -13,7 +13,7 @@ pause:tcp:300 pause:tcp:1200 pause:tcp:2400 pause:unix:1200 pause:unix:2400
 pause:pty:1200 pause:pty:2400 pause:serial:1200 pause:serial:2400
 play:tcp:1200 play:tcp:2400 play:unix:1200 play:unix:2400
 play:pty:1200 play:pty:2400 play:serial:1200 play:serial:2400
-warn:tcp:2400 warn:unix:2400 warn:pty:2400 warn:serial:2400
+warn:tcp:2400 warn:unix:2400 warn:pty:2400 warn:serial:2400 warn20:tcp:2400 warn20:pty:2400
 stop:tcp:2400 stop:unix:2400 stop:pty:2400 stop:serial:2400
 redraw:tcp:300 redraw:pty:2400:38400 redraw:serial:2400:38400 redraw:tcp:2400:38400
 "
