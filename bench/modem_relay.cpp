@@ -1,9 +1,8 @@
 // The built door for a caller on a real slow line: a relay takes the door's
 // output at N bps (N / 10 bytes a second, never saving up while idle) from
-// a TCP socket, a unix socket (each with a modem bridge's 4 KB receive
-// buffer), a pty on the door's standard input/output, or a pty the door
-// opens as its serial port. The caller's screen is kept with the tests'
-// terminal. Everything runs in real time; each run prints its figures.
+// a TCP socket (a bridge's 16 KB receive buffer), a unix socket (4 KB), a pty on the door's
+// standard input/output, or a pty the door opens as its serial port. The caller's screen is kept
+// with the tests' terminal. Everything runs in real time; each run prints its figures.
 //
 //   bench_modem_relay SCENARIO KIND BPS [DROP_FILE_BPS]
 //     KIND: tcp, unix, pty, serial
@@ -45,6 +44,10 @@
 namespace {
 
 constexpr int BRIDGE_BUFFER = 4096;
+// A TCP bridge's receive buffer. Linux charges loopback segments far more than
+// their bytes: below this a slow reader's socket drops segments and the
+// sender backs off its retransmissions for minutes, with nothing moving.
+constexpr int TCP_BRIDGE_BUFFER = 16384;
 constexpr int TICK_MS = 10;
 constexpr int64_t LONG_WAIT_MS = 900000;
 
@@ -175,7 +178,7 @@ bool tcp_pair(int& door_end, int& caller_end) {
   caller_end = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   // A modem bridge's buffer at the caller's end, set before the connection
   // settles its window.
-  setsockopt(caller_end, SOL_SOCKET, SO_RCVBUF, &BRIDGE_BUFFER, sizeof BRIDGE_BUFFER);
+  setsockopt(caller_end, SOL_SOCKET, SO_RCVBUF, &TCP_BRIDGE_BUFFER, sizeof TCP_BRIDGE_BUFFER);
   if (connect(caller_end, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
   door_end = accept(listener, nullptr, nullptr);
   close(listener);
