@@ -164,7 +164,7 @@ void warning_lead(const LineKind& kind) {
 }
 
 void stops_reading(const LineKind& kind) {
-  if (!kind.counted) return;  // an estimate always drains: only a full bridge tells
+  // On a pty only a write that waits for room in a full bridge tells.
   Run run(kind);
   door_config().inactivity_timeout = 0;
   const int64_t stop = 30000;

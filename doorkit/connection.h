@@ -35,6 +35,13 @@ class Connection {
   // count that only falls as the caller takes bytes, 0 once all are gone);
   // -1 when the line cannot tell (pipes, ptys).
   virtual long unsent_bytes() { return -1; }
+  // Bytes put on the line so far, as they went out (a UTF-8 or telnet line
+  // sends more than the door wrote); -1 when the line does not count them.
+  virtual long long bytes_out() const { return -1; }
+  // The rate, in bits a second, at which the line was seen to take bytes
+  // while it was full, that is as fast as the caller's end takes them; 0
+  // before that was ever seen.
+  virtual uint32_t measured_bps() const { return 0; }
   // Ends the call: closes what the door owns, drops DTR on a serial line.
   virtual void hang_up() {}
   // Puts terminals back the way they were found. Safe to call twice.

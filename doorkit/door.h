@@ -164,10 +164,16 @@ int door_cursor_column();
 // Sends what is buffered for the caller now.
 void door_flush();
 // Sends what is buffered and waits, servicing the line (keys stay queued),
-// until the caller's terminal has it: the line's queue has drained, or the
-// bytes have had the time they need at connection_speed. At once for the
-// local terminal.
+// until the caller's terminal has it: the line's queue has drained and the
+// bytes have had the time they need at the line's rate, whichever is later
+// (a queue that stops moving ends the call through the stall limit). At once
+// for the local terminal.
 void door_wait_delivered();
+// Milliseconds `bytes` take to cross the caller's line at its rate (the drop
+// file's speed, or the slower rate the line was seen to move at; 2400 bps
+// when nobody gave one); 0 for the local terminal. Safe inside door_init once
+// the session info is read.
+int64_t door_line_transfer_ms(long bytes);
 // Whether the caller is still receiving (the line is looked at when the
 // door has written since the last look): output drawn now waits until that
 // has arrived.

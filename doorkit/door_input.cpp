@@ -79,12 +79,24 @@ void check_time_limit() {
   }
 }
 
+// The warning comes its lead before the cut, or half-way for a limit too
+// short for the lead, so every cut is warned of.
+int64_t inactivity_warning_ms(int timeout_seconds, int lead_seconds) {
+  const int64_t timeout_ms = int64_t(timeout_seconds) * 1000;
+  int64_t lead_ms = int64_t(lead_seconds) * 1000;
+  if (lead_ms > timeout_ms / 2) lead_ms = timeout_ms / 2;
+  return lead_ms > 0 ? timeout_ms - lead_ms : -1;
+}
+
 void check_inactivity() {
   KitState& kit = kit_state();
   const int timeout = kit.config.inactivity_timeout;
   if (timeout <= 0 || kit.exiting) return;
+  // A caller still receiving the screen their key asked for is not idle.
+  if (kit.awaiting_screen) look_at_line();
+  if (kit.exiting) return;
   const int64_t idle = kit.clock->now_ms() - last_activity_ms();
-  const int64_t warn_at = int64_t(timeout - kit.settings.inactivity_warning_lead) * 1000;
+  const int64_t warn_at = inactivity_warning_ms(timeout, kit.settings.inactivity_warning_lead);
   if (!kit.inactivity_warned && warn_at > 0 && idle >= warn_at) {
     kit.inactivity_warned = true;
     show_kit_message(kit.settings.inactivity_warning_text);
@@ -103,13 +115,26 @@ int wait_budget_ms(int64_t until_ms) {
   if (budget > SERVICE_SLICE_MS) budget = SERVICE_SLICE_MS;
   const int64_t esc = kit.decoder.deadline_ms();
   if (esc >= 0 && esc - now < budget) budget = esc - now;
+  // The limits act on their second, not up to a slice late.
+  int64_t limits[3] = {kit.next_minute_ms, -1, -1};
+  const int timeout = kit.config.inactivity_timeout;
+  if (timeout > 0) {
+    const int64_t warn_at = inactivity_warning_ms(timeout, kit.settings.inactivity_warning_lead);
+    if (warn_at > 0 && !kit.inactivity_warned) limits[1] = last_activity_ms() + warn_at;
+    limits[2] = last_activity_ms() + int64_t(timeout) * 1000;
+  }
+  for (const int64_t at : limits) {
+    if (at > now && at - now < budget) budget = at - now;
+  }
   return budget < 0 ? 0 : int(budget);
 }
 
 // How soon to look again at a queue that still holds bytes.
 int hold_look_ms() {
   const KitState& kit = kit_state();
-  int64_t ms = transfer_ms(kit.info.connection_speed, kit.progress.queued);
+  int64_t ms = transfer_ms(kit.progress.bps, kit.progress.queued);
+  const int64_t model_left = kit.progress.model_clear_ms - kit.clock->now_ms();
+  if (model_left > 0 && model_left < ms) ms = model_left;
   if (ms < HOLD_LOOK_MIN_MS) ms = HOLD_LOOK_MIN_MS;
   if (ms > HOLD_LOOK_MAX_MS) ms = HOLD_LOOK_MAX_MS;
   return int(ms);
@@ -119,10 +144,10 @@ int hold_look_ms() {
 // line has something to read (or a hang-up to report).
 bool wait_for_input(int64_t until_ms) {
   KitState& kit = kit_state();
-  // While a queue the line counts still holds bytes, what the door draws
-  // waits: once it has drained, one take sends the current picture, never a
-  // queue of replays.
-  const bool hold = kit.progress.busy && kit.progress.counted;
+  // While bytes are still on their way (in the queue the line counts, or
+  // not yet across at the line's rate), what the door draws waits: once they
+  // have arrived, one take sends the current picture, never a queue of replays.
+  const bool hold = kit.progress.busy;
   if (!hold) send_pending();
   if (!kit.line || kit.line_dead) {
     kit.clock->sleep_ms(wait_budget_ms(until_ms));

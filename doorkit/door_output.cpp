@@ -1,6 +1,7 @@
 // door_print and the other output operations: the screen writer's picture
 // turned into bytes and sent on the line, and how the line keeps up.
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -13,8 +14,6 @@ namespace {
 constexpr size_t SEND_THRESHOLD = 4096;
 // A wait for a screen to arrive looks at the line this often.
 constexpr int DELIVERY_LOOK_MS = 200;
-// Beyond the bytes' own time at the caller's speed: the hop to the caller.
-constexpr int64_t DELIVERY_SLACK_MS = 1000;
 // A remote caller whose speed nobody gave is waited for as a modem caller.
 constexpr uint32_t UNKNOWN_SPEED_BPS = 2400;
 
@@ -28,6 +27,13 @@ class WriterSink final : public MarkupSink {
   ScreenWriter& writer_;
 };
 
+bool drawable(uint8_t c) {
+  // Bytes a terminal acts on instead of drawing never come back from a cell.
+  return c != 0 && c != 7 && c != 8 && c != 9 && c != 10 && c != 12 && c != 13 && c != 27;
+}
+
+}  // namespace
+
 // Taking output brings the caller's cursor to the program's, so a print
 // whose text the caller already had would still cost a cursor move: take it
 // only when it is large or the door waits.
@@ -36,26 +42,50 @@ void send_if_large() {
   if (kit.out.size() + kit.writer.pending_size() >= SEND_THRESHOLD) send_pending();
 }
 
-bool drawable(uint8_t c) {
-  // Bytes a terminal acts on instead of drawing never come back from a cell.
-  return c != 0 && c != 7 && c != 8 && c != 9 && c != 10 && c != 12 && c != 13 && c != 27;
-}
-
-}  // namespace
-
 int write_stall_ms() {
   const int seconds = kit_state().config.stall_timeout;
   return (seconds > 0 ? seconds : DEFAULT_STALL_TIMEOUT) * 1000;
+}
+
+uint32_t line_bps() {
+  const KitState& kit = kit_state();
+  const uint32_t measured = kit.line ? kit.line->measured_bps() : 0;
+  return effective_bps(kit.info.connection_speed, measured);
+}
+
+// Also asked inside door_init (the charset probe), so it never starts the kit.
+int64_t door_line_transfer_ms(long bytes) {
+  const KitState& kit = kit_state();
+  if (kit.info.local_mode || (kit.line && kit.line->is_local())) return 0;
+  const uint32_t bps = line_bps();
+  return transfer_ms(bps > 0 ? bps : UNKNOWN_SPEED_BPS, bytes);
 }
 
 void look_at_line() {
   KitState& kit = kit_state();
   if (!kit.line || kit.line_dead) return;
   const int64_t now = kit.clock->now_ms();
-  const bool moved =
-      progress_look(kit.progress, kit.line->unsent_bytes(), now, kit.info.connection_speed);
-  if (kit.awaiting_screen && (moved || !kit.progress.busy)) kit.screen_seen_ms = now;
-  if (!kit.progress.busy) kit.awaiting_screen = false;
+  const int64_t previous_look = kit.progress.look_ms;
+  const bool moved = progress_look(kit.progress, kit.line->unsent_bytes(), now, line_bps());
+  if (kit.awaiting_screen) {
+    // The caller is receiving the screen a key asked for while bytes of it
+    // may still be on their way: at the line's rate, or, where the line
+    // cannot show its queue (a pty), at a modem's behind a faster rate the
+    // drop file gives. Once all have arrived, idle time counts from when the
+    // last could have.
+    const bool uncounted = !kit.progress.counted;
+    const int64_t clear = uncounted && kit.progress.modem_clear_ms > kit.progress.model_clear_ms
+                              ? kit.progress.modem_clear_ms
+                              : kit.progress.model_clear_ms;
+    const bool arriving = kit.progress.busy || clear > now;
+    int64_t seen = now;
+    if (!arriving && !moved) {
+      seen = clear > previous_look ? clear : previous_look;
+      if (seen > now) seen = now;
+    }
+    if (seen > kit.screen_seen_ms) kit.screen_seen_ms = seen;
+    if (!arriving) kit.awaiting_screen = false;
+  }
   if (progress_stalled(kit.progress, now, write_stall_ms())) {
     kit.end_reason = "User lost carrier (nothing reached the caller any more)";
     kit.line_dead = true;
@@ -65,7 +95,7 @@ void look_at_line() {
 
 bool door_output_waiting() {
   KitState& kit = kit_state();
-  if (kit.progress.written_since_look) look_at_line();
+  if (kit.progress.written_since_look || kit.progress.busy) look_at_line();
   return kit.progress.busy;
 }
 
@@ -74,15 +104,16 @@ void door_wait_delivered() {
   KitState& kit = kit_state();
   send_pending();
   if (!kit.line || kit.line_dead || kit.line->is_local()) return;
-  const uint32_t speed = kit.info.connection_speed;
-  const int64_t until =
-      kit.clock->now_ms() + DELIVERY_SLACK_MS +
-      transfer_ms(speed > 0 ? speed : UNKNOWN_SPEED_BPS, kit.progress.since_empty);
+  // Until the line's own queue has drained and the bytes have had their time
+  // at the line's rate, whichever is later; a queue that stops moving ends
+  // the door through the stall limit.
   for (;;) {
     look_at_line();
-    const int64_t left = until - kit.clock->now_ms();
-    if (!kit.progress.busy || left <= 0 || kit.line_dead) return;
-    kit.line->wait_readable(int(left < DELIVERY_LOOK_MS ? left : DELIVERY_LOOK_MS));
+    if (!kit.progress.busy || kit.line_dead) return;
+    int64_t slice = DELIVERY_LOOK_MS;
+    const int64_t model_left = kit.progress.model_clear_ms - kit.clock->now_ms();
+    if (model_left > 0 && model_left < slice) slice = model_left;
+    kit.line->wait_readable(int(slice));
     // Keys typed meanwhile stay queued for whoever reads next.
     door_service();
   }
@@ -107,10 +138,27 @@ void send_pending() {
     kit.out.clear();
     return;
   }
+  // No byte leaving for the stall limit beyond the time the line needs for
+  // what is still on its way and for these bytes: a caller who reads at the
+  // line's rate may leave a write waiting that long behind a full buffer.
+  const uint32_t bps = line_bps();
+  const int64_t now_before = kit.clock->now_ms();
+  int64_t stall = write_stall_ms() + transfer_ms(bps, progress_in_flight(kit.progress, now_before) +
+                                                          long(kit.out.size()));
+  if (stall > INT32_MAX) stall = INT32_MAX;
+  const long long out_before = kit.line->bytes_out();
   const bool ok = kit.line->write_all(reinterpret_cast<const uint8_t*>(kit.out.data()),
-                                      kit.out.size(), write_stall_ms());
+                                      kit.out.size(), int(stall));
+  const long long out_after = kit.line->bytes_out();
+  // The bytes as they went on the line: a UTF-8 caller's are more.
+  const long sent = out_before >= 0 && out_after >= out_before ? long(out_after - out_before)
+                                                               : long(kit.out.size());
   const int64_t now = kit.clock->now_ms();
-  progress_written(kit.progress, long(kit.out.size()), now, kit.info.connection_speed);
+  // The bytes started across the line when the write began; a write that
+  // waited for room had them cross as room came.
+  progress_written(kit.progress, sent, now_before, bps);
+  if (kit.progress.model_clear_ms < now) kit.progress.model_clear_ms = now;
+  kit.progress.moved_ms = now;
   if (kit.key_since_write) {
     kit.key_since_write = false;
     kit.awaiting_screen = true;

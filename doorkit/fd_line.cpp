@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -35,6 +37,13 @@ constexpr int PROGRESS_LOOK_MS = 250;
 // writes made; writes of at most this much let it show a slow reader's
 // progress every few seconds even at 300 bps.
 constexpr size_t UNIX_WRITE_CHUNK = 1024;
+
+// A rate is told once the line has been seen full for this long in all...
+constexpr int64_t MEASURE_MIN_MS = 2000;
+constexpr int64_t MEASURE_MIN_BYTES = 64;
+// ... and the older stretches weigh less once this much has been seen, so
+// the measure follows a line whose rate changes.
+constexpr int64_t MEASURE_SPAN_MS = 30000;
 
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -91,6 +100,16 @@ bool fd_is_unix_socket(int fd) {
          address.ss_family == AF_UNIX;
 }
 
+bool fd_is_tcp_socket(int fd) {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  int type = 0;
+  socklen_t type_size = sizeof type;
+  return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+         (address.ss_family == AF_INET || address.ss_family == AF_INET6) &&
+         getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_size) == 0 && type == SOCK_STREAM;
+}
+
 }  // namespace
 
 int64_t line_clock_ms() {
@@ -109,6 +128,16 @@ FdLine::FdLine(const FdLineOptions& options) : options_(options) {
   out_socket_ = fd_is_socket(options_.out_fd);
   out_pty_ = fd_is_pty_slave(options_.out_fd);
   out_unix_ = out_socket_ && fd_is_unix_socket(options_.out_fd);
+  // The kit sends each picture in one write, so Nagle has nothing to gather
+  // and would only hold a small write back for the caller's delayed ACK.
+  if (out_socket_ && fd_is_tcp_socket(options_.out_fd)) {
+    int found = 0;
+    socklen_t found_size = sizeof found;
+    const int on = 1;
+    if (getsockopt(options_.out_fd, IPPROTO_TCP, TCP_NODELAY, &found, &found_size) == 0 &&
+        setsockopt(options_.out_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0)
+      nodelay_before_ = found;
+  }
   if (options_.make_raw) {
     terminal_make_raw(options_.in_fd);
     if (options_.out_fd != options_.in_fd) terminal_make_raw(options_.out_fd);
@@ -188,24 +217,45 @@ FdLine::Room FdLine::wait_writable(int timeout_ms) {
 // slow caller is served as long as they read, even while a socket holds
 // POLLOUT back until a good part of its buffer has drained. A negative
 // stall_ms waits without a limit; a pending door signal ends the wait: the
-// door is on its way out.
+// door is on its way out. Between two moments the line is full (a write
+// would block, or took only part), what it took is what the caller's end
+// drained: the line's real rate.
 bool FdLine::write_all(const uint8_t* data, size_t size, int stall_ms) {
   if (closed_ || lost_) return false;
   size_t done = 0;
   int64_t last_progress = line_clock_ms();
-  long queued = -1;  // the queue at the last look since the last write; -1 none
+  long queued = -1;         // the queue at the last look since the last write; -1 none
+  int64_t full_since = -1;  // when the line was last seen full in this write
+  size_t taken_since_full = 0;
   while (done < size) {
+    const size_t asked =
+        out_unix_ && size - done > UNIX_WRITE_CHUNK ? UNIX_WRITE_CHUNK : size - done;
     const ssize_t written = write_some(data + done, size - done);
     if (written > 0) {
       done += size_t(written);
+      bytes_out_ += written;
       last_progress = line_clock_ms();
       queued = -1;
+      if (full_since >= 0) {
+        taken_since_full += size_t(written);
+        if (size_t(written) < asked) {
+          measured_full_stretch(full_since, taken_since_full);
+          full_since = last_progress;
+          taken_since_full = 0;
+        }
+      }
       continue;
     }
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && !would_block(errno)) {
       lost_ = true;
       return false;
+    }
+    if (full_since >= 0 && taken_since_full > 0)
+      measured_full_stretch(full_since, taken_since_full);
+    if (full_since < 0 || taken_since_full > 0) {
+      full_since = line_clock_ms();
+      taken_since_full = 0;
     }
     if (pending_door_signal() != 0) return false;
     const long now_queued = unsent_bytes();
@@ -222,12 +272,41 @@ bool FdLine::write_all(const uint8_t* data, size_t size, int stall_ms) {
   return true;
 }
 
+void FdLine::measured_full_stretch(int64_t since_ms, size_t bytes) {
+  add_measure(int64_t(bytes), line_clock_ms() - since_ms);
+}
+
+void FdLine::add_measure(int64_t bytes, int64_t ms) {
+  if (ms <= 0 || bytes < 0) return;
+  full_bytes_ += bytes;
+  full_ms_ += ms;
+  if (full_ms_ > MEASURE_SPAN_MS) {
+    full_bytes_ /= 2;
+    full_ms_ /= 2;
+  }
+}
+
+uint32_t FdLine::measured_bps() const {
+  if (full_ms_ < MEASURE_MIN_MS || full_bytes_ < MEASURE_MIN_BYTES) return 0;
+  return uint32_t(full_bytes_ * 10000 / full_ms_);
+}
+
 long FdLine::unsent_bytes() {
   if (closed_ || lost_ || out_pty_) return -1;
   int queued = 0;
   // SIOCOUTQ and TIOCOUTQ are one request on Linux; named apart for the reader.
   if (ioctl(options_.out_fd, out_socket_ ? SIOCOUTQ : TIOCOUTQ, &queued) != 0) return -1;
-  return queued < 0 ? 0 : queued;
+  if (queued < 0) queued = 0;
+  // While the queue stays up between two counts, what left it is what the
+  // far end took meanwhile: the line's real rate. A unix socket counts
+  // buffer memory, not bytes, and tells nothing here.
+  const int64_t now = line_clock_ms();
+  if (!out_unix_ && last_count_ > 0 && queued > 0)
+    add_measure(last_count_ + (bytes_out_ - out_at_count_) - queued, now - last_count_ms_);
+  last_count_ = queued;
+  last_count_ms_ = now;
+  out_at_count_ = bytes_out_;
+  return queued;
 }
 
 // Waits until the kernel has sent what was written (a terminal's or a
@@ -280,6 +359,11 @@ void FdLine::hang_up() {
 
 void FdLine::restore() {
   if (closed_) return;
+  // A socket the BBS handed over goes back with its own setting.
+  if (nodelay_before_ >= 0 && options_.inherited) {
+    setsockopt(options_.out_fd, IPPROTO_TCP, TCP_NODELAY, &nodelay_before_, sizeof nodelay_before_);
+    nodelay_before_ = -1;
+  }
   terminal_restore(options_.in_fd);
   if (options_.out_fd != options_.in_fd) terminal_restore(options_.out_fd);
 }

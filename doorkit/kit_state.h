@@ -51,6 +51,9 @@ void ensure_kit();
 void sync_emulation();
 // Sends everything taken from the writer; a dead line ends the door.
 void send_pending();
+// Sends only once a few KB are waiting: each write is a packet of its own on
+// a TCP line, so output made in small pieces (a screen file) goes out whole.
+void send_if_large();
 // Ends the program inside door_init with the kit's console message.
 [[noreturn]] void kit_fatal(const char* message, const char* detail);
 // Takes a stop key (S, Ctrl-C, Ctrl-K, Ctrl-X) out of the key queue, if one is there.
@@ -59,3 +62,5 @@ bool kit_take_stop_key();
 int write_stall_ms();
 // Looks at the line's queue; a line whose bytes no longer leave ends the door.
 void look_at_line();
+// The rate the line is taken to run at (the drop file's, or slower as measured).
+uint32_t line_bps();

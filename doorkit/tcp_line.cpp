@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -82,9 +81,7 @@ int connect_to(const addrinfo& address, int& error_code) {
     close(fd);
     return -1;
   }
-  // Every key the door echoes is a small write: Nagle would hold it back.
-  const int on = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  // TCP_NODELAY is set by the line itself, as on a socket handed over.
   return fd;
 }
 

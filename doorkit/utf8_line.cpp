@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr size_t OUTPUT_CHUNK = 1024;
+// One write for every picture the kit sends, even at three bytes a glyph:
+// each write is a packet of its own on a TCP line.
+constexpr size_t OUTPUT_CHUNK = 16384;
 // Room for the longest expansion of one byte (the form feed's 7 bytes).
 constexpr size_t CHUNK_MARGIN = 8;
 constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";

@@ -22,6 +22,8 @@ class WrappingLine : public Connection {
   }
   void drain(int timeout_ms) override { inner_->drain(timeout_ms); }
   long unsent_bytes() override { return inner_->unsent_bytes(); }
+  long long bytes_out() const override { return inner_->bytes_out(); }
+  uint32_t measured_bps() const override { return inner_->measured_bps(); }
   void hang_up() override { inner_->hang_up(); }
   void restore() override { inner_->restore(); }
   bool is_local() const override { return inner_->is_local(); }

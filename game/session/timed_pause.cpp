@@ -23,13 +23,23 @@ int pause_seconds() {
 
 void timed_pause(bool show_text) {
   const int length = pause_seconds();
-  const int64_t start = door_clock().now_seconds();
   if (show_text) {
     door_goto(door_cursor_row(), TEXT_COLUMN);
     door_print("`bright white black`Wait Approximately %d seconds or Press any key", length);
   }
+  door_flush();
+  // The length counts from when the screen and the line have reached the
+  // caller: on a slow line they may take longer than the pause itself. A key
+  // typed meanwhile still ends it.
+  int64_t start = door_clock().now_seconds();
+  bool arriving = door_output_waiting();
   // Ends at the first clock reading more than the length after the start.
   while (door_wait_key(WAIT_SLICE_MS) == 0) {
+    if (arriving) {
+      arriving = door_output_waiting();
+      start = door_clock().now_seconds();
+      continue;
+    }
     if (door_clock().now_seconds() > start + length) return;
   }
 }

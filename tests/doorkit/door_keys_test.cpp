@@ -12,9 +12,13 @@
 namespace {
 
 std::vector<std::string> messages;
+std::vector<int64_t> message_ms;  // when each message came
 int exit_hook_runs = 0;
 
-void record_message(const char* text) { messages.emplace_back(text); }
+void record_message(const char* text) {
+  messages.emplace_back(text);
+  message_ms.push_back(door_clock().now_ms());
+}
 void count_exit() { ++exit_hook_runs; }
 int key_in_hook = -1;
 void wait_for_key_in_hook() { key_in_hook = door_get_key(true); }
@@ -27,6 +31,7 @@ class DoorKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     messages.clear();
+    message_ms.clear();
     exit_hook_runs = 0;
     door.start();
     door_settings().message_hook = record_message;
@@ -157,6 +162,32 @@ TEST_F(DoorKeys, InactivityWarnsThenEndsTheDoorWithHangUp) {
   // 200 seconds of silence, give or take one service slice.
   EXPECT_GE(door.clock.now_ms(), 200000);
   EXPECT_LE(door.clock.now_ms(), 201000);
+}
+
+// Every cut is warned of: at the lead before it, or half-way when the limit
+// is too short for the lead.
+TEST(DoorInactivity, TheWarningComesAtTheLeadOrHalfWayWhicheverLeavesTheCallerTime) {
+  const struct {
+    int timeout, lead;
+    int64_t warned_ms;
+  } cases[] = {{200, 30, 170000}, {60, 30, 30000},   {30, 30, 15000},
+               {20, 30, 10000},   {200, 10, 190000}, {1, 30, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.timeout) + " s, lead " + std::to_string(c.lead));
+    messages.clear();
+    message_ms.clear();
+    DoorHarness door;
+    door.start();
+    door_settings().message_hook = record_message;
+    door_config().inactivity_timeout = c.timeout;
+    door_settings().inactivity_warning_lead = c.lead;
+    door.line.set_hangup_when_done(false);
+    EXPECT_EQ(door.run([] { door_get_key(true); }), 4);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], door_settings().inactivity_warning_text);
+    EXPECT_EQ(message_ms[0], c.warned_ms);
+    EXPECT_EQ(message_ms[1], int64_t(c.timeout) * 1000);
+  }
 }
 
 TEST_F(DoorKeys, AKeyResetsTheInactivityTimer) {

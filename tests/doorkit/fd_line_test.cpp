@@ -2,8 +2,11 @@
 // ptys standing in for what a BBS hands a door.
 #include "doorkit/fd_line.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <pty.h>
@@ -204,6 +207,53 @@ TEST(FdLineSocket, ASlowReaderIsServedWhilePollOutHoldsBackAndCutOnceItStops) {
   EXPECT_GE(line_clock_ms() - stopped, 800);
   EXPECT_LT(line_clock_ms() - stopped, 2500);
   EXPECT_GT(received.load(), 0u);
+}
+
+// A loopback TCP connection: the door's end in a, the caller's in b.
+void make_tcp_pair(Fds& fds) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  fds.b = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(connect(fds.b, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fds.a = accept(listener, nullptr, nullptr);
+  close(listener);
+  ASSERT_GE(fds.a, 0);
+}
+
+int nodelay_of(int fd) {
+  int value = -1;
+  socklen_t size = sizeof value;
+  getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &size);
+  return value;
+}
+
+// Nagle would hold a small write back until the caller's delayed ACK; a
+// socket the BBS handed over goes back to it as it came.
+TEST(FdLineSocket, ATcpLineSendsWithoutNagleAndHandsTheSocketBackAsFound) {
+  for (const bool inherited : {true, false}) {
+    SCOPED_TRACE(inherited ? "handed over" : "the door's own");
+    Fds pair;
+    make_tcp_pair(pair);
+    ASSERT_EQ(nodelay_of(pair.a), 0);
+    auto line = line_on(pair.a, pair.a, inherited);
+    EXPECT_NE(nodelay_of(pair.a), 0);
+    ASSERT_TRUE(write_line_text(*line, "x"));
+    EXPECT_EQ(read_available(pair.b, 1), "x");
+    line->restore();
+    EXPECT_EQ(nodelay_of(pair.a), inherited ? 0 : 1);
+    if (!inherited) pair.a = -1;  // the line closes its own
+  }
+  // A unix socket has no Nagle to switch off, and is left alone.
+  Fds unix_pair;
+  make_socket_pair(unix_pair);
+  auto line = line_on(unix_pair.a, unix_pair.a);
+  EXPECT_EQ(nodelay_of(unix_pair.a), -1);
 }
 
 TEST(FdLineSocket, DrainWaitsUntilThePeerHasTheBytes) {
@@ -459,6 +509,47 @@ TEST(FdLinePty, UnsentCountIsUnknownSinceThePtyKeepsItsQueueOnTheOtherSide) {
   ASSERT_EQ(ioctl(pty.slave, TIOCOUTQ, &queued), 0);
   EXPECT_EQ(queued, 0);
   EXPECT_EQ(line->unsent_bytes(), -1);
+}
+
+// A pty's queue cannot be asked, but a full pty holds a write back: while
+// it is full, what it takes is what the caller's end reads, so the line
+// learns the real rate; once the caller stops reading, a write that makes no
+// progress for the limit gives up.
+TEST(FdLinePty, AFullPtyTellsTheReadersRateAndAStoppedReaderEndsTheWrite) {
+  Pty pty;
+  ASSERT_GE(pty.master, 0);
+  auto line = raw_line_on(pty.slave);
+  EXPECT_EQ(line->measured_bps(), 0u);
+  constexpr int64_t READ_PER_SECOND = 16000;  // 160,000 bps, however late the thread wakes
+  std::atomic<bool> reading{true};
+  std::thread reader([&] {
+    const int64_t start = line_clock_ms();
+    int64_t taken = 0;
+    char buffer[4096];
+    while (reading) {
+      usleep(10000);
+      int64_t allowed = (line_clock_ms() - start) * READ_PER_SECOND / 1000 - taken;
+      if (allowed > int64_t(sizeof buffer)) allowed = int64_t(sizeof buffer);
+      if (allowed <= 0) continue;
+      const ssize_t n = read(pty.master, buffer, size_t(allowed));
+      if (n > 0) taken += n;
+    }
+  });
+  const std::string screens(60000, 'm');
+  const bool ok = write_line_text(*line, screens, 1000);
+  reading = false;
+  reader.join();
+  EXPECT_TRUE(ok);
+  // About 160,000 bps: room in a pty comes back in lumps of its buffers, so
+  // a few seconds' measure is rough, but a DTE rate for a slower modem is
+  // told apart by far more than this.
+  EXPECT_GT(line->measured_bps(), 110000u);
+  EXPECT_LT(line->measured_bps(), 230000u);
+  EXPECT_EQ(line->bytes_out(), 60000);
+  const int64_t stopped = line_clock_ms();
+  EXPECT_FALSE(write_line_text(*line, screens, 800));
+  EXPECT_GE(line_clock_ms() - stopped, 800);
+  EXPECT_LT(line_clock_ms() - stopped, 2000);
 }
 
 TEST(FdLinePty, SecondLineOnTheSameTerminalRestoresTheFirstSettings) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "doorkit/line_progress.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/slow_caller.h"
 
@@ -78,6 +79,24 @@ TEST(SlowLine, AReadingCallerIsNeverDroppedAndIdleTimeStartsWhenTheScreenArrived
   });
 }
 
+// A pty cannot show its queue, and a host may give its DTE rate for a
+// slower modem: idle time then allows the screen a modem's time to arrive.
+TEST(SlowLine, APtyCallerBehindAFasterDropFileRateIsNotCutWhileTheScreenArrives) {
+  DoorHarness door;
+  start_slow(door, SPEEDS[0]);
+  door.line.set_queue_counted(false);
+  door_info().connection_speed = 38400;
+  door_config().inactivity_timeout = 20;
+  print_screens(2);
+  door_flush();
+  const int64_t arrived = all_arrived_ms(door);
+  ASSERT_GT(arrived, 20000);
+  door.line.arrive_at(arrived + 15000, "k");
+  int key = 0;
+  EXPECT_EQ(door.run([&] { key = door_get_key(true); }), -1);
+  EXPECT_EQ(key, 'k');
+}
+
 TEST(SlowLine, TheWarningReachesTheCallerWithItsWholeLeadBeforeTheCut) {
   at_each_speed([](DoorHarness& door, const Speed&) {
     door_config().inactivity_timeout = 60;
@@ -98,7 +117,7 @@ TEST(SlowLine, ACallerWhoStopsReadingIsCutAfterTheStallLimit) {
   } cases[] = {{"a write waiting for room", 3}, {"bytes left in the queue", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    at_each_speed([&](DoorHarness& door, const Speed&) {
+    at_each_speed([&](DoorHarness& door, const Speed& speed) {
       door_config().inactivity_timeout = 0;  // only the stall can end it
       door_config().stall_timeout = 90;
       door.line.stop_reading_at(5000);
@@ -109,9 +128,12 @@ TEST(SlowLine, ACallerWhoStopsReadingIsCutAfterTheStallLimit) {
         door_get_key(true);
       });
       EXPECT_EQ(level, 1);
-      // The last byte left at 5 s at the latest; one look of slack.
+      // The last byte left at 5 s at the latest. The limit runs from when the
+      // bytes on their way could have crossed at the caller's speed: the
+      // bridge's worth, and the write that was waiting for room.
       EXPECT_GE(door.clock.now_ms(), 5000 + 90000 - 1000);
-      EXPECT_LE(door.clock.now_ms(), 5000 + 90000 + 1000);
+      EXPECT_LE(door.clock.now_ms(),
+                5000 + 90000 + transfer_ms(speed.bps, 2 * long(BRIDGE_BUFFER)) + 1000);
     });
   }
 }
@@ -146,19 +168,31 @@ TEST(SlowLine, WaitingForDeliveryEndsWhenTheQueueHasDrainedKeepingTypedKeys) {
   });
 }
 
-TEST(SlowLine, WaitingForDeliveryIsBoundedByTheCallersSpeed) {
-  // The drop file says 9600 bps, yet the line is slower still: the wait ends
-  // when the bytes have had their time at 9600, plus a second of slack.
-  DoorHarness door;
-  start_slow(door, SPEEDS[0]);
-  door_info().connection_speed = 9600;
-  print_screens(1);
-  door_flush();
-  const int64_t handed_over = door.clock.now_ms();
-  const long bytes = long(door.sent().size());
-  door_wait_delivered();
-  EXPECT_LE(door.clock.now_ms(), handed_over + bytes * 10000 / 9600 + 1000 + 1);
-  EXPECT_TRUE(door_output_waiting());
+// Whichever comes later ends the wait: the queue the line counts draining,
+// or the bytes' time at the caller's speed.
+TEST(SlowLine, WaitingForDeliveryLastsUntilTheLaterOfTheDrainedQueueAndTheLinesRate) {
+  const struct {
+    const char* name;
+    uint32_t drop_file_bps;  // the line moves 240 bytes a second
+    bool counted;            // false: a queue that drains at once into the far side's buffer
+  } cases[] = {
+      {"a drop file faster than the line", 9600, true},
+      {"a queue that drains into a far buffer", 2400, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorHarness door;
+    start_slow(door, SPEEDS[0]);
+    door.line.set_queue_counted(c.counted);
+    door_info().connection_speed = c.drop_file_bps;
+    print_screens(1);
+    door_flush();
+    door_wait_delivered();
+    const int64_t arrived = all_arrived_ms(door);
+    EXPECT_GE(door.clock.now_ms(), arrived);
+    EXPECT_LE(door.clock.now_ms(), arrived + 250);
+    EXPECT_FALSE(door_output_waiting());
+  }
 }
 
 TEST(SlowLine, OutputDrawnWhileTheCallerIsStillReceivingGoesOutAsItStandsOnceDrained) {
@@ -185,6 +219,29 @@ TEST(SlowLine, OutputDrawnWhileTheCallerIsStillReceivingGoesOutAsItStandsOnceDra
     }
     EXPECT_NEAR(std::stoi(seen.back().text), door.clock.now_ms() / 1000, 1);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// What other parts of the kit wait for a line's bytes (the charset probe's
+// answer): the drop file's speed, an assumed modem when there is none, nothing
+// for the sysop's own terminal.
+TEST(SlowLine, TheTimeForBytesAtTheLinesRate) {
+  const struct {
+    uint32_t bps;
+    bool local;
+    int64_t ms_for_240;
+  } cases[] = {{2400, false, 1000}, {300, false, 8000}, {0, false, 1000}, {0, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bps) + (c.local ? " local" : ""));
+    DoorHarness door;
+    door.session.connection_speed = c.bps;
+    door.session.local_mode = c.local;
+    door.start();
+    EXPECT_EQ(door_line_transfer_ms(240), c.ms_for_240);
+  }
 }
 
 }  // namespace

@@ -500,6 +500,8 @@ TEST_F(game_game_loop, TwoDigitsMakeAPositionAndBackspaceTakesOneBack) {
 // must not open the sysop page (P) with its rest as the reason, nor the OSC
 // reply redraw the screen (R) and pick card 11, even when split across reads.
 TEST_F(game_game_loop, TerminalRepliesAtTheCardPromptAreNoCommands) {
+  // A fast line: the play screen has reached the caller well before the first reply.
+  door_info().connection_speed = 115200;
   door.line.arrive_at(1000, "\x1bP1$r0m\x1b\\");
   door.line.arrive_at(1500, "\x1b]11;rgb:00");
   door.line.arrive_at(1510, "00/0000/0000\a");

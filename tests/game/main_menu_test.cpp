@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "doorkit/line_progress.h"
 #include "tests/game/session_fixture.h"
 
 namespace {
@@ -113,11 +114,17 @@ TEST(game_main_menu_pause, SlowLinesPauseThirtySecondsAndTheRestTwenty) {
     EXPECT_EQ(run.run_session(), 10) << c.speed;
     const std::string text = "Wait Approximately " + std::to_string(c.seconds) + " seconds";
     EXPECT_EQ(run.times_sent(text), 1) << c.speed;
-    // Without a key the pause ends at the first clock reading past its length.
+    // The length counts from when the screen and the waiting line could have
+    // crossed the line at the caller's speed (all of it was written at once);
+    // without a key the pause ends at the first clock reading past it.
+    const std::string& sent = run.door.sent();
+    const size_t line_end = sent.find("or Press any key");
+    ASSERT_NE(line_end, std::string::npos) << c.speed;
+    const int64_t arrived = transfer_ms(c.speed, long(line_end + 16));
     const ScreenMoment* menu = run.screen.find(1, 1, "MAIN MENU SCREEN");
     ASSERT_NE(menu, nullptr) << c.speed;
-    EXPECT_GT(menu->at_ms, c.seconds * 1000) << c.speed;
-    EXPECT_LE(menu->at_ms, (c.seconds + 1) * 1000) << c.speed;
+    EXPECT_GT(menu->at_ms, (arrived / 1000 + c.seconds) * 1000) << c.speed;
+    EXPECT_LE(menu->at_ms, arrived + (c.seconds + 1) * 1000 + 100) << c.speed;
   }
 }
 

@@ -566,7 +566,9 @@ TEST_F(SysopConsole, ASecondConsoleIsRefusedAndTheFirstWatchesOn) {
       << second.seen();
   EXPECT_EQ(second.wait_exit(3000), 1);
   door_.send("A");
-  EXPECT_TRUE(console_.wait_for("Enter Card Number", 5000));
+  // The caller reads on: the game goes on only once the play screen has reached them.
+  EXPECT_TRUE(
+      until([&] { return console_.seen().find("Enter Card Number") != std::string::npos; }));
 }
 
 TEST_F(SysopConsole, AnotherUserIsRefused) {

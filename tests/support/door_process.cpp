@@ -135,6 +135,14 @@ void DoorProcess::signal(int sig) {
   if (pid_ > 0) kill(pid_, sig);
 }
 
+int DoorProcess::exit_code_if_ended() {
+  if (pid_ <= 0) return -1;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return -1;
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 int DoorProcess::wait_exit(int timeout_ms) {
   const int64_t until = now_ms() + timeout_ms;
   while (pid_ > 0) {

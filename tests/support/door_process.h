@@ -42,6 +42,8 @@ class DoorProcess {
   void signal(int sig);
   // Waits for the program to end; its exit code, or -1 on timeout (then killed).
   int wait_exit(int timeout_ms);
+  // The exit code once the program has ended, -1 while it runs; never kills it.
+  int exit_code_if_ended();
   // Reads until the caller's side sees the end of the connection; false when
   // it is still open after timeout_ms.
   bool wait_end_of_line(int timeout_ms);
