@@ -99,10 +99,12 @@ MoreAnswer more_prompt() {
   return answer;
 }
 
+// A screen goes out in large writes, not a packet per chunk read; its end,
+// and the MORE prompt's wait, send what is left.
 void send_bytes(const uint8_t* data, size_t size) {
   KitState& kit = kit_state();
   kit.writer.raw(data, size);
-  send_pending();
+  send_if_large();
 }
 
 // Sends the file, pausing every screenful when asked. The file's bytes go
@@ -164,6 +166,7 @@ int door_show_screen_file(const char* base_name) {
     if (!file.get()) return 0;
     if (!send_file(file.get())) read_error = errno != 0 ? errno : EIO;
   }
+  send_pending();
   // The close must not hide why the read failed.
   if (read_error == 0) return 1;
   errno = read_error;
