@@ -3,9 +3,9 @@
 // configuration file, the game's default settings in the given colours.
 #include <string>
 
-#include "doorkit/clock.h"
-#include "doorkit/connection.h"
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
+#include "doorkit/lines/clock.h"
+#include "doorkit/lines/connection.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"

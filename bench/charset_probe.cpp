@@ -4,7 +4,7 @@
 // question) and a bare one-write, one-answer round trip over the same kind of
 // pair; then door_init with a terminal that never answers, which the bound
 // must stop.
-#include "doorkit/charset_probe.h"
+#include "doorkit/lines/charset_probe.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "bench/latency_figures.h"
-#include "doorkit/clock.h"
-#include "doorkit/connections.h"
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
+#include "doorkit/lines/clock.h"
+#include "doorkit/lines/connections.h"
 #include "tests/support/answering_terminal.h"
 
 namespace {

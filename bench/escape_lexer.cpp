@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "doorkit/key_decoder.h"
-#include "doorkit/shadow_screen.h"
+#include "doorkit/codecs/key_decoder.h"
+#include "doorkit/codecs/shadow_screen.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench/latency_figures.h"
-#include "doorkit/clock.h"
-#include "doorkit/connections.h"
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
+#include "doorkit/lines/clock.h"
+#include "doorkit/lines/connections.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/markup.h"
-#include "doorkit/screen_writer.h"
-#include "doorkit/shadow_screen.h"
+#include "doorkit/codecs/markup.h"
+#include "doorkit/codecs/screen_writer.h"
+#include "doorkit/codecs/shadow_screen.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/bench_door.h"
-#include "doorkit/clock.h"
-#include "doorkit/door.h"
-#include "doorkit/memory_connection.h"
+#include "doorkit/door/door.h"
+#include "doorkit/lines/clock.h"
+#include "doorkit/lines/memory_connection.h"
 #include "game/play/deck.h"
 #include "game/session/game_loop.h"
 #include "game/state/game_config.h"

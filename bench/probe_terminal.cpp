@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "bench/latency_figures.h"
-#include "doorkit/cp437.h"
+#include "doorkit/codecs/cp437.h"
 #include "tests/support/answering_terminal.h"
 #include "tests/support/door_process.h"
 #include "tests/support/scratch_dir.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "shared/file_sharing.h"

@@ -52,3 +52,32 @@ function(morvante_header_view view folder)
     file(CREATE_LINK ${header} ${view}/${folder}/${leaf} SYMBOLIC)
   endforeach()
 endfunction()
+
+# A one-way stack of libraries, one per folder of the current source folder,
+# bottom first: LAYERS names the folders, TARGETS their libraries, DEPS what
+# the bottom layer may use. Each layer is compiled against a view holding only
+# its own folder and those below (ROOT/<layer>), so an include that goes up
+# does not build; and each layer is linked whole against the layers below
+# alone, so a call that goes up does not link.
+function(morvante_stack root)
+  cmake_parse_arguments(ARG "" "" "LAYERS;TARGETS;DEPS;EXCLUDE" ${ARGN})
+  set(lower ${ARG_DEPS})
+  set(seen)
+  foreach(layer target IN ZIP_LISTS ARG_LAYERS ARG_TARGETS)
+    list(APPEND seen ${layer})
+    set(view ${CMAKE_BINARY_DIR}/include_views/${root}_${layer})
+    file(REMOVE_RECURSE ${view})
+    file(MAKE_DIRECTORY ${view}/${root})
+    foreach(folder IN LISTS seen)
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ${view}/${root}/${folder} SYMBOLIC)
+    endforeach()
+    morvante_library(${target} DIRS ${layer} INCLUDE ${view} DEPS ${lower} EXCLUDE ${ARG_EXCLUDE})
+
+    set(check ${CMAKE_CURRENT_BINARY_DIR}/${target}_link_check.cpp)
+    file(WRITE ${check} "int main() { return 0; }\n")
+    add_executable(${target}_link_check ${check})
+    target_link_libraries(${target}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>" ${lower})
+    set_target_properties(${target}_link_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    list(PREPEND lower ${target})
+  endforeach()
+endfunction()

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "doorkit/charset_probe.h"
+#include "doorkit/lines/charset_probe.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "doorkit/config_reader.h"
-#include "doorkit/kit_config.h"
+#include "doorkit/codecs/config_reader.h"
+#include "doorkit/codecs/kit_config.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "doorkit/drop_file.h"
+#include "doorkit/codecs/drop_file.h"
 
 namespace {
 

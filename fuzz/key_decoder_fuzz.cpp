@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "doorkit/key_decoder.h"
+#include "doorkit/codecs/key_decoder.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "doorkit/markup.h"
-#include "doorkit/shadow_screen.h"
+#include "doorkit/codecs/markup.h"
+#include "doorkit/codecs/shadow_screen.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "doorkit/shadow_screen.h"
+#include "doorkit/codecs/shadow_screen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "doorkit/telnet_filter.h"
+#include "doorkit/codecs/telnet_filter.h"
 
 namespace {
 

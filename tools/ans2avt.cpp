@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/escape_lexer.h"
+#include "doorkit/codecs/escape_lexer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/session_log.h"
 #include "shared/file_sharing.h"
 #include "shared/player_record.h"

@@ -2,7 +2,7 @@
 // again while another node denies it, with the door kept alive meanwhile.
 #include <string>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/records.h"
 
 namespace {

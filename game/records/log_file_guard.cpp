@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "doorkit/door.h"
-#include "doorkit/file_lookup.h"
+#include "doorkit/codecs/file_lookup.h"
+#include "doorkit/door/door.h"
 #include "shared/door_files.h"
 #include "shared/score_files.h"
 #include "shared/text_field.h"

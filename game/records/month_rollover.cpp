@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/records.h"
 #include "game/records/records_failure.h"
 #include "shared/file_system_calls.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The first session of a new month starts the month's files afresh.
-#include "doorkit/clock.h"
+#include "doorkit/lines/clock.h"
 #include "shared/file_sharing.h"
 
 // When MORVANTE.DAT was last written in another month (or year) than today:

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/log_file_guard.h"
 #include "game/records/records.h"
 #include "game/state/game_config.h"

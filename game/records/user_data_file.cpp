@@ -3,7 +3,7 @@
 // written back at every save under deny read and write.
 #include "game/records/user_data_file.h"
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/caller_lock.h"
 #include "game/records/month_rollover.h"
 #include "game/records/record_io.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/play/calendar.h"
 #include "game/play/deck.h"
 #include "game/records/records.h"

@@ -2,7 +2,7 @@
 // on the chosen colours; B and C step through the colours, Q leaves.
 #include "game/screens/color_screen.h"
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/play/color_cycle.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"

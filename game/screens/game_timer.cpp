@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/screens/play_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_state.h"

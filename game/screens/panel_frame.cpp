@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/screens/screen_pens.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/screens/play_again_question.h"
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/screen_pens.h"
 #include "game/state/game_config.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/play/deck.h"
 #include "game/screens/panel_frame.h"
 #include "game/screens/screen_pens.h"

@@ -1,6 +1,6 @@
 #include "game/screens/result_boxes.h"
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/screens/screen_pens.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/records.h"
 #include "game/records/score_list_reads.h"
 #include "shared/box_chars.h"

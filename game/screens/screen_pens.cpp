@@ -1,6 +1,6 @@
 #include "game/screens/screen_pens.h"
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/state/game_config.h"
 #include "game/state/session_state.h"
 

@@ -1,5 +1,5 @@
 // The ANSI check of the start-up: a caller without ANSI is asked to switch or leaves (start_up.h).
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/session_log.h"
 #include "game/session/start_up.h"
 #include "game/state/session_state.h"

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "doorkit/config_reader.h"
-#include "doorkit/kit_config.h"
+#include "doorkit/codecs/config_reader.h"
+#include "doorkit/codecs/kit_config.h"
 
 namespace {
 

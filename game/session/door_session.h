@@ -1,6 +1,6 @@
 #pragma once
 // The door program from start-up to exit, and the screens of the main menu.
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 
 // Runs the whole door on the given platform; returns the errorlevel.
 int morvante_main(DoorPlatform platform);

@@ -1,6 +1,6 @@
 #include "game/session/game_end.h"
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/result_boxes.h"
 #include "game/screens/screen_pens.h"

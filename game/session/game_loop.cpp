@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/play/deck.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"

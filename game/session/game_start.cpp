@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/play/deck.h"
 #include "game/screens/game_timer.h"
 #include "game/screens/play_screen.h"

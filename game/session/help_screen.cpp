@@ -1,5 +1,5 @@
 // The help screen of the main menu (door_session.h).
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/session_log.h"
 #include "game/session/door_session.h"
 #include "game/session/required_screens.h"

@@ -1,7 +1,7 @@
 // The kit settings the start-up makes: sysop keys, hooks, MORE prompt, texts (start_up.h).
 #include <cstdint>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/session_log.h"
 #include "game/session/kit_hooks.h"
 #include "game/session/start_up.h"

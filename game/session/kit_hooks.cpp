@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/caller_lock.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"

@@ -1,7 +1,7 @@
 // Leaving the door: back to the BBS, or a log-off with hang-up (door_session.h).
 #include <cstring>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/session_log.h"
 #include "game/session/door_session.h"
 #include "game/state/game_config.h"

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "doorkit/clock.h"
-#include "doorkit/command_line.h"
-#include "doorkit/console_client.h"
-#include "doorkit/door.h"
+#include "doorkit/codecs/command_line.h"
+#include "doorkit/door/console_client.h"
+#include "doorkit/door/door.h"
+#include "doorkit/lines/clock.h"
 #include "game/records/lock_check.h"
 #include "game/session/door_directory_setup.h"
 #include "game/session/door_session.h"

@@ -1,5 +1,5 @@
 // The main menu: one key at a time, until the caller leaves with Q or G.
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/play/deck.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"

@@ -1,5 +1,5 @@
 // The opening screens: OPENING, then ADOPTED when the sysop supplies one (door_session.h).
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/session_log.h"
 #include "game/session/door_session.h"
 #include "game/session/required_screens.h"

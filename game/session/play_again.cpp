@@ -1,6 +1,6 @@
 #include "game/session/play_again.h"
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/play/deck.h"
 #include "game/records/records.h"
 #include "game/screens/calendar_screen.h"

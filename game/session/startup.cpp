@@ -1,7 +1,7 @@
 // The door program from its entry to the hand-over to the main menu.
 #include <string>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"
 #include "game/session/door_session.h"

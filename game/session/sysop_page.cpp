@@ -1,6 +1,6 @@
 #include "game/session/sysop_page.h"
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/records/session_log.h"
 
 void page_sysop_and_log() {

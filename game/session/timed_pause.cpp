@@ -1,7 +1,7 @@
 // The timed pause after an opening screen: a key, or 20 s (30 s on a slow line).
 #include <cstdint>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/session/door_session.h"
 
 namespace {

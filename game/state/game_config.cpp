@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "doorkit/config_reader.h"
+#include "doorkit/codecs/config_reader.h"
 #include "shared/player_record.h"
 
 GameConfig gameConfig;

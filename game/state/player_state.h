@@ -2,7 +2,7 @@
 // The caller's record in memory, the session's only copy, and what goes with it.
 #include <cstdint>
 
-#include "doorkit/clock.h"
+#include "doorkit/lines/clock.h"
 #include "shared/player_record.h"
 
 extern PlayerRecord playerRecord;

@@ -1,14 +1,14 @@
 // The character-set question at start-up: the terminal's reports picked out
 // of what the caller sends, the verdict, and the whole exchange with a
 // libvterm terminal at the far end of an in-memory line.
-#include "doorkit/charset_probe.h"
+#include "doorkit/lines/charset_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "doorkit/line_progress.h"
+#include "doorkit/codecs/line_progress.h"
 #include "tests/support/answering_terminal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "doorkit/command_line.h"
+#include "doorkit/codecs/command_line.h"
 
 #include <gtest/gtest.h>
 

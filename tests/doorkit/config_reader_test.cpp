@@ -1,4 +1,4 @@
-#include "doorkit/config_reader.h"
+#include "doorkit/codecs/config_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // caller's screen with the status line, cell for cell, on a CP437 terminal
 // and, through the console's translation, on a UTF-8 one; after the first
 // repaint a change costs only its own bytes; frames survive being cut anywhere.
-#include "doorkit/console_picture.h"
+#include "doorkit/codecs/console_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/console_frames.h"
-#include "doorkit/console_utf8.h"
+#include "doorkit/codecs/console_frames.h"
+#include "doorkit/codecs/console_utf8.h"
 #include "tests/support/bbs_terminal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "doorkit/cp437.h"
+#include "doorkit/codecs/cp437.h"
 
 #include <gtest/gtest.h>
 

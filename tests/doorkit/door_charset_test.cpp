@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "doorkit/charset_probe.h"
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
+#include "doorkit/lines/charset_probe.h"
 #include "shared/player_record.h"
 #include "tests/support/answering_terminal.h"
 #include "tests/support/door_harness.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/connections.h"
+#include "doorkit/lines/connections.h"
 #include "tests/support/door_harness.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "doorkit/kit_config.h"
+#include "doorkit/codecs/kit_config.h"
 #include "tests/support/door_harness.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "doorkit/drop_file.h"
+#include "doorkit/codecs/drop_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/config_reader.h"
+#include "doorkit/codecs/config_reader.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "doorkit/escape_lexer.h"
+#include "doorkit/codecs/escape_lexer.h"
 
 #include <gtest/gtest.h>
 

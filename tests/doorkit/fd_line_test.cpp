@@ -1,6 +1,6 @@
 // The descriptor line against real descriptors: socket pairs, pipes and
 // ptys standing in for what a BBS hands a door.
-#include "doorkit/fd_line.h"
+#include "doorkit/lines/fd_line.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "doorkit/connections.h"
+#include "doorkit/lines/connections.h"
 #include "tests/support/line_text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "doorkit/frame_diff.h"
+#include "doorkit/codecs/frame_diff.h"
 
 #include <gtest/gtest.h>
 

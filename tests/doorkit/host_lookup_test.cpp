@@ -1,6 +1,6 @@
 // Host names for a connect-out line, found without the C library's resolver:
 // numeric addresses, the hosts file, and a clear word for anything else.
-#include "doorkit/host_lookup.h"
+#include "doorkit/codecs/host_lookup.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/connections.h"
+#include "doorkit/lines/connections.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "doorkit/key_decoder.h"
+#include "doorkit/codecs/key_decoder.h"
 
 #include <gtest/gtest.h>
 

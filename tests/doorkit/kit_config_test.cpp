@@ -1,11 +1,11 @@
-#include "doorkit/kit_config.h"
+#include "doorkit/codecs/kit_config.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "doorkit/config_reader.h"
+#include "doorkit/codecs/config_reader.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Following the queue between the door and the caller from the looks the
 // kit takes at it, and the estimate for lines that cannot be asked.
-#include "doorkit/line_progress.h"
+#include "doorkit/codecs/line_progress.h"
 
 #include <gtest/gtest.h>
 

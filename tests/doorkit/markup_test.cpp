@@ -1,4 +1,4 @@
-#include "doorkit/markup.h"
+#include "doorkit/codecs/markup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The node endpoint's socket file: made 0600, a stale one replaced, a live
 // one left alone, a path too long for a socket address refused, and gone
 // after close.
-#include "doorkit/node_endpoint.h"
+#include "doorkit/lines/node_endpoint.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "doorkit/screen_writer.h"
+#include "doorkit/codecs/screen_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/markup.h"
+#include "doorkit/codecs/markup.h"
 #include "tests/support/bbs_terminal.h"
 #include "tests/support/crlf_front.h"
 #include "tests/support/screen_check.h"

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-#include "doorkit/connections.h"
+#include "doorkit/lines/connections.h"
 #include "tests/support/line_text.h"
 
 namespace {

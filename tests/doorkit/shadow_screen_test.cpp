@@ -1,4 +1,4 @@
-#include "doorkit/shadow_screen.h"
+#include "doorkit/codecs/shadow_screen.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>

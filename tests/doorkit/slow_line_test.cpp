@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "doorkit/line_progress.h"
+#include "doorkit/codecs/line_progress.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/slow_caller.h"
 

@@ -1,5 +1,5 @@
 // What a sysop's terminal sends, read as BIOS key codes.
-#include "doorkit/sysop_key_codes.h"
+#include "doorkit/codecs/sysop_key_codes.h"
 
 #include <gtest/gtest.h>
 

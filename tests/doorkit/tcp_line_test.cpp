@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "doorkit/connections.h"
+#include "doorkit/lines/connections.h"
 #include "tests/support/line_text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "doorkit/telnet_filter.h"
+#include "doorkit/codecs/telnet_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/connections.h"
-#include "doorkit/memory_connection.h"
+#include "doorkit/lines/connections.h"
+#include "doorkit/lines/memory_connection.h"
 
 namespace {
 

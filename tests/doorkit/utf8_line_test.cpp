@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "doorkit/connections.h"
+#include "doorkit/lines/connections.h"
 
 namespace {
 

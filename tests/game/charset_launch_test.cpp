@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "doorkit/charset_probe.h"
+#include "doorkit/lines/charset_probe.h"
 #include "tests/support/answering_terminal.h"
 #include "tests/support/door_process.h"
 #include "tests/support/scratch_dir.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "doorkit/command_line.h"
+#include "doorkit/codecs/command_line.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

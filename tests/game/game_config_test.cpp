@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "doorkit/config_reader.h"
+#include "doorkit/codecs/config_reader.h"
 
 namespace {
 

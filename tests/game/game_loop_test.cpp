@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/play/deck.h"
 #include "game/play/move_search.h"
 #include "game/screens/play_screen.h"

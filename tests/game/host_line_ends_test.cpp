@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "tests/game/session_fixture.h"
 #include "tests/support/bbs_terminal.h"
 #include "tests/support/crlf_front.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "doorkit/line_progress.h"
+#include "doorkit/codecs/line_progress.h"
 #include "tests/game/session_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "doorkit/cp437.h"
-#include "doorkit/kit_state.h"
+#include "doorkit/codecs/cp437.h"
+#include "doorkit/door/kit_state.h"
 #include "game/session/card_picks.h"
 #include "game/session/game_loop.h"
 #include "game/state/game_state.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/shadow_screen.h"
+#include "doorkit/codecs/shadow_screen.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_check.h"
 

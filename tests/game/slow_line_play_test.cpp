@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/door.h"
+#include "doorkit/door/door.h"
 #include "game/play/deck.h"
 #include "game/session/game_loop.h"
 #include "game/state/game_state.h"

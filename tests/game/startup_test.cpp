@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "doorkit/wrapping_line.h"
+#include "doorkit/lines/wrapping_line.h"
 #include "game/session/start_up.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"

@@ -3,8 +3,8 @@
 // clock stand still while a chat or shell runs.
 #include <gtest/gtest.h>
 
-#include "doorkit/kit_state.h"
-#include "doorkit/sysop_console.h"
+#include "doorkit/door/kit_state.h"
+#include "doorkit/door/sysop_console.h"
 #include "game/records/session_log.h"
 #include "game/screens/game_timer.h"
 #include "game/session/kit_hooks.h"

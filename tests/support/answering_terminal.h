@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/memory_connection.h"
+#include "doorkit/lines/memory_connection.h"
 #include "tests/support/bbs_front.h"
 
 class AnsweringTerminal {

@@ -1,6 +1,6 @@
 #include "tests/support/bbs_front.h"
 
-#include "doorkit/cp437.h"
+#include "doorkit/codecs/cp437.h"
 
 namespace {
 

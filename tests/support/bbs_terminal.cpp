@@ -2,7 +2,7 @@
 
 #include <vterm.h>
 
-#include "doorkit/cp437.h"
+#include "doorkit/codecs/cp437.h"
 
 namespace {
 

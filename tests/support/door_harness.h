@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "doorkit/clock.h"
-#include "doorkit/door.h"
-#include "doorkit/memory_connection.h"
+#include "doorkit/door/door.h"
+#include "doorkit/lines/clock.h"
+#include "doorkit/lines/memory_connection.h"
 #include "tests/support/scratch_dir.h"
 
 class DoorHarness {

@@ -3,7 +3,7 @@
 // sockets, serial ports).
 #include <string>
 
-#include "doorkit/connection.h"
+#include "doorkit/lines/connection.h"
 
 // What one read brings once the line turns readable within 2 s; empty when
 // nothing came or the line reports no data (a hang-up).

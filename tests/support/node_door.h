@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "doorkit/clock.h"
-#include "doorkit/door.h"
-#include "doorkit/memory_connection.h"
+#include "doorkit/door/door.h"
+#include "doorkit/lines/clock.h"
+#include "doorkit/lines/memory_connection.h"
 #include "shared/player_record.h"
 
 struct NodeDoor {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "doorkit/cp437.h"
+#include "doorkit/codecs/cp437.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "doorkit/shadow_screen.h"
+#include "doorkit/codecs/shadow_screen.h"
 #include "tests/support/bbs_terminal.h"
 
 // 80 CP437 bytes of one row (1-based).

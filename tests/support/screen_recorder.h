@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "doorkit/clock.h"
-#include "doorkit/connection.h"
+#include "doorkit/lines/clock.h"
+#include "doorkit/lines/connection.h"
 #include "tests/support/bbs_terminal.h"
 
 struct ScreenMoment {

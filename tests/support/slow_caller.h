@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/memory_connection.h"
+#include "doorkit/lines/memory_connection.h"
 
 // Row `row` (80 CP437 bytes) of the caller's screen at at_ms.
 std::string caller_row_at(const MemoryConnection& line, int row, int64_t at_ms);
