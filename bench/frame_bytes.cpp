@@ -481,8 +481,8 @@ void install_screens(const std::string& dir) {
 // The line's bytes while a game sits idle at its prompt for a minute: the
 // timer's ticks only.
 void measure_idle(MemoryConnection& memory, SnapshotLine& line) {
-  reset_deck();
-  deal_from_seed(1997);
+  reset_deck(deal);
+  deal_from_seed(deal, 1997);
   draw_play_screen();
   game.gameStartTime = game_clock_seconds();
   game.pausedSeconds = 0;
@@ -539,8 +539,8 @@ void measure(Kind kind) {
   figure("score lists", "S", false, [] { show_score_lists(); });
   figure("main menu again", "", false, show_main_menu);
   figure("first play screen", "", false, [] {
-    reset_deck();
-    deal_from_seed(1997);
+    reset_deck(deal);
+    deal_from_seed(deal, 1997);
     draw_play_screen();
   });
   figure("redraw (R)", "", false, draw_play_screen);
@@ -603,8 +603,8 @@ void measure_console(int console_rows) {
   ScratchDir dir("morvante-bench");
   install_screens(dir.path());
   start_door(clock, line, session, dir.path(), "blue");
-  reset_deck();
-  deal_from_seed(1997);
+  reset_deck(deal);
+  deal_from_seed(deal, 1997);
   draw_play_screen();
   door_flush();
   ConsolePicture console;
@@ -625,8 +625,8 @@ void measure_console(int console_rows) {
   figure("redraw (R)", draw_play_screen);
   figure("main menu", show_main_menu);
   figure("a whole play screen", [] {
-    reset_deck();
-    deal_from_seed(2024);
+    reset_deck(deal);
+    deal_from_seed(deal, 2024);
     draw_play_screen();
   });
   door_kit_reset();

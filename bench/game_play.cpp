@@ -41,7 +41,7 @@ constexpr int LABEL_WIDTH = 40;
 
 void run_games() {
   try {
-    reset_deck();
+    reset_deck(deal);
     play_games();
   } catch (const DoorExitRequest& exit) {
     std::printf("the door ended early with errorlevel %d\n", exit.errorlevel);
@@ -260,8 +260,8 @@ void measure_full_screen(bool avatar) {
   set_up_caller(session, avatar);
   ScratchDir dir("morvante-bench");
   start_door(clock, memory, session, dir.path());
-  reset_deck();
-  deal_from_seed(1997);
+  reset_deck(deal);
+  deal_from_seed(deal, 1997);
   draw_play_screen();
   door_flush();
   const size_t first = memory.output().size();
@@ -279,7 +279,7 @@ void measure_move_search() {
   std::mt19937 rng(11);
   std::vector<DealState> boards(BOARDS);
   for (DealState& board : boards) {
-    reset_deck();
+    reset_deck(deal);
     cardId ids[DECK_SIZE];
     for (int i = 0; i < DECK_SIZE; ++i) ids[i] = cardId(i);
     std::shuffle(ids, ids + DECK_SIZE, rng);
@@ -298,7 +298,7 @@ void measure_move_search() {
     for (const DealState& board : boards) {
       std::memcpy(deal.tableauText, board.tableauText, sizeof deal.tableauText);
       std::memcpy(deal.tableauCard, board.tableauCard, sizeof deal.tableauCard);
-      found += any_move_left();
+      found += any_move_left(deal);
     }
     calls += BOARDS;
     elapsed = now_ns() - start;

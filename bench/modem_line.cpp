@@ -66,7 +66,7 @@ class Run {
   // exit, -1 when the games ended by the caller's N.
   int play() {
     try {
-      reset_deck();
+      reset_deck(deal);
       play_games();
     } catch (const DoorExitRequest& exit) {
       return exit.errorlevel;

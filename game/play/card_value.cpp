@@ -17,4 +17,6 @@ int card_text_value(const CardText& text) {
   }
 }
 
-int card_value(int position) { return card_text_value(deal.tableauText[position - 1]); }
+int card_value(const DealState& board, int position) {
+  return card_text_value(board.tableauText[position - 1]);
+}

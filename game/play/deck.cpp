@@ -22,58 +22,58 @@ void copy_card_text(CardText& to, const CardText& from) { std::memcpy(to, from, 
 
 char suit_of_text(const char* text) { return text[0] == '1' ? text[2] : text[1]; }
 
-void reset_deck() {
-  std::memset(deal.tableauText, 0, sizeof deal.tableauText);
-  std::memset(deal.tableauCard, 0, sizeof deal.tableauCard);
-  std::memset(deal.stockText, 0, sizeof deal.stockText);
-  std::memset(deal.stockCard, 0, sizeof deal.stockCard);
-  std::memset(deal.dealtFlags, 0, sizeof deal.dealtFlags);
-  for (int id = 0; id < DECK_SIZE; ++id) copy_card_text(deal.deckText[id], DECK_ORDER[id]);
-  deal.cardsLeft = DECK_SIZE;
+void reset_deck(DealState& board) {
+  std::memset(board.tableauText, 0, sizeof board.tableauText);
+  std::memset(board.tableauCard, 0, sizeof board.tableauCard);
+  std::memset(board.stockText, 0, sizeof board.stockText);
+  std::memset(board.stockCard, 0, sizeof board.stockCard);
+  std::memset(board.dealtFlags, 0, sizeof board.dealtFlags);
+  for (int id = 0; id < DECK_SIZE; ++id) copy_card_text(board.deckText[id], DECK_ORDER[id]);
+  board.cardsLeft = DECK_SIZE;
 }
 
-void seed_card_generator(uint16_t seed) { deal.generatorState = seed; }
+void seed_card_generator(DealState& board, uint16_t seed) { board.generatorState = seed; }
 
-uint16_t next_card_random() {
-  deal.generatorState = deal.generatorState * GENERATOR_MULTIPLIER + 1u;
-  return uint16_t((deal.generatorState >> 16) & 0x7FFFu);
+uint16_t next_card_random(DealState& board) {
+  board.generatorState = board.generatorState * GENERATOR_MULTIPLIER + 1u;
+  return uint16_t((board.generatorState >> 16) & 0x7FFFu);
 }
 
-cardId draw_random_card() {
+cardId draw_random_card(DealState& board) {
   for (;;) {
-    const uint32_t r = next_card_random();
+    const uint32_t r = next_card_random(board);
     const auto candidate = cardId((r * 52u) / 32768u);
-    if (deal.dealtFlags[candidate] == 1) continue;
-    deal.dealtFlags[candidate] = 1;
+    if (board.dealtFlags[candidate] == 1) continue;
+    board.dealtFlags[candidate] = 1;
     return candidate;
   }
 }
 
-void deal_from_seed(uint16_t seed) {
-  seed_card_generator(seed);
+void deal_from_seed(DealState& board, uint16_t seed) {
+  seed_card_generator(board, seed);
   for (int index = 0; index < TABLEAU_SIZE; ++index) {
-    const cardId id = draw_random_card();
-    copy_card_text(deal.tableauText[index], deal.deckText[id]);
-    deal.tableauCard[index] = id;
+    const cardId id = draw_random_card(board);
+    copy_card_text(board.tableauText[index], board.deckText[id]);
+    board.tableauCard[index] = id;
   }
   for (int slot = 0; slot < STOCK_SIZE; ++slot) {
-    const cardId id = draw_random_card();
-    copy_card_text(deal.stockText[slot], deal.deckText[id]);
-    deal.stockCard[slot] = id;
+    const cardId id = draw_random_card(board);
+    copy_card_text(board.stockText[slot], board.deckText[id]);
+    board.stockCard[slot] = id;
   }
-  deal.cardsLeft = DECK_SIZE;
-  deal.stockCount = STOCK_SIZE;
+  board.cardsLeft = DECK_SIZE;
+  board.stockCount = STOCK_SIZE;
 }
 
-void refill_position(int index) {
-  if (deal.stockCount > 0) {
-    const int top = deal.stockCount - 1;
-    copy_card_text(deal.tableauText[index], deal.stockText[top]);
-    deal.tableauCard[index] = deal.stockCard[top];
-    --deal.stockCount;
+void refill_position(DealState& board, int index) {
+  if (board.stockCount > 0) {
+    const int top = board.stockCount - 1;
+    copy_card_text(board.tableauText[index], board.stockText[top]);
+    board.tableauCard[index] = board.stockCard[top];
+    --board.stockCount;
   } else {
-    std::memset(deal.tableauText[index], 0, CARD_TEXT_SIZE);
-    deal.tableauCard[index] = NO_CARD;
+    std::memset(board.tableauText[index], 0, CARD_TEXT_SIZE);
+    board.tableauCard[index] = NO_CARD;
   }
-  --deal.cardsLeft;
+  --board.cardsLeft;
 }

@@ -15,15 +15,15 @@ constexpr char SUIT_SPADE = 6;
 char suit_of_text(const char* text);
 
 // Puts the deck in its fixed order and empties the deal.
-void reset_deck();
+void reset_deck(DealState& board);
 
-void seed_card_generator(uint16_t seed);
-// 0..32767.
-uint16_t next_card_random();
+// The deal's own generator: seeded, then 0..32767 a draw.
+void seed_card_generator(DealState& board, uint16_t seed);
+uint16_t next_card_random(DealState& board);
 // A card not yet dealt in this deal, marked dealt.
-cardId draw_random_card();
+cardId draw_random_card(DealState& board);
 // Deals the tableau and the stock from a seed, without drawing anything.
-void deal_from_seed(uint16_t seed);
+void deal_from_seed(DealState& board, uint16_t seed);
 // Fills a tableau index (0..15) whose card was removed: the stock's top card,
 // or empty once the stock is used up.
-void refill_position(int index);
+void refill_position(DealState& board, int index);

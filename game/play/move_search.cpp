@@ -33,13 +33,13 @@ int any_move_left_in(const int* small_values, int count, const int face_counts[4
   return 0;
 }
 
-int any_move_left() {
+int any_move_left(const DealState& board) {
   int small[TABLEAU_SIZE];
   int count = 0;
   int faces[4] = {0, 0, 0, 0};
   for (int position = 1; position <= TABLEAU_SIZE; ++position) {
-    if (deal.tableauCard[position - 1] == NO_CARD) continue;
-    const int value = card_value(position);
+    if (board.tableauCard[position - 1] == NO_CARD) continue;
+    const int value = card_value(board, position);
     const int rank = face_rank(value);
     if (rank >= 0) {
       ++faces[rank];

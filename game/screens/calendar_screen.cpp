@@ -106,7 +106,7 @@ void take_day(CalendarMode mode, int day) {
   } else {
     ++playerRecord.playAheadDaysUsedToday;
   }
-  reset_deck();
+  reset_deck(deal);
   // The choice and its count reach the disk before the game starts.
   save_player_record();
   door_print("`bright white %s`", sessionColors.backgroundColor);

@@ -28,7 +28,7 @@ void select_card(int position) {
   const int index = position - 1;
   const SavedCursor cursor = remember_cursor();
   selection.selectedFlag[index] = 1;
-  selection.selectedValue[index] = uint16_t(card_value(position));
+  selection.selectedValue[index] = uint16_t(card_value(deal, position));
   draw_selection_mark(position);
   switch (outcome.verdict) {
     case Verdict::Rejected:
@@ -70,10 +70,10 @@ void remove_selected_cards() {
     if (!selection.selectedFlag[index]) continue;
     selection.selectedFlag[index] = 0;
     selection.selectedValue[index] = 0;
-    refill_position(index);
+    refill_position(deal, index);
   }
   draw_tableau();
   pause_game_timer();
-  selection.movesLeft = uint16_t(any_move_left());
+  selection.movesLeft = uint16_t(any_move_left(deal));
   resume_game_timer();
 }

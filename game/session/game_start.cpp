@@ -38,7 +38,7 @@ void start_new_game() {
   pause_game_timer();
   door_print("`bright white %s`", sessionColors.backgroundColor);
   door_clear_screen();
-  deal_from_seed(uint16_t(door_clock().now_seconds() & 0xFFFF));
+  deal_from_seed(deal, uint16_t(door_clock().now_seconds() & 0xFFFF));
   draw_play_screen();
   resume_game_timer_when_seen();
 }

@@ -52,7 +52,7 @@ bool play_today() {
     refuse_maximum_games();
     return false;
   }
-  reset_deck();
+  reset_deck(deal);
   play_games();
   commandKey = 0;
   return true;

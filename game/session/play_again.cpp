@@ -27,7 +27,7 @@ int16_t answer_yes() {
     door_sleep(REFUSAL_MS);
     return GO_ON;
   }
-  reset_deck();
+  reset_deck(deal);
   start_new_game();
   return 'Y';
 }

@@ -55,8 +55,8 @@ std::string letters(const char* text) {
 }
 
 std::vector<std::string> game_deal(uint16_t seed) {
-  reset_deck();
-  deal_from_seed(seed);
+  reset_deck(deal);
+  deal_from_seed(deal, seed);
   std::vector<std::string> out;
   for (const auto& text : deal.tableauText) out.push_back(letters(text));
   for (const auto& text : deal.stockText) out.push_back(letters(text));
@@ -119,7 +119,7 @@ TEST(game_deck, ADealHoldsEveryCardOnceWithItsIdentity) {
 }
 
 TEST(game_deck, TensAloneHaveThreeCharacterTexts) {
-  reset_deck();
+  reset_deck(deal);
   const std::vector<std::string> order = split(MODEL_ORDER);
   for (int id = 0; id < DECK_SIZE; ++id) {
     const char* text = deal.deckText[id];
@@ -132,7 +132,7 @@ TEST(game_deck, TensAloneHaveThreeCharacterTexts) {
 
 TEST(game_deck, ResetEmptiesTheDealAndCountsFiftyTwo) {
   game_deal(99);
-  reset_deck();
+  reset_deck(deal);
   for (int i = 0; i < TABLEAU_SIZE; ++i) {
     EXPECT_EQ(deal.tableauCard[i], 0);
     EXPECT_EQ(deal.tableauText[i][0], '\0');
@@ -148,7 +148,7 @@ TEST(game_deck, RefillsComeFromTheLastDealtSlotDown) {
   std::memcpy(stock, deal.stockCard, sizeof stock);
   for (int n = 0; n < STOCK_SIZE; ++n) {
     const int index = n % TABLEAU_SIZE;
-    refill_position(index);
+    refill_position(deal, index);
     EXPECT_EQ(deal.tableauCard[index], stock[STOCK_SIZE - 1 - n]);
     EXPECT_STREQ(deal.tableauText[index], deal.deckText[stock[STOCK_SIZE - 1 - n]]);
     EXPECT_EQ(deal.stockCount, STOCK_SIZE - 1 - n);
@@ -159,9 +159,9 @@ TEST(game_deck, RefillsComeFromTheLastDealtSlotDown) {
 
 TEST(game_deck, WithTheStockGoneRemovedPositionsStayEmpty) {
   game_deal(1234);
-  for (int n = 0; n < STOCK_SIZE; ++n) refill_position(0);
+  for (int n = 0; n < STOCK_SIZE; ++n) refill_position(deal, 0);
   for (int index = 0; index < TABLEAU_SIZE; ++index) {
-    refill_position(index);
+    refill_position(deal, index);
     EXPECT_EQ(deal.tableauCard[index], NO_CARD);
     const char zeros[CARD_TEXT_SIZE] = {};
     EXPECT_EQ(std::memcmp(deal.tableauText[index], zeros, CARD_TEXT_SIZE), 0);

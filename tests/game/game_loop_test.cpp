@@ -137,8 +137,8 @@ class game_game_loop : public PlayFixture {
   std::vector<Group> find_deal(bool to_clear) {
     for (int s = 0; s < 3600; ++s) {
       door.clock.set_local_time({1997, 3, 15, 9, s / 60, s % 60, 6});
-      reset_deck();
-      deal_from_seed(uint16_t(door.clock.now_seconds() & 0xFFFF));
+      reset_deck(deal);
+      deal_from_seed(deal, uint16_t(door.clock.now_seconds() & 0xFFFF));
       std::vector<Group> path;
       std::unordered_set<std::string> seen;
       int budget = 20000;
@@ -174,7 +174,7 @@ class game_game_loop : public PlayFixture {
   int play() {
     // As the main menu starts a run of games.
     return door.run([] {
-      reset_deck();
+      reset_deck(deal);
       play_games();
     });
   }
@@ -301,7 +301,7 @@ TEST_F(game_game_loop, NoMoveLeftEndsTheGameWithTheLoseBox) {
   EXPECT_EQ(play(), -1);
 
   EXPECT_EQ(selection.movesLeft, 0);
-  EXPECT_EQ(any_move_left(), 0);
+  EXPECT_EQ(any_move_left(deal), 0);
   EXPECT_GT(deal.cardsLeft, 0);
   EXPECT_FALSE(game.timerExpired);
   const int points = points_of(path);
@@ -564,7 +564,7 @@ TEST_F(game_game_loop, CommandsThatLeaveTheScreenPauseTheTimer) {
     fresh.line.arrive_at(50500, "Q");
     fresh.line.arrive_at(60000, "N");
     const int rc = fresh.run([] {
-      reset_deck();
+      reset_deck(deal);
       play_games();
     });
     EXPECT_EQ(rc, -1);

@@ -48,7 +48,7 @@ void place(int index, cardId id) {
 
 // Sixteen words such as "10H" or "QS"; "--" leaves a position empty.
 void set_tableau(const std::string& cards) {
-  reset_deck();
+  reset_deck(deal);
   std::istringstream in(cards);
   std::string word;
   for (int index = 0; index < TABLEAU_SIZE; ++index) {
@@ -88,7 +88,7 @@ const SearchCase kSearchCases[] = {
 TEST(game_move_search, AnswersTheCases) {
   for (const SearchCase& c : kSearchCases) {
     set_tableau(c.tableau);
-    EXPECT_EQ(any_move_left(), c.expected) << c.name;
+    EXPECT_EQ(any_move_left(deal), c.expected) << c.name;
   }
 }
 
@@ -139,7 +139,7 @@ TEST(game_move_search, AgreesWithBruteForceOnRandomTableaux) {
   std::mt19937 rng(20240501);
   int with_move = 0, without = 0;
   for (int round = 0; round < 40000; ++round) {
-    reset_deck();
+    reset_deck(deal);
     cardId ids[DECK_SIZE];
     for (int i = 0; i < DECK_SIZE; ++i) ids[i] = cardId(i);
     std::shuffle(ids, ids + DECK_SIZE, rng);
@@ -149,7 +149,7 @@ TEST(game_move_search, AgreesWithBruteForceOnRandomTableaux) {
     std::shuffle(ids, ids + TABLEAU_SIZE, rng);
     for (int i = 0; i < TABLEAU_SIZE; ++i) place(i, ids[i]);
     const int expected = brute_force_move_left();
-    ASSERT_EQ(any_move_left(), expected) << "round " << round;
+    ASSERT_EQ(any_move_left(deal), expected) << "round " << round;
     (expected ? with_move : without) += 1;
   }
   // Both answers must have come up for the comparison to mean anything.
@@ -163,12 +163,12 @@ void check_random_boards(const std::vector<int>& pool, int min_occupied, int max
   std::mt19937 rng(seed);
   std::vector<int> ids = pool;
   for (int round = 0; round < rounds; ++round) {
-    reset_deck();
+    reset_deck(deal);
     std::shuffle(ids.begin(), ids.end(), rng);
     const int occupied = min_occupied + int(rng() % uint32_t(max_occupied - min_occupied + 1));
     for (int i = 0; i < TABLEAU_SIZE; ++i)
       place(i, i < occupied ? cardId(ids[size_t(i)]) : NO_CARD);
-    ASSERT_EQ(any_move_left(), brute_force_move_left()) << "round " << round;
+    ASSERT_EQ(any_move_left(deal), brute_force_move_left()) << "round " << round;
   }
 }
 

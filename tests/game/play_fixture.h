@@ -52,7 +52,7 @@ class PlayFixture : public ::testing::Test {
   // Sixteen words such as "10H", "QS" or "--" (empty), and the stock from
   // slot 0 up (the last word is the top card).
   static void set_board(const std::string& tableau, const std::string& stock = "") {
-    reset_deck();
+    reset_deck(deal);
     std::vector<std::string> words = split(tableau);
     ASSERT_EQ(words.size(), size_t(TABLEAU_SIZE)) << tableau;
     int occupied = 0;

@@ -267,7 +267,7 @@ TEST_F(game_selection, APickPutsTheCursorBack) {
 TEST_F(game_selection, CardValuesByTheFirstCharacter) {
   set_board("AH 2D 3C 4S 5H 6D 7C 8S 9H 10D JC QS KH -- 10S KS");
   const int expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 30, 40, 50, 0, 20, 50};
-  for (int p = 1; p <= 16; ++p) EXPECT_EQ(card_value(p), expected[p - 1]) << p;
+  for (int p = 1; p <= 16; ++p) EXPECT_EQ(card_value(deal, p), expected[p - 1]) << p;
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class SlowCaller : public PlayFixture, public ::testing::WithParamInterface<Spee
   }
   int play() {
     return door.run([] {
-      reset_deck();
+      reset_deck(deal);
       play_games();
     });
   }
