@@ -43,7 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   for (const char* text : {seen.config.sysop_name, seen.config.system_name})
     if (std::strlen(text) > 39) std::abort();
-  if (std::strlen(seen.config.personality) > 32 || std::strlen(seen.config.swapping_dir) > 79)
-    std::abort();
   return 0;
 }

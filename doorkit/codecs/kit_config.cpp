@@ -93,9 +93,6 @@ const KitKeyword KIT_KEYWORDS[] = {
     {"MAXIMUMDOORTIME", [](KitConfig& c, const char* v) { c.maximum_door_time = number16(v); }},
     {"SYSOPNAME", [](KitConfig& c, const char* v) { text(c.sysop_name, v); }},
     {"SYSTEMNAME", [](KitConfig& c, const char* v) { text(c.system_name, v); }},
-    {"SWAPPINGDISABLE", [](KitConfig& c, const char*) { c.swapping_disable = true; }},
-    {"SWAPPINGDIR", [](KitConfig& c, const char* v) { text(c.swapping_dir, v); }},
-    {"SWAPPINGNOEMS", [](KitConfig& c, const char*) { c.swapping_no_ems = true; }},
     {"LOCKEDBPS", [](KitConfig& c, const char* v) { c.locked_bps = config_first_digits(v); }},
     {"SERIALPORT", [](KitConfig& c, const char* v) { c.serial_port = number16(v); }},
     {"CUSTOMFILENAME", [](KitConfig& c, const char* v) { text(c.custom_file_name, v); }},
@@ -104,40 +101,7 @@ const KitKeyword KIT_KEYWORDS[] = {
     {"PAGEDURATION", [](KitConfig& c, const char* v) { c.page_duration = number16(v); }},
     {"CHATUSERCOLOUR", [](KitConfig& c, const char* v) { c.chat_user_colour = colour(v); }},
     {"CHATSYSOPCOLOUR", [](KitConfig& c, const char* v) { c.chat_sysop_colour = colour(v); }},
-    {"FILELISTTITLECOLOUR",
-     [](KitConfig& c, const char* v) { c.file_list_title_colour = colour(v); }},
-    {"FILELISTNAMECOLOUR",
-     [](KitConfig& c, const char* v) { c.file_list_name_colour = colour(v); }},
-    {"FILELISTSIZECOLOUR",
-     [](KitConfig& c, const char* v) { c.file_list_size_colour = colour(v); }},
-    {"FILELISTDESCRIPTIONCOLOUR",
-     [](KitConfig& c, const char* v) { c.file_list_description_colour = colour(v); }},
-    {"FILELISTOFFLINECOLOUR",
-     [](KitConfig& c, const char* v) { c.file_list_offline_colour = colour(v); }},
-    {"PERSONALITY", [](KitConfig& c, const char* v) { text(c.personality, v); }},
-    {"NOFOSSIL", [](KitConfig& c, const char*) { c.no_fossil = true; }},
-    {"PORTADDRESS", [](KitConfig& c, const char* v) { c.port_address = uint16_t(config_hex(v)); }},
-    {"PORTIRQ", [](KitConfig& c, const char* v) { c.port_irq = number16(v); }},
-    {"RECEIVEBUFFER", [](KitConfig& c, const char* v) { c.receive_buffer = number16(v); }},
-    {"TRANSMITBUFFER", [](KitConfig& c, const char* v) { c.transmit_buffer = number16(v); }},
-    {"PAGEPROMPTCOLOUR", [](KitConfig& c, const char* v) { c.page_prompt_colour = colour(v); }},
     {"LOCALMODE", [](KitConfig& c, const char*) { c.local_mode = true; }},
-    {"POPUPMENUTITLECOLOUR",
-     [](KitConfig& c, const char* v) { c.popup_menu_title_colour = colour(v); }},
-    {"POPUPMENUBORDERCOLOUR",
-     [](KitConfig& c, const char* v) { c.popup_menu_border_colour = colour(v); }},
-    {"POPUPMENUTEXTCOLOUR",
-     [](KitConfig& c, const char* v) { c.popup_menu_text_colour = colour(v); }},
-    {"POPUPMENUKEYCOLOUR",
-     [](KitConfig& c, const char* v) { c.popup_menu_key_colour = colour(v); }},
-    {"POPUPMENUHIGHLIGHTCOLOUR",
-     [](KitConfig& c, const char* v) { c.popup_menu_highlight_colour = colour(v); }},
-    {"POPUPMENUHIGHKEYCOLOUR",
-     [](KitConfig& c, const char* v) { c.popup_menu_high_key_colour = colour(v); }},
-    {"NOFIFO", [](KitConfig& c, const char*) { c.no_fifo = true; }},
-    {"FIFOTRIGGERSIZE", [](KitConfig& c, const char* v) { c.fifo_trigger_size = number16(v); }},
-    {"DISABLEDTR", [](KitConfig& c, const char* v) { text(c.disable_dtr, v); }},
-    {"NODTRDISABLE", [](KitConfig& c, const char*) { c.no_dtr_disable = true; }},
     // Ours, for Linux hosts.
     {"TELNET", [](KitConfig& c, const char* v) { c.telnet = switch_value(v); }},
     {"UTF8",
@@ -158,6 +122,33 @@ const KitKeyword KIT_KEYWORDS[] = {
 
 }  // namespace
 
+const char* const INERT_KIT_KEYWORDS[] = {"SWAPPINGDISABLE",
+                                          "SWAPPINGDIR",
+                                          "SWAPPINGNOEMS",
+                                          "FILELISTTITLECOLOUR",
+                                          "FILELISTNAMECOLOUR",
+                                          "FILELISTSIZECOLOUR",
+                                          "FILELISTDESCRIPTIONCOLOUR",
+                                          "FILELISTOFFLINECOLOUR",
+                                          "PERSONALITY",
+                                          "NOFOSSIL",
+                                          "PORTADDRESS",
+                                          "PORTIRQ",
+                                          "RECEIVEBUFFER",
+                                          "TRANSMITBUFFER",
+                                          "PAGEPROMPTCOLOUR",
+                                          "POPUPMENUTITLECOLOUR",
+                                          "POPUPMENUBORDERCOLOUR",
+                                          "POPUPMENUTEXTCOLOUR",
+                                          "POPUPMENUKEYCOLOUR",
+                                          "POPUPMENUHIGHLIGHTCOLOUR",
+                                          "POPUPMENUHIGHKEYCOLOUR",
+                                          "NOFIFO",
+                                          "FIFOTRIGGERSIZE",
+                                          "DISABLEDTR",
+                                          "NODTRDISABLE"};
+const size_t INERT_KIT_KEYWORD_COUNT = sizeof INERT_KIT_KEYWORDS / sizeof INERT_KIT_KEYWORDS[0];
+
 void kit_config_defaults(KitConfig& config) {
   config = KitConfig{};
   config.inactivity_timeout = 200;
@@ -171,5 +162,7 @@ bool apply_kit_keyword(KitConfig& config, const char* keyword, const char* value
     k.apply(config, value ? value : "");
     return true;
   }
+  for (size_t i = 0; i < INERT_KIT_KEYWORD_COUNT; ++i)
+    if (ascii_same_text(keyword, INERT_KIT_KEYWORDS[i])) return true;
   return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The kit's own configuration keywords, as read from the door's configuration file.
+#include <cstddef>
 #include <cstdint>
 
 // The meanings a CustomFileLine keyword can give a line of the custom drop file.
@@ -49,9 +50,6 @@ struct KitConfig {
   uint16_t maximum_door_time;   // minutes, 0 = no cap
   char sysop_name[40];
   char system_name[40];
-  bool swapping_disable;
-  char swapping_dir[80];
-  bool swapping_no_ems;
   uint32_t locked_bps;
   uint16_t serial_port;  // 0 = not given
   char custom_file_name[257];
@@ -61,29 +59,7 @@ struct KitConfig {
   uint16_t page_duration;       // seconds; 15 when not given
   uint8_t chat_user_colour;
   uint8_t chat_sysop_colour;
-  uint8_t file_list_title_colour;
-  uint8_t file_list_name_colour;
-  uint8_t file_list_size_colour;
-  uint8_t file_list_description_colour;
-  uint8_t file_list_offline_colour;
-  char personality[33];
-  bool no_fossil;
-  uint16_t port_address;
-  uint16_t port_irq;
-  uint16_t receive_buffer;
-  uint16_t transmit_buffer;
-  uint8_t page_prompt_colour;
   bool local_mode;
-  uint8_t popup_menu_title_colour;
-  uint8_t popup_menu_border_colour;
-  uint8_t popup_menu_text_colour;
-  uint8_t popup_menu_key_colour;
-  uint8_t popup_menu_highlight_colour;
-  uint8_t popup_menu_high_key_colour;
-  bool no_fifo;
-  uint16_t fifo_trigger_size;
-  char disable_dtr[40];
-  bool no_dtr_disable;
   // Our additions for Linux hosts (not in the classic keyword set).
   bool telnet;              // Telnet: the line carries raw telnet
   bool utf8;                // UTF8: translate output to UTF-8
@@ -103,6 +79,13 @@ static_assert(DEFAULT_STALL_TIMEOUT >= 60);
 // The kit's defaults (inactivity 200 s, paging 15 s, the stall limit above,
 // nothing else set).
 void kit_config_defaults(KitConfig& config);
+
+// Keywords of the classic set that mean nothing to a Linux door (swapping,
+// FOSSIL and UART settings, the file-list and pop-up-menu colours, the page
+// prompt's colour, DTR handling): accepted so that a configuration written
+// for the classic kit reads cleanly, and applied as nothing.
+extern const char* const INERT_KIT_KEYWORDS[];
+extern const size_t INERT_KIT_KEYWORD_COUNT;
 
 // Applies one configuration line if its keyword is one of the kit's; the
 // keyword is already upper-cased. Returns whether it was one.

@@ -37,12 +37,10 @@ TEST(KitConfig, Defaults) {
   EXPECT_EQ(config.custom_line_count, 0);
   for (const PagingHours& day : config.paging_hours) EXPECT_FALSE(day.set);
   for (const char* text : {config.bbs_dir, config.door_dir, config.log_file_name, config.sysop_name,
-                           config.system_name, config.swapping_dir, config.custom_file_name,
-                           config.personality, config.disable_dtr, config.serial_device})
+                           config.system_name, config.custom_file_name, config.serial_device})
     EXPECT_STREQ(text, "");
-  for (bool flag : {config.disable_logging, config.swapping_disable, config.swapping_no_ems,
-                    config.no_fossil, config.local_mode, config.no_fifo, config.no_dtr_disable,
-                    config.telnet, config.utf8, config.utf8_given, config.use_alias})
+  for (bool flag : {config.disable_logging, config.local_mode, config.telnet, config.utf8,
+                    config.utf8_given, config.use_alias})
     EXPECT_FALSE(flag);
 }
 
@@ -134,12 +132,6 @@ TEST(KitConfig, Numbers) {
       {"InactivityTimeout 300", nullptr, &KitConfig::inactivity_timeout, 300},
       {"InactivityTimeout none", nullptr, &KitConfig::inactivity_timeout, 0},
       {"PageDuration 30", nullptr, &KitConfig::page_duration, 30},
-      {"PortIRQ 4", nullptr, &KitConfig::port_irq, 4},
-      {"ReceiveBuffer 4096", nullptr, &KitConfig::receive_buffer, 4096},
-      {"TransmitBuffer 2048", nullptr, &KitConfig::transmit_buffer, 2048},
-      {"FIFOTriggerSize 14", nullptr, &KitConfig::fifo_trigger_size, 14},
-      {"PortAddress 3F8", nullptr, &KitConfig::port_address, 0x3f8},
-      {"PortAddress 0x2E8", nullptr, &KitConfig::port_address, 0x2e8},
       {"LockedBPS 115200", &KitConfig::locked_bps, nullptr, 115200},
       {"LockedBPS 3000000000", &KitConfig::locked_bps, nullptr, 3000000000u},
       {"StallTimeout 90", nullptr, &KitConfig::stall_timeout, 90},
@@ -160,12 +152,7 @@ TEST(KitConfig, SwitchesIgnoreTheirValue) {
     bool KitConfig::*flag;
   } cases[] = {
       {"DisableLogging", &KitConfig::disable_logging},
-      {"SwappingDisable", &KitConfig::swapping_disable},
-      {"SwappingNoEMS", &KitConfig::swapping_no_ems},
-      {"NoFossil", &KitConfig::no_fossil},
       {"LocalMode", &KitConfig::local_mode},
-      {"NoFIFO", &KitConfig::no_fifo},
-      {"NoDTRDisable", &KitConfig::no_dtr_disable},
   };
   for (const auto& c : cases) {
     for (const char* value : {"", " No", " 0", " off"}) {
@@ -227,9 +214,6 @@ TEST(KitConfig, TextsAreCutToTheirLength) {
   } cases[] = {
       {"SysopName", [](KitConfig& c) { return c.sysop_name; }, 39},
       {"SystemName", [](KitConfig& c) { return c.system_name; }, 39},
-      {"SwappingDir", [](KitConfig& c) { return c.swapping_dir; }, 79},
-      {"Personality", [](KitConfig& c) { return c.personality; }, 32},
-      {"DisableDTR", [](KitConfig& c) { return c.disable_dtr; }, 39},
       {"BBSDir", [](KitConfig& c) { return c.bbs_dir; }, 256},
       {"DoorDir", [](KitConfig& c) { return c.door_dir; }, 256},
       {"LogFileName", [](KitConfig& c) { return c.log_file_name; }, 256},
@@ -255,23 +239,26 @@ TEST(KitConfig, ColoursAreColourWords) {
   } cases[] = {
       {"ChatUserColour bright white blue", &KitConfig::chat_user_colour, 0x1f},
       {"ChatSysopColour red", &KitConfig::chat_sysop_colour, 0x04},
-      {"FileListTitleColour black white", &KitConfig::file_list_title_colour, 0x70},
-      {"FileListNameColour flashing yellow", &KitConfig::file_list_name_colour, 0x86},
-      {"FileListSizeColour", &KitConfig::file_list_size_colour, 0x07},
-      {"FileListDescriptionColour Cyan", &KitConfig::file_list_description_colour, 0x03},
-      {"FileListOfflineColour nonsense", &KitConfig::file_list_offline_colour, 0x07},
-      {"PagePromptColour bright yellow white", &KitConfig::page_prompt_colour, 0x7e},
-      {"PopupMenuTitleColour green", &KitConfig::popup_menu_title_colour, 0x02},
-      {"PopupMenuBorderColour magenta", &KitConfig::popup_menu_border_colour, 0x05},
-      {"PopupMenuTextColour grey", &KitConfig::popup_menu_text_colour, 0x07},
-      {"PopupMenuKeyColour brown", &KitConfig::popup_menu_key_colour, 0x06},
-      {"PopupMenuHighlightColour red white", &KitConfig::popup_menu_highlight_colour, 0x74},
-      {"PopupMenuHighKeyColour bright", &KitConfig::popup_menu_high_key_colour, 0x0f},
   };
   for (const auto& c : cases) {
     KitConfig config = defaults();
     ASSERT_TRUE(apply_line(config, c.line));
     EXPECT_EQ(config.*c.field, c.attribute) << c.line;
+  }
+}
+
+// The classic keywords with no meaning here are taken (the game's handler
+// never sees them) and leave every setting as it was, whatever their value.
+TEST(KitConfig, KeywordsWithoutMeaningHereAreTakenAndChangeNothing) {
+  ASSERT_GT(INERT_KIT_KEYWORD_COUNT, 0u);
+  for (size_t i = 0; i < INERT_KIT_KEYWORD_COUNT; ++i) {
+    const std::string keyword = INERT_KIT_KEYWORDS[i];
+    for (const char* value : {"", " 3F8", " bright yellow white", " Yes", " 4096"}) {
+      const KitConfig before = defaults();
+      KitConfig after = before;
+      ASSERT_TRUE(apply_line(after, keyword + value)) << keyword << value;
+      EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << keyword << value;
+    }
   }
 }
 
