@@ -102,7 +102,7 @@ LexEvent EscapeLexer::escape(uint8_t byte) {
       state_ = State::Csi;
       return LexEvent::None;
     }
-    if (opens_string(byte)) {
+    if (strings_ && opens_string(byte)) {
       state_ = State::String;
       sequence_.final_byte = byte;
       return LexEvent::None;

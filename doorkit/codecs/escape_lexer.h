@@ -87,6 +87,9 @@ class EscapeLexer {
 
   void set_avatar(bool enabled) { avatar_ = enabled; }
   void set_eight_bit_terminator(bool enabled) { eight_bit_st_ = enabled; }
+  // Off for a keyboard, where ESC and a letter is an Alt key: ESC P, X, ], ^
+  // and _ then end as ESC sequences instead of opening a string.
+  void set_strings(bool enabled) { strings_ = enabled; }
 
  private:
   LexEvent feed_sequence(uint8_t byte);
@@ -107,4 +110,5 @@ class EscapeLexer {
   int avatar_have_ = 0;
   bool avatar_ = false;
   bool eight_bit_st_ = false;
+  bool strings_ = true;
 };

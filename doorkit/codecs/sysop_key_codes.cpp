@@ -1,5 +1,6 @@
 #include "doorkit/codecs/sysop_key_codes.h"
 
+#include "doorkit/codecs/escape_lexer.h"
 #include "shared/text_field.h"
 
 namespace {
@@ -69,26 +70,11 @@ uint16_t letter_key(uint8_t final_byte) {
   }
 }
 
-size_t control_sequence(const uint8_t* data, size_t size, uint16_t& code) {
-  // data[0] is ESC, data[1] '['. The Linux console's F1-F5: ESC [ [ A..E.
-  if (size >= 3 && data[2] == '[') {
-    if (size < 4) return 0;
-    code = data[3] >= 'A' && data[3] <= 'E' ? uint16_t((0x3B + data[3] - 'A') << 8) : 0;
-    return 4;
-  }
-  int number = 0;
-  for (size_t i = 2; i < size; ++i) {
-    const uint8_t byte = data[i];
-    if (byte >= '0' && byte <= '9') {
-      number = number * 10 + (byte - '0');
-      if (number > 999) number = 999;
-      continue;
-    }
-    if (byte >= 0x20 && byte <= 0x3F) continue;  // ; and modifiers
-    code = byte == '~' ? tilde_key(number) : letter_key(byte);
-    return i + 1;
-  }
-  return 0;
+// A control sequence's key: ESC [ n ~, or ESC [ and a letter (modifiers
+// such as the 2 of ESC [ 1 ; 2 A are left aside).
+uint16_t control_sequence_key(const EscapeSequence& sequence) {
+  if (sequence.final_byte == '~') return tilde_key(sequence.param(0, 0));
+  return sequence.private_marker == 0 ? letter_key(sequence.final_byte) : 0;
 }
 
 }  // namespace
@@ -106,21 +92,46 @@ size_t read_terminal_key(const uint8_t* data, size_t size, bool at_end, uint16_t
     code = data[0] == '\r' ? KEY_ENTER : data[0];
     return 1;
   }
+  // ESC ESC: the first is the ESC key, the second starts whatever comes next.
+  if (size >= 2 && data[1] == ESC) {
+    code = KEY_ESCAPE;
+    return 1;
+  }
+  EscapeLexer lexer;
+  lexer.set_strings(false);
+  for (size_t used = 1; used <= size; ++used) {
+    switch (lexer.feed(data[used - 1])) {
+      case LexEvent::None:
+        break;
+      case LexEvent::Csi:
+        // The Linux console's F1-F5 are ESC [ [ and a letter A to E.
+        if (lexer.sequence().final_byte == '[' && lexer.sequence().param_count == 0) {
+          if (used == size) return 0;
+          const uint8_t letter = data[used];
+          code = letter >= 'A' && letter <= 'E' ? uint16_t((0x3B + letter - 'A') << 8) : 0;
+          return used + 1;
+        }
+        code = control_sequence_key(lexer.sequence());
+        return used;
+      case LexEvent::Escape:
+        // ESC O and a letter: the keypad's and F1-F4's application form.
+        if (lexer.sequence().final_byte == 'O' && lexer.sequence().intermediate_count == 0) {
+          if (used == size) return 0;
+          code = letter_key(data[used]);
+          return used + 1;
+        }
+        code = lexer.sequence().intermediate_count == 0 ? alt_key(char(lexer.sequence().final_byte))
+                                                        : 0;
+        return used;
+      default:
+        // A control, a cancel or an 8-bit byte inside the sequence: no key.
+        return used;
+    }
+  }
+  if (!at_end) return 0;
   if (size == 1) {
-    if (!at_end) return 0;
     code = KEY_ESCAPE;
     return 1;
   }
-  if (data[1] == '[') return control_sequence(data, size, code);
-  if (data[1] == 'O') {
-    if (size < 3) return 0;
-    code = letter_key(data[2]);
-    return 3;
-  }
-  if (data[1] == ESC) {
-    code = KEY_ESCAPE;
-    return 1;
-  }
-  code = alt_key(char(data[1]));
-  return 2;
+  return 0;
 }

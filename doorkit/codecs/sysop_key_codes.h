@@ -1,6 +1,7 @@
 #pragma once
 // The sysop's keys as 16-bit BIOS key codes (scan code high, character low),
-// and the reader that turns what a sysop's terminal sends into them.
+// and the reader that turns what a sysop's terminal sends into them, on the
+// kit's escape lexer.
 #include <cstddef>
 #include <cstdint>
 

@@ -45,6 +45,11 @@ TEST(SysopKeyCodes, TerminalSequencesAsBiosCodes) {
        0x2E00},
       {"Alt-H upper", "\x1bH", 0x2300},
       {"Alt-S", "\x1bs", 0x1F00},
+      // ESC P, X, ], ^ and _ open strings on a screen, never from a keyboard.
+      {"Alt-P", "\x1bP", 0x1900},
+      {"Alt-X", "\x1bx", 0x2D00},
+      {"a sequence broken off by a new one", "\x1b[1\x1b[A", KEY_UP},
+      {"a control inside a sequence", "\x1b[\r", 0},
       {"lone ESC", "\x1b", KEY_ESCAPE},
       {"Enter", "\r", KEY_ENTER},
       {"letter", "q", 'q'},
@@ -60,7 +65,7 @@ TEST(SysopKeyCodes, TerminalSequencesAsBiosCodes) {
 }
 
 TEST(SysopKeyCodes, AnUnfinishedSequenceWaitsForMore) {
-  for (const std::string bytes : {"\x1b", "\x1b[", "\x1b[2", "\x1bO", "\x1b[["}) {
+  for (const std::string bytes : {"\x1b", "\x1b[", "\x1b[2", "\x1bO", "\x1b[[", "\x1b[1;"}) {
     EXPECT_EQ(read(bytes, false).used, 0u) << bytes.size();
   }
   // Two keys in one read come out one at a time.
