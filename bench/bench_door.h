@@ -36,8 +36,9 @@ inline void start_door(Clock& clock, Connection& line, SessionInfo& session, con
   door_init();
   door_config().inactivity_timeout = 0;
   game_config_defaults();
-  copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, background);
-  copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, "white");
+  copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor,
+                  background);
+  copy_text_field(sessionColours.cardColor, sizeof sessionColours.cardColor, "white");
   playerRecord = PlayerRecord{};
   copy_text_field(playerRecord.userName, sizeof playerRecord.userName, "Bench Caller");
   recordDate = clock.local_time();

@@ -20,7 +20,7 @@
 #include "bench/latency_figures.h"
 #include "doorkit/door/door.h"
 #include "doorkit/lines/clock.h"
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "tests/support/answering_terminal.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "game/play/deck.h"
 #include "game/records/records.h"
 #include "game/screens/calendar_screen.h"
-#include "game/screens/color_screen.h"
+#include "game/screens/colour_screen.h"
 #include "game/screens/game_timer.h"
 #include "game/screens/play_again_question.h"
 #include "game/screens/play_screen.h"

@@ -19,7 +19,7 @@
 #include "bench/latency_figures.h"
 #include "doorkit/door/door.h"
 #include "doorkit/lines/clock.h"
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/memory_connection.h"
 #include "game/play/deck.h"
 #include "game/play/move_search.h"

@@ -21,7 +21,7 @@
 #include "bench/latency_figures.h"
 #include "doorkit/door/door.h"
 #include "doorkit/lines/clock.h"
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "league/league_state.h"
 #include "league/nightly_step.h"
 #include "league/packet_signature.h"
-#include "shared/score_files.h"
+#include "shared/data_file_names.h"
 #include "shared/text_field.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/scratch_dir.h"

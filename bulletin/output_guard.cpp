@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shared/data_file_names.h"
 #include "shared/door_files.h"
 #include "shared/regular_file_stream.h"
-#include "shared/score_files.h"
 #include "shared/text_field.h"
 
 namespace {

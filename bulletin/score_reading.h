@@ -3,9 +3,9 @@
 // at once, never waited for: a file that a game node holds in a conflicting
 // mode counts as missing.
 #include "bulletin/console.h"
+#include "shared/data_file_names.h"
 #include "shared/file_sharing.h"
 #include "shared/player_record.h"
-#include "shared/score_files.h"
 
 // The first whole entries of a top-ten file, at most ten, as a bulletin shows them.
 struct BulletinList {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shared/score_files.h"
+#include "shared/data_file_names.h"
 
 inline constexpr const char* FUZZ_DATA_FILES[] = {USER_DATA_FILE, ALL_TIME_FILE, MONTHLY_TOP_FILE,
                                                   LAST_MONTH_FILE, SINGLE_GAME_FILE};

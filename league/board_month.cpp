@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "shared/data_file_names.h"
 #include "shared/record_file.h"
-#include "shared/score_files.h"
 
 BoardMonth read_board_month(const std::string& folder, const std::string& address,
                             std::string& error) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shared/score_files.h"
+#include "shared/data_file_names.h"
 #include "shared/text_field.h"
 
 const char* const GAME_DATA_FILES[] = {USER_DATA_FILE,   ALL_TIME_FILE,    MONTHLY_TOP_FILE,

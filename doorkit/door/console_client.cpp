@@ -25,7 +25,7 @@
 #include "doorkit/codecs/kit_config.h"
 #include "doorkit/codecs/sysop_key_codes.h"
 #include "doorkit/door/shell_process.h"
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/node_endpoint.h"
 #include "doorkit/lines/terminal_mode.h"
 

@@ -153,7 +153,7 @@ bool door_restore_screen(const uint8_t* buffer);
 
 // Services the line and waits in the kernel up to timeout_ms for a key;
 // returns it, or 0 when none came. Never spins.
-uint8_t door_wait_key(uint32_t timeout_ms);
+uint8_t door_get_key_within(uint32_t timeout_ms);
 // Reads a line of at most max_length characters with echo and backspace;
 // Enter ends it. Returns its length.
 int door_input_line(char* buffer, int max_length);

@@ -6,7 +6,7 @@
 
 #include "doorkit/door/kit_state.h"
 #include "doorkit/door/sysop_console.h"
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "shared/text_field.h"
 
 namespace {
@@ -222,7 +222,7 @@ uint8_t door_get_key(bool wait) {
   }
 }
 
-uint8_t door_wait_key(uint32_t timeout_ms) {
+uint8_t door_get_key_within(uint32_t timeout_ms) {
   ensure_kit();
   KitState& kit = kit_state();
   service(timeout_ms == 0);

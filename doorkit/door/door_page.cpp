@@ -46,7 +46,7 @@ void door_page_sysop() {
         door_print(".\a");
         kit_console_ring();
         // The caller can stop waiting with any key; the reason stays noted.
-        const uint8_t key = door_wait_key(1000);
+        const uint8_t key = door_get_key_within(1000);
         // A chat the sysop started inside the wait has cleared the flag.
         answered = kit.info.wants_chat == 0;
         if (key != 0) break;

@@ -10,7 +10,7 @@
 #include "doorkit/codecs/drop_file.h"
 #include "doorkit/door/kit_state.h"
 #include "doorkit/lines/charset_probe.h"
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/wrapping_line.h"
 #include "shared/text_field.h"
 

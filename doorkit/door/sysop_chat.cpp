@@ -106,7 +106,7 @@ void run_sysop_chat() {
   door_print("`bright white`Chat mode: you are talking with the sysop.\r\n\r\n");
   ChatLine line;
   for (bool chatting = true; chatting;) {
-    const uint8_t key = door_wait_key(CHAT_POLL_MS);
+    const uint8_t key = door_get_key_within(CHAT_POLL_MS);
     if (key != 0) type(line, key, user);
     uint16_t code = 0;
     while (pop_sysop_key(code)) {

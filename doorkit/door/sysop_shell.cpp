@@ -23,7 +23,7 @@ void run_sysop_shell() {
     console_send(FrameType::Shell, "");
     while (!c.shell_done && c.client >= 0) {
       // Keys the caller types meanwhile are not for the program.
-      const uint8_t key = door_wait_key(SHELL_POLL_MS);
+      const uint8_t key = door_get_key_within(SHELL_POLL_MS);
       (void)key;
     }
     c.shown = ConsolePicture{};

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/node_endpoint.h"
 #include "doorkit/lines/terminal_mode.h"
 

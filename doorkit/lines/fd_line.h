@@ -2,7 +2,7 @@
 // A caller's line on file descriptors: standard input/output, a pty, pipes,
 // an inherited or connected socket. The serial line builds on it.
 #include "doorkit/lines/connection.h"
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 
 class FdLine : public Connection {
  public:

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/wrapping_line.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "doorkit/codecs/host_lookup.h"
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "doorkit/codecs/line_progress.h"
 #include "doorkit/codecs/telnet_filter.h"
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/wrapping_line.h"
 
 namespace {

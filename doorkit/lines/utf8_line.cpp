@@ -9,7 +9,7 @@
 
 #include "doorkit/codecs/cp437.h"
 #include "doorkit/codecs/escape_lexer.h"
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/wrapping_line.h"
 
 namespace {

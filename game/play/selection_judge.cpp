@@ -69,18 +69,19 @@ SelectionOutcome judge_selection(const DealState& board, const SelectionState& p
                                  int position) {
   const int index = position - 1;
   if (board.tableauCard[index] == NO_CARD)
-    return outcome(Verdict::Refused, EMPTY_POSITION_TEXT, 0, 0);
-  if (picked.selectedFlag[index]) return outcome(Verdict::Refused, ALREADY_PICKED_TEXT, 0, 0);
+    return outcome(Verdict::PickRefused, EMPTY_POSITION_TEXT, 0, 0);
+  if (picked.selectedFlag[index]) return outcome(Verdict::PickRefused, ALREADY_PICKED_TEXT, 0, 0);
   SelectionCount c;
   for (int i = 0; i < TABLEAU_SIZE; ++i) {
     if (picked.selectedFlag[i]) c.add(picked.selectedValue[i]);
   }
   c.add(card_text_value(board.tableauText[index]));
-  if (mixes_face_ranks(c)) return outcome(Verdict::Rejected, SETS_OF_FOUR_TEXT, 0, 0);
+  if (mixes_face_ranks(c)) return outcome(Verdict::SelectionDropped, SETS_OF_FOUR_TEXT, 0, 0);
   if (is_set_of_four(c)) return outcome(Verdict::Removed, nullptr, SET_POINTS, 0);
   if (c.sum == FIFTEEN) return outcome(Verdict::Removed, nullptr, POINTS_PER_CARD * c.small, 0);
   if (c.sum > FIFTEEN && c.small > 0) {
-    return outcome(Verdict::Rejected, c.faces() > 0 ? SETS_OF_FOUR_TEXT : TOTAL_15_TEXT, 0, 0);
+    return outcome(Verdict::SelectionDropped, c.faces() > 0 ? SETS_OF_FOUR_TEXT : TOTAL_15_TEXT, 0,
+                   0);
   }
   return outcome(Verdict::Pending, nullptr, 0, c.sum);
 }

@@ -5,10 +5,10 @@
 #include "game/state/game_state.h"
 
 enum class Verdict : uint8_t {
-  Refused,   // the pick is not taken; the selection stays (text says why)
-  Rejected,  // the pick breaks a rule; the whole selection is thrown away (text)
-  Removed,   // the selection with the pick is a group: its cards go (points)
-  Pending,   // the selection with the pick waits for more cards (total)
+  PickRefused,       // the pick is not taken; the selection stays (text says why)
+  SelectionDropped,  // the pick breaks a rule; the whole selection is thrown away (text)
+  Removed,           // the selection with the pick is a group: its cards go (points)
+  Pending,           // the selection with the pick waits for more cards (total)
 };
 
 struct SelectionOutcome {

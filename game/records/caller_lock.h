@@ -8,7 +8,7 @@
 // ends.
 #include <cstdint>
 
-#include "shared/score_files.h"
+#include "shared/data_file_names.h"
 
 enum class CallerLock {
   Held,       // this process holds the caller's lock

@@ -8,8 +8,8 @@
 
 #include "doorkit/codecs/file_lookup.h"
 #include "doorkit/door/door.h"
+#include "shared/data_file_names.h"
 #include "shared/door_files.h"
-#include "shared/score_files.h"
 #include "shared/text_field.h"
 
 namespace {

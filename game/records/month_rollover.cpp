@@ -11,8 +11,8 @@
 #include "doorkit/door/door.h"
 #include "game/records/records.h"
 #include "game/records/records_failure.h"
+#include "shared/data_file_names.h"
 #include "shared/file_system_calls.h"
-#include "shared/score_files.h"
 
 namespace {
 

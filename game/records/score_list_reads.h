@@ -2,8 +2,8 @@
 // What the score list screens read: each file opened, read into memory and
 // closed before anything is drawn, so no other node's update waits on a
 // caller reading a screen.
+#include "shared/data_file_names.h"
 #include "shared/player_record.h"
-#include "shared/score_files.h"
 
 // The entries a list screen shows, in file order.
 struct ShownList {

@@ -1,8 +1,8 @@
 #pragma once
 // The two list updates as pure functions on the list in memory, so the rules
 // can be seen apart from the file handling around them.
+#include "shared/data_file_names.h"
 #include "shared/player_record.h"
-#include "shared/score_files.h"
 
 // The 11 entries of MORVANTE.SCR or GAMEHIGH.DAT.
 struct StoredScoreList {

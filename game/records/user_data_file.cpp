@@ -11,8 +11,8 @@
 #include "game/records/records_failure.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
+#include "shared/data_file_names.h"
 #include "shared/record_blocks.h"
-#include "shared/score_files.h"
 
 namespace {
 

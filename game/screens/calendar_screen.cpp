@@ -109,7 +109,7 @@ void take_day(CalendarMode mode, int day) {
   reset_deck(deal);
   // The choice and its count reach the disk before the game starts.
   save_player_record();
-  door_print("`bright white %s`", sessionColors.backgroundColor);
+  door_print("`bright white %s`", sessionColours.backgroundColor);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ int16_t read_command_key() {
     }
     // Until the timer's digits change; returns as soon as a key arrives, so
     // a typed digit is echoed at once.
-    const uint8_t key = door_wait_key(wait_ms);
+    const uint8_t key = door_get_key_within(wait_ms);
     if (key != 0) return int16_t(uint8_t(ascii_upper(char(key))));
   }
 }

@@ -13,7 +13,7 @@ constexpr int QUESTION_COLUMN = 15;
 }  // namespace
 
 int16_t ask_play_again_question() {
-  const char* bg = sessionColors.backgroundColor;
+  const char* bg = sessionColours.backgroundColor;
   door_goto(PROMPT_ROW, 1);
   select_line_colour();
   door_clear_to_eol();

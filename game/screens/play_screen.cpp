@@ -168,7 +168,7 @@ void draw_numbered_edge(int position) { draw_bottom_edge(position, true); }
 void draw_timer(int seconds) {
   const SavedCursor cursor = remember_cursor();
   door_goto(TIMER_ROW, TIMER_COLUMN);
-  door_print("`bright white %s`%3d", sessionColors.cardColor, seconds);
+  door_print("`bright white %s`%3d", sessionColours.cardColor, seconds);
   put_cursor_back(cursor);
 }
 

@@ -5,7 +5,7 @@
 #include "game/state/session_state.h"
 
 void select_pen(Pen pen) {
-  const char* card = sessionColors.cardColor;
+  const char* card = sessionColours.cardColor;
   switch (pen) {
     case Pen::Lit:
       door_print("`bright %s %s`", card, card);
@@ -24,7 +24,7 @@ void pen_print(Pen pen, const char* text) {
   door_print("%s", text);
 }
 
-void select_line_colour() { door_print("`bright white %s`", sessionColors.backgroundColor); }
+void select_line_colour() { door_print("`bright white %s`", sessionColours.backgroundColor); }
 
 SavedCursor remember_cursor() { return {door_cursor_row(), door_cursor_column()}; }
 

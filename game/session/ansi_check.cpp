@@ -1,7 +1,7 @@
-// The ANSI check of the start-up: a caller without ANSI is asked to switch or leaves (start_up.h).
+#include "game/session/ansi_check.h"
+
 #include "doorkit/door/door.h"
 #include "game/records/session_log.h"
-#include "game/session/start_up.h"
 #include "game/state/session_state.h"
 
 void check_ansi() {

@@ -21,7 +21,7 @@ void award(int points) {
 
 void select_card(int position) {
   const SelectionOutcome outcome = judge_selection(deal, selection, position);
-  if (outcome.verdict == Verdict::Refused) {
+  if (outcome.verdict == Verdict::PickRefused) {
     show_message(outcome.text);
     return;
   }
@@ -31,7 +31,7 @@ void select_card(int position) {
   selection.selectedValue[index] = uint16_t(card_value(deal, position));
   draw_selection_mark(position);
   switch (outcome.verdict) {
-    case Verdict::Rejected:
+    case Verdict::SelectionDropped:
       show_message(outcome.text);
       throw_away_selection(true);
       put_cursor_back(cursor);

@@ -7,7 +7,7 @@
 #include "game/play/deck.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"
-#include "game/screens/color_screen.h"
+#include "game/screens/colour_screen.h"
 #include "game/screens/game_timer.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/score_list_screens.h"
@@ -54,7 +54,7 @@ int16_t next_command() {
 
 void erase_digit() {
   if (game.pendingCount == 0) return;
-  door_print("\b`bright yellow %s` \b", sessionColors.backgroundColor);
+  door_print("\b`bright yellow %s` \b", sessionColours.backgroundColor);
   game.pendingDigits[--game.pendingCount] = '\0';
 }
 
@@ -77,7 +77,7 @@ void take_digit(char digit) {
 void page_from_game() {
   door_print("`bright white black`");
   page_sysop_and_log();
-  door_print("`bright white %s`", sessionColors.backgroundColor);
+  door_print("`bright white %s`", sessionColours.backgroundColor);
 }
 
 // A command that leaves the play screen: the timer stops while it runs.
@@ -89,7 +89,7 @@ void run_paused(void (*command)()) {
   resume_game_timer_when_seen();
 }
 
-void act_on_key() {
+void act_on_game_key() {
   switch (commandKey) {
     case BACKSPACE:
     case DELETE:
@@ -127,7 +127,7 @@ void play_pass() {
   if (game.pendingCount == 0) write_prompt_line();
   commandKey = next_command();
   clear_message_line();
-  act_on_key();
+  act_on_game_key();
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ void write_prompt_line() {
                 int(door_info().minutes_left));
   const int length = int(std::strlen(text));
   door_goto(PROMPT_ROW, 40 - (length + 2) / 2);
-  door_print("`bright yellow %s`%s", sessionColors.backgroundColor, text);
+  door_print("`bright yellow %s`%s", sessionColours.backgroundColor, text);
 }
 
 void play_games() {

@@ -36,7 +36,7 @@ void start_game() {
 void start_new_game() {
   start_game();
   pause_game_timer();
-  door_print("`bright white %s`", sessionColors.backgroundColor);
+  door_print("`bright white %s`", sessionColours.backgroundColor);
   door_clear_screen();
   deal_from_seed(deal, uint16_t(door_clock().now_seconds() & 0xFFFF));
   draw_play_screen();

@@ -16,5 +16,5 @@ void show_help_screen() {
   }
   door_get_key(true);
   door_info().page_pausing = 1;
-  door_print("`bright white %s`", sessionColors.backgroundColor);
+  door_print("`bright white %s`", sessionColours.backgroundColor);
 }

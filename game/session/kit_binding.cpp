@@ -1,10 +1,10 @@
-// The kit settings the start-up makes: sysop keys, hooks, MORE prompt, texts (start_up.h).
+#include "game/session/kit_binding.h"
+
 #include <cstdint>
 
 #include "doorkit/door/door.h"
 #include "game/records/session_log.h"
 #include "game/session/kit_hooks.h"
-#include "game/session/start_up.h"
 #include "game/state/game_config.h"
 #include "shared/player_record.h"
 

@@ -9,7 +9,7 @@
 #include "game/records/lock_check.h"
 #include "game/session/door_directory_setup.h"
 #include "game/session/door_session.h"
-#include "game/session/start_up.h"
+#include "game/session/kit_binding.h"
 #include "shared/version.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include "game/records/records.h"
 #include "game/records/session_log.h"
 #include "game/screens/calendar_screen.h"
-#include "game/screens/color_screen.h"
+#include "game/screens/colour_screen.h"
 #include "game/screens/score_list_screens.h"
 #include "game/session/door_session.h"
 #include "game/session/game_loop.h"
@@ -75,11 +75,11 @@ bool play_calendar_day(CalendarMode mode) {
 void page_from_menu() {
   door_print("`bright white black`");
   page_sysop_and_log();
-  door_print("`bright white %s`", sessionColors.backgroundColor);
+  door_print("`bright white %s`", sessionColours.backgroundColor);
 }
 
 // Acts on commandKey; returns whether the menu is drawn again.
-bool act_on_key() {
+bool act_on_menu_key() {
   switch (commandKey) {
     case 'A':
       return play_today();
@@ -112,7 +112,7 @@ void show_main_menu() {
     end_for_missing_screen(MAIN_SCREEN);
     return;
   }
-  door_print("`bright white %s`", sessionColors.backgroundColor);
+  door_print("`bright white %s`", sessionColours.backgroundColor);
 }
 
 void main_menu_loop() {
@@ -120,6 +120,6 @@ void main_menu_loop() {
   do {
     if (redraw) show_main_menu();
     commandKey = int16_t(uint8_t(door_get_answer("ADMNPQGV")));
-    redraw = act_on_key();
+    redraw = act_on_menu_key();
   } while (commandKey != 'Q' && commandKey != 'G');
 }

@@ -21,5 +21,5 @@ void show_opening_screens() {
   // ADOPTED is the sysop's own optional screen, sent right after the first.
   if (door_show_screen_file("ADOPTED")) timed_pause(true);
   info.page_pausing = 1;
-  door_print("`bright white %s`", sessionColors.backgroundColor);
+  door_print("`bright white %s`", sessionColours.backgroundColor);
 }

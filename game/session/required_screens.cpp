@@ -6,7 +6,7 @@
 
 #include "doorkit/door/door.h"
 #include "game/records/session_log.h"
-#include "game/session/start_up.h"
+#include "game/session/kit_binding.h"
 #include "shared/file_sharing.h"
 
 namespace {

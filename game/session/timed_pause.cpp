@@ -34,7 +34,7 @@ void timed_pause(bool show_text) {
   int64_t start = door_clock().now_seconds();
   bool arriving = door_output_waiting();
   // Ends at the first clock reading more than the length after the start.
-  while (door_wait_key(WAIT_SLICE_MS) == 0) {
+  while (door_get_key_within(WAIT_SLICE_MS) == 0) {
     if (arriving) {
       arriving = door_output_waiting();
       start = door_clock().now_seconds();

@@ -2,4 +2,4 @@
 
 int16_t commandKey = 0;
 uint8_t switchedToAnsi = 0;
-SessionColors sessionColors = {};
+SessionColours sessionColours = {};

@@ -13,8 +13,8 @@ extern uint8_t switchedToAnsi;
 // The colour words the screens are drawn in: the caller's own from the load
 // of their record on, as the colour screen changes them. The sysop's defaults
 // stay in gameConfig.
-struct SessionColors {
+struct SessionColours {
   char backgroundColor[COLOUR_WORD_CAPACITY];
   char cardColor[COLOUR_WORD_CAPACITY];
 };
-extern SessionColors sessionColors;
+extern SessionColours sessionColours;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bulletin_test_support.h"
-#include "shared/score_files.h"
+#include "shared/data_file_names.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/traced_calls.h"
 

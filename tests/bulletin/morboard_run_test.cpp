@@ -14,8 +14,8 @@
 
 #include "bulletin/morboard_usage.h"
 #include "bulletin_test_support.h"
+#include "shared/data_file_names.h"
 #include "shared/file_sharing.h"
-#include "shared/score_files.h"
 #include "shared/version.h"
 
 namespace {

@@ -40,7 +40,7 @@ class DoorCharset : public ::testing::Test {
   // The keys the door has, until none comes for a second.
   std::string keys() {
     std::string got;
-    while (const uint8_t key = door_wait_key(1000)) got += char(key);
+    while (const uint8_t key = door_get_key_within(1000)) got += char(key);
     return got;
   }
   DoorHarness door;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "tests/support/door_harness.h"
 
 namespace {
@@ -66,10 +66,10 @@ TEST_F(DoorKeys, GetKeyWithoutWaitReturnsZeroAndTimedWaitTimesOut) {
   door.line.set_hangup_when_done(false);
   EXPECT_EQ(door_get_key(false), 0);
   const int64_t before = door.clock.now_ms();
-  EXPECT_EQ(door_wait_key(50), 0);
+  EXPECT_EQ(door_get_key_within(50), 0);
   EXPECT_EQ(door.clock.now_ms() - before, 50);
   door.line.then(20, "5");
-  EXPECT_EQ(door_wait_key(50), '5');
+  EXPECT_EQ(door_get_key_within(50), '5');
 }
 
 TEST_F(DoorKeys, ClearInputThrowsAwayTypedAheadKeys) {

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "tests/support/line_text.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

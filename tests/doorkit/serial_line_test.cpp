@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "tests/support/line_text.h"
 
 namespace {

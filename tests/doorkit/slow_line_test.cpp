@@ -202,7 +202,7 @@ TEST(SlowLine, OutputDrawnWhileTheCallerIsStillReceivingGoesOutAsItStandsOnceDra
   at_each_speed([](DoorHarness& door, const Speed& speed) {
     print_screens(speed.screens_over_20_s);
     for (int second = 0; second < 40; ++second) {
-      door_wait_key(uint32_t(door.clock.ms_to_next_second()));
+      door_get_key_within(uint32_t(door.clock.ms_to_next_second()));
       if (door_output_waiting()) continue;
       door_goto(25, 1);
       door_print("count %02d", int(door.clock.now_ms() / 1000));

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "tests/support/line_text.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/memory_connection.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 
 namespace {
 

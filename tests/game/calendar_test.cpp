@@ -109,8 +109,8 @@ class game_calendar : public ::testing::Test {
     platform.connection = &screen.line();
     door_set_platform(platform);
     game_config_defaults();
-    copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, "blue");
-    copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, "white");
+    copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor, "blue");
+    copy_text_field(sessionColours.cardColor, sizeof sessionColours.cardColor, "white");
     playerRecord = PlayerRecord{};
     playerRecordLoaded = false;
     recordIndex = 0;

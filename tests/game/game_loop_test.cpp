@@ -19,8 +19,8 @@
 #include "game/session/game_end.h"
 #include "game/state/game_state.h"
 #include "game/state/session_state.h"
+#include "shared/data_file_names.h"
 #include "shared/player_record.h"
-#include "shared/score_files.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -447,7 +447,7 @@ TEST_F(game_game_loop, TheEndOfAGameScoresAsItEnded) {
 
 TEST_F(game_game_loop, TheQuestionLightsItsAnswerLettersOnTheBackgroundColour) {
   // Blue, not black, so that a colour word left out shows.
-  copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, "blue");
+  copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor, "blue");
   door.line.arrive_at(1000, "Q");
   door.line.arrive_at(2000, "N");
   EXPECT_EQ(play(), -1);
@@ -557,8 +557,8 @@ TEST_F(game_game_loop, CommandsThatLeaveTheScreenPauseTheTimer) {
     door_init();
     door_config().inactivity_timeout = 0;
     game_config_defaults();
-    copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, "black");
-    copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, "white");
+    copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor, "black");
+    copy_text_field(sessionColours.cardColor, sizeof sessionColours.cardColor, "white");
     fresh.line.arrive_at(10000, c.key);
     fresh.line.arrive_at(40000, c.answer);
     fresh.line.arrive_at(50500, "Q");

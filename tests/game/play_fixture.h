@@ -22,8 +22,8 @@ class PlayFixture : public ::testing::Test {
  protected:
   PlayFixture() {
     game_config_defaults();
-    copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor, "black");
-    copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, "white");
+    copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor, "black");
+    copy_text_field(sessionColours.cardColor, sizeof sessionColours.cardColor, "white");
     DoorPlatform platform = door.platform();
     platform.clock = &screen.clock();
     platform.connection = &screen.line();

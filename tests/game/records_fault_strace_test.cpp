@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "shared/data_file_names.h"
 #include "shared/player_record.h"
-#include "shared/score_files.h"
 #include "tests/game/records_fixture.h"
 #include "tests/support/door_process.h"
 #include "tests/support/record_bytes.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "game/records/caller_lock.h"
+#include "shared/data_file_names.h"
 #include "shared/player_record.h"
-#include "shared/score_files.h"
 #include "tests/game/records_fixture.h"
 #include "tests/support/door_process.h"
 #include "tests/support/record_bytes.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "doorkit/lines/connections.h"
+#include "doorkit/lines/line_openers.h"
 #include "game/state/player_state.h"
 #include "shared/file_sharing.h"
 #include "tests/game/session_fixture.h"

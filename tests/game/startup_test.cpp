@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "doorkit/lines/wrapping_line.h"
-#include "game/session/start_up.h"
+#include "game/session/kit_binding.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -221,8 +221,8 @@ TEST_F(game_startup, CallersOwnColoursReplaceTheSysopsForTheSession) {
   keys(1000, " ");
   keys(1000, "Q");
   ASSERT_EQ(run_session(), 10);
-  EXPECT_STREQ(sessionColors.backgroundColor, "cyan");
-  EXPECT_STREQ(sessionColors.cardColor, "magenta");
+  EXPECT_STREQ(sessionColours.backgroundColor, "cyan");
+  EXPECT_STREQ(sessionColours.cardColor, "magenta");
   EXPECT_STREQ(gameConfig.backgroundColor, "black") << "the sysop's defaults stay";
   EXPECT_STREQ(gameConfig.cardColor, "red");
 }

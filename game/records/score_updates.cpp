@@ -1,15 +1,15 @@
 // The all-time best, this month's top list and the single-game list: each
 // update is one read-modify-write under one exclusive open, so updates from
 // different nodes follow one another and a crash leaves whole records only.
-#include "shared/score_files.h"
+#include "game/records/score_updates.h"
 
 #include "game/records/record_io.h"
 #include "game/records/records.h"
 #include "game/records/records_failure.h"
-#include "game/records/score_updates.h"
 #include "game/records/session_log.h"
 #include "game/state/game_state.h"
 #include "game/state/player_state.h"
+#include "shared/data_file_names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/play/color_cycle.h"
+#include "game/play/colour_cycle.h"
 
 #include <cstddef>
 
@@ -38,8 +38,8 @@ const char* successor(const Step (&cycle)[N], const char* current) {
 
 }  // namespace
 
-const char* next_background_color(const char* current) {
+const char* next_background_colour(const char* current) {
   return successor(BACKGROUND_CYCLE, current);
 }
 
-const char* next_card_color(const char* current) { return successor(CARD_CYCLE, current); }
+const char* next_card_colour(const char* current) { return successor(CARD_CYCLE, current); }

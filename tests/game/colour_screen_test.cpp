@@ -1,12 +1,12 @@
 // The colour screen: the two colour cycles, the keys B, C and Q, and the
 // screen's frame and preview as the caller's terminal shows them.
-#include "game/screens/color_screen.h"
+#include "game/screens/colour_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/play/color_cycle.h"
+#include "game/play/colour_cycle.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -18,7 +18,7 @@ namespace {
 
 // --- the cycles ---------------------------------------------------------------
 
-TEST(game_color_cycles, EachWordHasItsSuccessor) {
+TEST(game_colour_cycles, EachWordHasItsSuccessor) {
   struct Step {
     const char* from;
     const char* background;
@@ -46,16 +46,16 @@ TEST(game_color_cycles, EachWordHasItsSuccessor) {
       {"blues", "white", "white"},
   };
   for (const Step& s : steps) {
-    EXPECT_STREQ(next_background_color(s.from), s.background) << s.from;
-    EXPECT_STREQ(next_card_color(s.from), s.card) << s.from;
+    EXPECT_STREQ(next_background_colour(s.from), s.background) << s.from;
+    EXPECT_STREQ(next_card_colour(s.from), s.card) << s.from;
   }
 }
 
-TEST(game_color_cycles, EightBackgroundStepsComeBackAndCardsNeverReachBlackOrRed) {
+TEST(game_colour_cycles, EightBackgroundStepsComeBackAndCardsNeverReachBlackOrRed) {
   for (const char* start : {"black", "blue", "green", "cyan", "red", "magenta", "brown", "white"}) {
     const char* word = start;
     for (int i = 0; i < 8; ++i) {
-      word = next_background_color(word);
+      word = next_background_colour(word);
       if (i < 7) {
         EXPECT_STRNE(word, start) << start << " after " << i + 1;
       }
@@ -64,7 +64,7 @@ TEST(game_color_cycles, EightBackgroundStepsComeBackAndCardsNeverReachBlackOrRed
 
     word = start;
     for (int i = 0; i < 20; ++i) {
-      word = next_card_color(word);
+      word = next_card_colour(word);
       EXPECT_STRNE(word, "black");
       EXPECT_STRNE(word, "red");
     }
@@ -73,9 +73,9 @@ TEST(game_color_cycles, EightBackgroundStepsComeBackAndCardsNeverReachBlackOrRed
 
 // --- the screen through the door -------------------------------------------------
 
-class game_color_screen : public ::testing::Test {
+class game_colour_screen : public ::testing::Test {
  protected:
-  game_color_screen() {
+  game_colour_screen() {
     DoorPlatform platform = door.platform();
     platform.clock = &screen.clock();
     platform.connection = &screen.line();
@@ -87,7 +87,7 @@ class game_color_screen : public ::testing::Test {
     set(playerRecord.cardColor, "green");
     commandKey = 0;
   }
-  ~game_color_screen() override { door_kit_reset(); }
+  ~game_colour_screen() override { door_kit_reset(); }
 
   static void set(char* field, const char* word) {
     copy_text_field(field, COLOUR_WORD_CAPACITY, word);
@@ -96,8 +96,8 @@ class game_color_screen : public ::testing::Test {
   // The session's colours, then the caller's keys; returns the errorlevel, -1 when it
   // returned, and keeps the key the screen ended on in endKey.
   int run(const char* background, const char* card, const std::string& keys) {
-    set(sessionColors.backgroundColor, background);
-    set(sessionColors.cardColor, card);
+    set(sessionColours.backgroundColor, background);
+    set(sessionColours.cardColor, card);
     // The sysop's defaults, which the caller's choice never touches.
     set(gameConfig.backgroundColor, "brown");
     set(gameConfig.cardColor, "cyan");
@@ -133,12 +133,12 @@ const KeysCase kKeys[] = {
     {"other keys are ignored", "blue", "white", "XB9 CZQ", "green", "blue"},
 };
 
-TEST_F(game_color_screen, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
+TEST_F(game_colour_screen, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
   for (const KeysCase& c : kKeys) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run(c.background, c.card, c.keys), -1);
-    EXPECT_STREQ(sessionColors.backgroundColor, c.new_background);
-    EXPECT_STREQ(sessionColors.cardColor, c.new_card);
+    EXPECT_STREQ(sessionColours.backgroundColor, c.new_background);
+    EXPECT_STREQ(sessionColours.cardColor, c.new_card);
     EXPECT_STREQ(playerRecord.backgroundColor, c.new_background);
     EXPECT_STREQ(playerRecord.cardColor, c.new_card);
     EXPECT_STREQ(gameConfig.backgroundColor, "brown");
@@ -149,10 +149,10 @@ TEST_F(game_color_screen, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
   }
 }
 
-TEST_F(game_color_screen, ALostCarrierLeavesTheRecordsColoursAlone) {
+TEST_F(game_colour_screen, ALostCarrierLeavesTheRecordsColoursAlone) {
   EXPECT_EQ(run("blue", "white", "BC"), 1);
-  EXPECT_STREQ(sessionColors.backgroundColor, "green");
-  EXPECT_STREQ(sessionColors.cardColor, "blue");
+  EXPECT_STREQ(sessionColours.backgroundColor, "green");
+  EXPECT_STREQ(sessionColours.cardColor, "blue");
   EXPECT_STREQ(playerRecord.backgroundColor, "black");
   EXPECT_STREQ(playerRecord.cardColor, "green");
 }
@@ -161,7 +161,7 @@ std::string text_at(const BbsTerminal& t, int row, int column, size_t length) {
   return t.row_text(row).substr(size_t(column - 1), length);
 }
 
-TEST_F(game_color_screen, FrameAndTitleAreDrawnInTheirPlaces) {
+TEST_F(game_colour_screen, FrameAndTitleAreDrawnInTheirPlaces) {
   ASSERT_EQ(run("blue", "white", "Q"), -1);
   const BbsTerminal& t = terminal();
   struct Row {
@@ -222,7 +222,7 @@ struct PreviewCase {
   uint8_t card_paper;            // the card colour as a background
 };
 
-TEST_F(game_color_screen, PreviewShowsTwoAcesOnTheChosenColours) {
+TEST_F(game_colour_screen, PreviewShowsTwoAcesOnTheChosenColours) {
   const PreviewCase cases[] = {
       {"blue", "white", "Q", 0x1F, 0x70},
       {"blue", "white", "BQ", 0x2F, 0x70},    // green background

@@ -1,5 +1,5 @@
 #pragma once
-// The start-up's steps that bind the door kit, and the ANSI check.
+// The start-up's steps that bind the door kit, and the names they give it.
 
 constexpr const char* PROGRAM_TITLE = "Morvante Solitaire Card Game v1.00";
 constexpr const char* DEFAULT_CONFIG_FILE = "MORVANTE.CFG";
@@ -10,5 +10,3 @@ constexpr const char* CONSOLE_NAME = "MORVANTE";
 void bind_kit_before_init(const char* config_file_name);
 // After door_init: sysop keys, hooks, the MORE prompt, the status help and the kit's texts.
 void bind_kit_after_init();
-// Asks a caller whose terminal is not known to show ANSI to switch; N ends the door.
-void check_ansi();

@@ -1,12 +1,14 @@
 // The door program from its entry to the hand-over to the main menu.
+#include "game/session/door_session.h"
+
 #include <string>
 
 #include "doorkit/door/door.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"
-#include "game/session/door_session.h"
+#include "game/session/ansi_check.h"
+#include "game/session/kit_binding.h"
 #include "game/session/required_screens.h"
-#include "game/session/start_up.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -20,7 +22,7 @@ void forget_earlier_session() {
   game_config_defaults();
   commandKey = 0;
   switchedToAnsi = 0;
-  sessionColors = SessionColors{};
+  sessionColours = SessionColours{};
   playerRecordLoaded = false;
   discard_session_log();
   door_kit_reset();
@@ -28,9 +30,10 @@ void forget_earlier_session() {
 
 // From here on the caller's own colours are the session colours.
 void take_callers_colours() {
-  copy_text_field(sessionColors.backgroundColor, sizeof sessionColors.backgroundColor,
+  copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor,
                   playerRecord.backgroundColor);
-  copy_text_field(sessionColors.cardColor, sizeof sessionColors.cardColor, playerRecord.cardColor);
+  copy_text_field(sessionColours.cardColor, sizeof sessionColours.cardColor,
+                  playerRecord.cardColor);
 }
 
 void run_door(const char* config_file_name) {

@@ -1,9 +1,9 @@
 // The colour screen of the C command: a framed panel with two sample cards
 // on the chosen colours; B and C step through the colours, Q leaves.
-#include "game/screens/color_screen.h"
+#include "game/screens/colour_screen.h"
 
 #include "doorkit/door/door.h"
-#include "game/play/color_cycle.h"
+#include "game/play/colour_cycle.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -85,7 +85,7 @@ void draw_frame() {
 // One row of a preview ace's four: the edges as on the play screen, the face
 // in its suit's colour word ("red" for the heart, "black" for the spade).
 void ace_row(int line, char suit, const char* face) {
-  const char* c = sessionColors.cardColor;
+  const char* c = sessionColours.cardColor;
   switch (line) {
     case 0:
       door_print("`black %s`\xDA\xC4\xC4\xC4\xC4\xC4`bright %s %s`\xBF", c, c, c);
@@ -103,7 +103,7 @@ void ace_row(int line, char suit, const char* face) {
 }
 
 void preview_row(int row) {
-  const char* b = sessionColors.backgroundColor;
+  const char* b = sessionColours.backgroundColor;
   door_goto(row, LEFT);
   door_print("`black white` \xB3 `bright white %s`", b);
   if (row == 7 || row == 12) {
@@ -120,7 +120,7 @@ void preview_row(int row) {
   door_print("`bright white white` \xB3 `bright white black`");
 }
 
-void set_color(char* setting, const char* word) {
+void set_colour_word(char* setting, const char* word) {
   copy_text_field(setting, COLOUR_WORD_CAPACITY, word);
 }
 
@@ -140,14 +140,14 @@ int16_t configure_colors() {
     key = int16_t(uint8_t(door_get_answer("BCQ")));
     if (key == 'Q') break;
     if (key == 'B') {
-      set_color(sessionColors.backgroundColor,
-                next_background_color(sessionColors.backgroundColor));
+      set_colour_word(sessionColours.backgroundColor,
+                      next_background_colour(sessionColours.backgroundColor));
     } else {
-      set_color(sessionColors.cardColor, next_card_color(sessionColors.cardColor));
+      set_colour_word(sessionColours.cardColor, next_card_colour(sessionColours.cardColor));
     }
     draw_color_preview();
   }
-  set_color(playerRecord.backgroundColor, sessionColors.backgroundColor);
-  set_color(playerRecord.cardColor, sessionColors.cardColor);
+  set_colour_word(playerRecord.backgroundColor, sessionColours.backgroundColor);
+  set_colour_word(playerRecord.cardColor, sessionColours.cardColor);
   return key;
 }
