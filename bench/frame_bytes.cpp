@@ -32,6 +32,7 @@
 #include "game/screens/play_screen.h"
 #include "game/screens/score_list_screens.h"
 #include "game/session/door_session.h"
+#include "game/session/game_loop.h"
 #include "game/state/game_config.h"
 #include "game/state/game_state.h"
 #include "game/state/player_state.h"
@@ -484,6 +485,7 @@ void measure_idle(MemoryConnection& memory, SnapshotLine& line) {
   reset_deck(deal);
   deal_from_seed(deal, 1997);
   draw_play_screen();
+  write_prompt_line();  // the game waits at its prompt, as in a real game
   game.gameStartTime = game_clock_seconds();
   game.pausedSeconds = 0;
   game.timerExpired = 0;
@@ -510,11 +512,18 @@ void measure(Kind kind) {
   ScratchDir dir("morvante-bench");
   install_screens(dir.path());
   start_door(clock, line, session, dir.path(), "blue");
+  if (kind == Kind::Plain)
+    std::printf(
+        "plain   (no caller reaches these screens without ANSI: the door asks first and ends on "
+        "N; the figures are the kit's plain path alone)\n");
 
   // over: a box drawn over the screen before, measured against painting
   // only what changes; else a screen of its own, against a clear and all.
   auto figure = [&](const char* what, const char* keys, bool over,
                     const std::function<void()>& draw) {
+    // The screen before has reached the caller, as it has when a caller
+    // answers it: the door holds a new picture while the last is on its way.
+    for (int second = 0; second < 600 && door_output_waiting(); ++second) clock.advance_ms(1000);
     const ShadowScreen before = kit_state().writer.screen();
     line.start();
     if (*keys) memory.then(0, keys);

@@ -4,9 +4,14 @@
 //
 //   ans2avt INPUT.ANS [OUTPUT.AVT]      (standard output without OUTPUT)
 //
-// The cursor is followed as a BBS terminal moves it (a character in column 80
-// wraps at once), so relative moves and saved positions become absolute
-// AVATAR moves. Reading stops at ^Z: a SAUCE record is not part of the screen.
+// A screen that clears the whole display is a picture of its own, whatever
+// the terminal showed before: it is read onto the kit's shadow screen and
+// painted with the door's own frame diff from an unknown terminal (a clear,
+// then the fewest moves, repeats and colour changes), ending in the file's
+// cursor and pen. Other input is converted code by code: the cursor is
+// followed as a BBS terminal moves it (a character in column 80 wraps at
+// once), so relative moves and saved positions become absolute AVATAR moves.
+// Reading stops at ^Z: a SAUCE record is not part of the screen.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +19,8 @@
 #include <vector>
 
 #include "doorkit/codecs/escape_lexer.h"
+#include "doorkit/codecs/frame_diff.h"
+#include "doorkit/codecs/shadow_screen.h"
 
 namespace {
 
@@ -372,6 +379,63 @@ class AvatarWriter {
   int run_count_ = 0;
 };
 
+// The door's live frames keep arguments of 10 away; a file also stops at ^Z,
+// so a move to column 26 goes to 25 and steps right, a repeat of 26 is one
+// shorter and the last character follows on its own.
+std::vector<uint8_t> without_end_of_file_arguments(const std::string& avatar) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < avatar.size(); ++i) {
+    const auto b = uint8_t(avatar[i]);
+    if (b == AVT_COMMAND && i + 3 < avatar.size() && avatar[i + 1] == 0x08 &&
+        avatar[i + 3] == char(END_OF_FILE)) {
+      out.insert(out.end(),
+                 {AVT_COMMAND, 0x08, uint8_t(avatar[i + 2]), END_OF_FILE - 1, AVT_COMMAND, 0x06});
+      i += 3;
+    } else if (b == AVT_COMMAND && i + 1 < avatar.size()) {
+      // A command and its argument bytes go out as they are.
+      const size_t length = avatar[i + 1] == 0x01 ? 3 : avatar[i + 1] == 0x08 ? 4 : 2;
+      for (size_t k = 0; k < length && i + k < avatar.size(); ++k) out.push_back(avatar[i + k]);
+      i += length - 1;
+    } else if (b == AVT_REPEAT && i + 2 < avatar.size()) {
+      const auto character = uint8_t(avatar[i + 1]);
+      const auto count = uint8_t(avatar[i + 2]);
+      if (count != END_OF_FILE) {
+        out.insert(out.end(), {AVT_REPEAT, character, count});
+      } else if (character == AVT_COMMAND || character == AVT_REPEAT) {
+        out.insert(out.end(), {AVT_REPEAT, character, END_OF_FILE - 1, AVT_REPEAT, character, 1});
+      } else {
+        out.insert(out.end(), {AVT_REPEAT, character, END_OF_FILE - 1, character});
+      }
+      i += 2;
+    } else {
+      out.push_back(b);
+    }
+  }
+  return out;
+}
+
+// The picture a screen that clears leaves, as AVATAR codes; nothing when the
+// input never clears the whole display (its picture depends on what was there).
+std::vector<uint8_t> paint_whole_screen(const std::vector<uint8_t>& in) {
+  const size_t end = size_t(std::find(in.begin(), in.end(), END_OF_FILE) - in.begin());
+  Frame wanted;
+  ScreenInterpreter interpreter(wanted.screen);
+  interpreter.feed(in.data(), end);
+  if (interpreter.full_clears() == 0) return {};
+  wanted.set_known(true);
+  wanted.cursor_known = true;
+  wanted.attribute_known = true;
+  const FrameDiff diff = frame_diff(Frame(), wanted, Emulation::Avatar);
+  std::vector<uint8_t> out = without_end_of_file_arguments(diff.bytes);
+  // The text a door prints after the file starts in the file's own pen.
+  const uint8_t pen = wanted.screen.attribute;
+  if (!diff.shown.attribute_known || diff.shown.screen.attribute != pen) {
+    out.insert(out.end(), {AVT_COMMAND, 0x01, uint8_t(pen & 0x7F)});
+    if (pen & 0x80) out.insert(out.end(), {AVT_COMMAND, 0x02});
+  }
+  return out;
+}
+
 class File {
  public:
   File(const char* name, const char* mode) : f_(std::fopen(name, mode)) {}
@@ -423,10 +487,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ans2avt: cannot read %s\n", argv[1]);
     return 1;
   }
-  AvatarWriter writer;
-  writer.convert(input);
+  std::vector<uint8_t> avatar = paint_whole_screen(input);
+  if (avatar.empty()) {
+    AvatarWriter writer;
+    writer.convert(input);
+    avatar = writer.output();
+  }
   File out = argc == 3 ? File(argv[2], "wb") : File(stdout);
-  if (!write_all(out, writer.output())) {
+  if (!write_all(out, avatar)) {
     std::fprintf(stderr, "ans2avt: cannot write %s\n", argc == 3 ? argv[2] : "standard output");
     return 1;
   }

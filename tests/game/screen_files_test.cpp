@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "doorkit/codecs/shadow_screen.h"
+#include "tests/support/crlf_front.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_check.h"
 
@@ -390,10 +391,13 @@ TEST_F(game_screen_files_ans2avt, ConvertedScreensMatchTheirAnsiOriginals) {
     const char* what;
     std::string ansi;
     bool coloured_clear = false;
+    // Clears the whole display: a picture of its own, which also leaves the
+    // pen the text printed after it starts in.
+    bool whole_screen = false;
   };
   const Case cases[] = {
       {"colours and absolute moves",
-       "\x1b[0m\x1b[2J\x1b[5;10H\x1b[1;33;44mHello\x1b[0;31m there\x1b[12;70Hend"},
+       "\x1b[0m\x1b[2J\x1b[5;10H\x1b[1;33;44mHello\x1b[0;31m there\x1b[12;70Hend", false, true},
       {"relative moves", "\x1b[10;10HA\x1b[3CB\x1b[2AC\x1b[4BD\x1b[5DE\x1b[99CF\x1b[99AG"},
       {"saved position",
        "\x1b[3;3Hone\x1b[s\x1b[20;40Htwo\x1b[uthree\x1b"
@@ -405,8 +409,13 @@ TEST_F(game_screen_files_ans2avt, ConvertedScreensMatchTheirAnsiOriginals) {
       {"erase below and above",
        "\x1b[3;1Haaaa\x1b[10;1Hbbbb\x1b[20;1Hcccc\x1b[10;3H\x1b[42m\x1b[0J"
        "\x1b[15;1Hdddd\x1b[5;1Heeee\x1b[15;2H\x1b[1J"},
-      {"a clear on a colour", "\x1b[1;37;41m\x1b[2Jred page\x1b[25;1Hbottom", true},
-      {"a form feed clears too", "junk\x1b[44m\x0c\x1b[3;3Hblue", true},
+      {"a clear on a colour", "\x1b[1;37;41m\x1b[2Jred page\x1b[25;1Hbottom", true, true},
+      {"a form feed clears too", "junk\x1b[44m\x0c\x1b[3;3Hblue", true, true},
+      {"a whole screen of runs, erases and blinking, ending on a blue pen",
+       "\x1b[0;44m\x1b[2J\x1b[2;1H\x1b[1;33m" + std::string(120, '\xcd') +
+           "\x1b[10;26H\x1b[5;31;47mwarn\x1b[0;42m\x1b[K\x1b[26;26H" + std::string(26, '.') +
+           "\x1b[3;3H\x1b[s\x1b[20;1H\x1b[uback\x1b[0;1;37;44m",
+       false, true},
       {"blinking text", "\x1b[5;1;36mflash\x1b[25msteady\x1b[0mplain"},
       {"runs longer than one repeat",
        "\x1b[2;1H" + std::string(300, '\xc4') + "\x1b[12;1H" + std::string(3, 'x')},
@@ -432,31 +441,49 @@ TEST_F(game_screen_files_ans2avt, ConvertedScreensMatchTheirAnsiOriginals) {
     const Rendered from_ansi = render(c.ansi.substr(0, c.ansi.find('\x1a')));
     const Rendered from_avatar = render(avatar, true);
     EXPECT_TRUE(same_picture(from_ansi.screen, from_avatar.screen, c.coloured_clear));
+    if (c.whole_screen) {
+      EXPECT_EQ(from_ansi.screen.attribute, from_avatar.screen.attribute);
+    }
   }
 }
 
+// Where a byte 10 stands alone (a host turns it into CR LF): 0 when none.
+::testing::AssertionResult no_lone_line_feed(const std::string& bytes) {
+  for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+    if (at == 0 || bytes[at - 1] != '\r')
+      return ::testing::AssertionFailure() << "a line feed alone at " << at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // A host turns a byte 10 into CR LF and the kit stops a screen file at ^Z:
-// no move or repeat carries either as its argument, and the picture is the same.
+// no move or repeat carries either as its argument (a line end is CR LF), and
+// the picture is the same, behind such a host too.
 TEST_F(game_screen_files_ans2avt, NoArgumentIsALineFeedOrAnEndOfFile) {
   const std::string cases[] = {
       "\x1b[10;26Hx\x1b[26;10Hy",
       "\x1b[10;10Hz\x1b[3;1H" + std::string(10, '=') + "\x1b[4;1H" + std::string(26, '-'),
       "\x1b[5;5H" + std::string(26, '\x16'),
+      // A screen that clears is painted whole: the same places and runs.
+      "\x1b[2J\x1b[10;26Hx\x1b[26;10Hy",
+      "\x1b[2J\x1b[10;10Hz\x1b[3;1H" + std::string(10, '=') + "\x1b[4;1H" + std::string(26, '-'),
+      "\x1b[2J\x1b[5;5H" + std::string(26, '\x16'),
+      "\x1b[2J\x1b[7;1H" + std::string(26, '\x19') + "\x1b[9;1H" + std::string(36, ' ') + "x",
   };
   for (const std::string& ansi : cases) {
     SCOPED_TRACE(ansi);
     const std::string avatar = convert(ansi);
     ASSERT_FALSE(avatar.empty());
-    EXPECT_EQ(avatar.find('\n'), std::string::npos);
+    EXPECT_TRUE(no_lone_line_feed(avatar));
     EXPECT_EQ(avatar.find('\x1a'), std::string::npos);
     EXPECT_TRUE(same_picture(render(ansi).screen, render(avatar, true).screen, false));
+    EXPECT_TRUE(same_picture(render(ansi).screen, render(lf_to_crlf(avatar), true).screen, false));
   }
   for (const char* base : SHIPPED) {
     SCOPED_TRACE(base);
     const std::string shipped = read_whole_file(SCREENS / (std::string(base) + ".AVT"));
     EXPECT_EQ(shipped.find('\x1a'), std::string::npos);
-    for (size_t at = shipped.find('\n'); at != std::string::npos; at = shipped.find('\n', at + 1))
-      EXPECT_TRUE(at > 0 && shipped[at - 1] == '\r') << "a line feed alone at " << at;
+    EXPECT_TRUE(no_lone_line_feed(shipped));
   }
 }
 
