@@ -162,7 +162,10 @@ void EscapeLexer::parameter(uint8_t byte) {
   int& value = s.params[s.param_count - 1];
   if (value < 0) value = 0;
   value = value * 10 + (byte - '0');
-  if (value > ESCAPE_MAX_PARAM_VALUE) value = ESCAPE_MAX_PARAM_VALUE;
+  if (value > ESCAPE_MAX_PARAM_VALUE) {
+    value = ESCAPE_MAX_PARAM_VALUE;
+    s.clipped = true;
+  }
 }
 
 void EscapeLexer::intermediate(uint8_t byte) {

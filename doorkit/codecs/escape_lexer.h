@@ -17,7 +17,8 @@
 //   C0 or 8-bit byte in a string  part of the string, never acted on
 //   BEL in an OSC string          ends it; in DCS, APC, PM, SOS part of it
 //   0x9C in a string              ends it only with set_eight_bit_terminator
-//   parameter over 9999           kept at 9999, the sequence ends where it ends
+//   parameter over 9999           kept at 9999 and flagged clipped, the sequence
+//                                 ends where it ends
 //   more than 16 parameters       the rest are dropped, the sequence still ends
 //   ':' sub-parameter             kept, flagged as belonging to the one before
 //   ? > = < after the first byte, a parameter after an intermediate, more
@@ -56,6 +57,7 @@ struct EscapeSequence {
   bool sub_param[ESCAPE_MAX_PARAMS] = {};  // the value came after a ':'
   int param_count = 0;                     // 0 when no parameter byte came
   bool malformed = false;
+  bool clipped = false;    // a parameter over ESCAPE_MAX_PARAM_VALUE was kept at it
   uint8_t terminator = 0;  // how a string ended: 0x07, ESCAPE_BYTE or 0x9C
   uint8_t avatar_args[2] = {};
 

@@ -2,12 +2,17 @@
 
 namespace {
 
-constexpr uint8_t ESC = 27;
 // U+00E9 as UTF-8. Both bytes lie above the C1 range, so a terminal that
 // shows Latin-1 or a code page draws them instead of acting on them. Then
 // the heart, which a CP437 line draws and a line that passes C0 bytes on as
 // controls does not.
 constexpr std::string_view kProbe = "\x1b[6n\xc3\xa9\x1b[6n\x03\x1b[6n";
+
+// ESC [ row ; column R, both numbers written, as a terminal sends it.
+bool report_sequence(const EscapeSequence& s) {
+  return s.final_byte == 'R' && s.plain() && !s.clipped && s.param_count == 2 && s.params[0] >= 0 &&
+         s.params[1] >= 0 && !s.sub_param[1];
+}
 
 std::string cursor_to(const CursorReport& at) {
   return "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
@@ -17,71 +22,58 @@ std::string cursor_to(const CursorReport& at) {
 
 std::string_view charset_probe_bytes() { return kProbe; }
 
+ProbeReplyScanner::ProbeReplyScanner() {
+  // The caller may type ESC P or ESC ] (Alt and a letter): keys, not strings.
+  lexer_.set_strings(false);
+}
+
 void ProbeReplyScanner::feed(const uint8_t* data, size_t size, std::string& kept) {
   for (size_t i = 0; i < size; ++i) take(data[i], kept);
 }
 
-void ProbeReplyScanner::finish(std::string& kept) { give_back(kept); }
+void ProbeReplyScanner::finish(std::string& kept) {
+  give_back(kept);
+  lexer_.reset();
+}
 
 void ProbeReplyScanner::give_back(std::string& kept) {
   kept.append(reinterpret_cast<const char*>(pending_), size_t(pending_length_));
   pending_length_ = 0;
-  state_ = OUTSIDE;
-}
-
-bool ProbeReplyScanner::number_digit(uint8_t byte, int& value) {
-  if (byte < '0' || byte > '9' || digits_ == MAX_DIGITS) return false;
-  value = value * 10 + (byte - '0');
-  ++digits_;
-  return true;
 }
 
 void ProbeReplyScanner::take(uint8_t byte, std::string& kept) {
-  switch (state_) {
-    case OUTSIDE:
-      if (byte == ESC && count_ < PROBE_REPORTS) {
-        state_ = ESCAPE;
-        pending_[pending_length_++] = byte;
-      } else {
-        kept += char(byte);
-      }
-      return;
-    case ESCAPE:
-      if (byte == '[') {
-        state_ = ROW;
-        digits_ = 0;
-        current_ = CursorReport{};
-        pending_[pending_length_++] = byte;
-        return;
-      }
-      break;
-    case ROW:
-      if (number_digit(byte, current_.row) || (byte == ';' && digits_ > 0)) {
-        if (byte == ';') {
-          state_ = COLUMN;
-          digits_ = 0;
-        }
-        pending_[pending_length_++] = byte;
-        return;
-      }
-      break;
-    case COLUMN:
-      if (number_digit(byte, current_.column)) {
-        pending_[pending_length_++] = byte;
-        return;
-      }
-      if (byte == 'R' && digits_ > 0) {
-        reports_[count_++] = current_;
-        pending_length_ = 0;
-        state_ = OUTSIDE;
-        return;
-      }
-      break;
+  // Once the three have come, whatever follows is the caller's.
+  if (count_ == PROBE_REPORTS && !lexer_.in_sequence()) {
+    kept += char(byte);
+    return;
+  }
+  const LexEvent event = lexer_.feed(byte);
+  if (event == LexEvent::None) return hold(byte, kept);
+  const EscapeSequence& s = lexer_.sequence();
+  if (event == LexEvent::Csi && report_sequence(s)) {
+    reports_[count_++] = CursorReport{s.params[0], s.params[1]};
+    pending_length_ = 0;
+    return;
   }
   // Not a report after all: what looked like one is the caller's typing
-  // (an arrow key, say), and this byte starts afresh.
+  // (an arrow key, say), and so is this byte. A control inside a sequence
+  // leaves it open: what follows starts afresh, as it did before the ESC.
   give_back(kept);
-  take(byte, kept);
+  kept += char(byte);
+  lexer_.reset();
+}
+
+// A byte of a sequence not yet ended.
+void ProbeReplyScanner::hold(uint8_t byte, std::string& kept) {
+  // An ESC inside a sequence drops it and starts another.
+  if (lexer_.length() == 1) give_back(kept);
+  if (pending_length_ == MAX_REPORT) {
+    give_back(kept);
+    kept += char(byte);
+    lexer_.reset();
+    return;
+  }
+  pending_[pending_length_++] = byte;
 }
 
 ProbeVerdict judge_probe(const ProbeReplyScanner& scanner) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/codecs/escape_lexer.h"
+
 // The question, sent in one write so that it costs one round trip: a report,
 // a character whose UTF-8 form is two bytes, a report, a suit (CP437 0x03),
 // a report.
@@ -29,31 +31,30 @@ enum class SuitVerdict : uint8_t { Print, Control, Unknown };
 
 // Takes the three cursor-position reports (ESC [ row ; column R) out of what
 // the caller's side sends; every other byte is kept, in the order it came.
-// Reports may arrive split across reads.
+// Reports may arrive split across reads. The escape lexer tells where a
+// sequence ends; the scanner only decides whether it is a report.
 class ProbeReplyScanner {
  public:
+  ProbeReplyScanner();
   void feed(const uint8_t* data, size_t size, std::string& kept);
   // The wait is over: the bytes of a report cut off half-way are the caller's.
   void finish(std::string& kept);
   int count() const { return count_; }
   // A report has begun and not yet ended.
-  bool in_report() const { return state_ != OUTSIDE; }
+  bool in_report() const { return lexer_.in_sequence(); }
   const CursorReport& report(int index) const { return reports_[index]; }
 
  private:
-  enum State : uint8_t { OUTSIDE, ESCAPE, ROW, COLUMN };
-  static constexpr int MAX_DIGITS = 4;
-  static constexpr int MAX_REPORT = 3 + 2 * MAX_DIGITS + 1;
+  // ESC [ 9999 ; 9999 R: a sequence that grows longer is the caller's.
+  static constexpr int MAX_REPORT = 12;
 
   void take(uint8_t byte, std::string& kept);
-  bool number_digit(uint8_t byte, int& value);
+  void hold(uint8_t byte, std::string& kept);
   void give_back(std::string& kept);
 
-  State state_ = OUTSIDE;
+  EscapeLexer lexer_;
   uint8_t pending_[MAX_REPORT] = {};
   int pending_length_ = 0;
-  int digits_ = 0;
-  CursorReport current_{};
   CursorReport reports_[PROBE_REPORTS] = {};
   int count_ = 0;
 };

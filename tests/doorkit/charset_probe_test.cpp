@@ -41,6 +41,17 @@ const ScanCase kScanCases[] = {
     {"an empty row is no report", "\x1b[;4R", {}, "\x1b[;4R"},
     {"a report cut off at the end", "x\x1b[7;", {}, "x\x1b[7;"},
     {"high bytes pass", "\xc3\xa9\x1b[1;1R", {{1, 1}}, "\xc3\xa9"},
+    {"Alt and P is a key, not a string", "\x1bPq\x1b[1;1R", {{1, 1}}, "\x1bPq"},
+    {"a control inside a report hands it back", "\x1b[1\r;1R\x1b[2;2R", {{2, 2}}, "\x1b[1\r;1R"},
+    {"CAN drops a report",
+     "\x1b[1;\x18"
+     "2R",
+     {},
+     "\x1b[1;\x18"
+     "2R"},
+    {"ESC inside a report starts another", "\x1b[1;\x1b[2;3R", {{2, 3}}, "\x1b[1;"},
+    {"a sub-parameter is no report", "\x1b[1:2R", {}, "\x1b[1:2R"},
+    {"longer than any report is the caller's", "\x1b[00000000001;1R", {}, "\x1b[00000000001;1R"},
 };
 
 std::string scan(const std::string& input, const std::vector<size_t>& cuts, ProbeReplyScanner& s) {

@@ -35,6 +35,7 @@ std::string describe(LexEvent event, uint8_t byte, const EscapeSequence& s) {
       }
       for (int i = 0; i < s.intermediate_count; ++i) out += char(s.intermediates[i]);
       out += char(s.final_byte);
+      if (s.clipped) out += " clipped";
       return out + (s.malformed ? "!) " : ") ");
     case LexEvent::Escape:
       out = "ESC(";
@@ -80,7 +81,8 @@ const LexCase kAnsiCases[] = {
     {"intermediates", "\x1b[2 q\x1b[1$}", "CSI(2 q) CSI(1$}) "},
     {"sub-parameters", "\x1b[38:5:196;4:3m", "CSI(38:5:196;4:3m) "},
     {"parameters capped, the sequence ends at its final", "\x1b[123456789;99999H",
-     "CSI(9999;9999H) "},
+     "CSI(9999;9999H clipped) "},
+    {"the largest parameter is not clipped", "\x1b[9999;0009999H", "CSI(9999;9999H) "},
     {"parameters past sixteen dropped", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19m",
      "CSI(1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16m) "},
     // Terminals execute a control that arrives inside a sequence and go on with it.

@@ -53,6 +53,17 @@ void make_pipe(Fds& fds) {
   fds.b = p[1];  // write end
 }
 
+// A write that makes no progress gives up once its limit has passed since
+// the last progress, as the line's clock counts it. The writer looks at the
+// line a few times a limit and a loaded machine runs it late, so it may end
+// up to one more limit after that; a writer that waits on past two limits
+// has not kept its limit.
+void expect_gave_up_within_limit(int64_t stopped_ms, int limit_ms) {
+  const int64_t took = line_clock_ms() - stopped_ms;
+  EXPECT_GE(took, limit_ms);
+  EXPECT_LT(took, 2 * int64_t(limit_ms)) << "the writer waited on after its limit";
+}
+
 // A socket pair whose door end has a small send buffer, as a modem bridge has.
 void make_small_buffer_pair(Fds& fds) {
   make_socket_pair(fds);
@@ -202,10 +213,10 @@ TEST(FdLineSocket, ASlowReaderIsServedWhilePollOutHoldsBackAndCutOnceItStops) {
   reading = false;
   reader.join();
   // Nobody reads now: the next screen gives up after the limit.
+  constexpr int LIMIT_MS = 800;
   const int64_t stopped = line_clock_ms();
-  EXPECT_FALSE(write_line_text(*line, screen, 800));
-  EXPECT_GE(line_clock_ms() - stopped, 800);
-  EXPECT_LT(line_clock_ms() - stopped, 2500);
+  EXPECT_FALSE(write_line_text(*line, screen, LIMIT_MS));
+  expect_gave_up_within_limit(stopped, LIMIT_MS);
   EXPECT_GT(received.load(), 0u);
 }
 
@@ -546,10 +557,10 @@ TEST(FdLinePty, AFullPtyTellsTheReadersRateAndAStoppedReaderEndsTheWrite) {
   EXPECT_GT(line->measured_bps(), 110000u);
   EXPECT_LT(line->measured_bps(), 230000u);
   EXPECT_EQ(line->bytes_out(), 60000);
+  constexpr int LIMIT_MS = 800;
   const int64_t stopped = line_clock_ms();
-  EXPECT_FALSE(write_line_text(*line, screens, 800));
-  EXPECT_GE(line_clock_ms() - stopped, 800);
-  EXPECT_LT(line_clock_ms() - stopped, 2000);
+  EXPECT_FALSE(write_line_text(*line, screens, LIMIT_MS));
+  expect_gave_up_within_limit(stopped, LIMIT_MS);
 }
 
 TEST(FdLinePty, SecondLineOnTheSameTerminalRestoresTheFirstSettings) {

@@ -214,13 +214,14 @@ TEST_F(RecordsRolloverTogether, ANodeThatSawTheMonthChangeFindsTheRolloverDone) 
 TEST_F(RecordsRolloverTogether, ANodeWaitingForTheHeldFileFindsTheRolloverDone) {
   std::unique_ptr<ChildProcess> ann = node("Ann", 1, FILE_CALL_RENAME, 1);
   ASSERT_EQ(ann->receive(), 'P');
-  // Bob's locks: the caller lock, then MORVANTE.DAT, which Ann holds.
-  std::unique_ptr<ChildProcess> bob = node("Bob", 2, FILE_CALL_LOCK, 2);
-  ASSERT_EQ(bob->receive(), 'P');
-  bob->send('G');
-  usleep(50 * 1000);  // Bob is in his wait for the held file
+  // Bob's locks: the caller lock, then MORVANTE.DAT, which Ann holds, then
+  // the retry of that one. He reports from there: he was refused and waits,
+  // rather than giving up or going on without the file.
+  std::unique_ptr<ChildProcess> bob = node("Bob", 2, FILE_CALL_LOCK, 3);
+  ASSERT_EQ(bob->receive(), 'P') << "Bob retries the lock Ann holds";
   ann->send('G');
   EXPECT_EQ(ann->wait(), 0);
+  bob->send('G');
   EXPECT_EQ(bob->wait(), 0);
   expect_rolled_over_once();
 }
