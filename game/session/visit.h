@@ -1,0 +1,8 @@
+#pragma once
+// One caller's visit: the state the session keeps from the start-up to the
+// exit, owned by the session and handed by reference to what needs a part.
+#include "game/session/sysop_pause.h"
+
+struct Visit {
+  SysopPause sysopPause;
+};
