@@ -489,12 +489,13 @@ void measure_idle(MemoryConnection& memory, SnapshotLine& line) {
   game.timerExpired = 0;
   game.timerRunning = 1;
   memory.then(1500, "?");
-  read_command_key();  // the first ticks: the timer's field is drawn and the prompt saved
+  TimerField timer;
+  read_command_key(timer);  // the first ticks: the timer's field is drawn and the prompt saved
   door_flush();
   constexpr int IDLE_SECONDS = 60;
   line.start();
   memory.then(IDLE_SECONDS * 1000, "?");
-  read_command_key();
+  read_command_key(timer);
   const size_t sent = memory.output().size();
   std::printf("%-7s idle in a game: %.1f bytes a second (%zu bytes in %d s)\n",
               kit_state().writer.emulation() == Emulation::Avatar ? "AVATAR" : "ANSI",

@@ -21,7 +21,6 @@ namespace {
 // earlier one carries over.
 void forget_earlier_session() {
   game_config_defaults();
-  commandKey = 0;
   switchedToAnsi = 0;
   sessionColours = SessionColours{};
   playerRecordLoaded = false;
@@ -47,8 +46,7 @@ void run_door(Visit& visit, const char* config_file_name) {
   load_player_record();
   take_callers_colours();
   show_opening_screens();
-  main_menu_loop();
-  leave_door();
+  leave_door(main_menu_loop(visit));
 }
 
 }  // namespace

@@ -85,7 +85,6 @@ class game_colour_screen : public ::testing::Test {
     playerRecord = PlayerRecord{};
     set(playerRecord.backgroundColor, "black");
     set(playerRecord.cardColor, "green");
-    commandKey = 0;
   }
   ~game_colour_screen() override { door_kit_reset(); }
 
@@ -143,9 +142,8 @@ TEST_F(game_colour_screen, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
     EXPECT_STREQ(playerRecord.cardColor, c.new_card);
     EXPECT_STREQ(gameConfig.backgroundColor, "brown");
     EXPECT_STREQ(gameConfig.cardColor, "cyan");
-    // The screen's own Q is returned; the game loop's command key is left alone.
+    // The screen's own Q is returned.
     EXPECT_EQ(endKey, 'Q');
-    EXPECT_EQ(commandKey, 0);
   }
 }
 
