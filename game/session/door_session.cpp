@@ -21,7 +21,6 @@ namespace {
 // earlier one carries over.
 void forget_earlier_session() {
   game_config_defaults();
-  switchedToAnsi = 0;
   sessionColours = SessionColours{};
   playerRecordLoaded = false;
   discard_session_log();
@@ -42,7 +41,7 @@ void run_door(Visit& visit, const char* config_file_name) {
   if (!door_info().logging_disabled) open_session_log();
   bind_kit_after_init(visit);
   check_required_screens();
-  check_ansi();
+  visit.switchedToAnsi = check_ansi();
   load_player_record();
   take_callers_colours();
   show_opening_screens();

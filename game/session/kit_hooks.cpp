@@ -36,7 +36,7 @@ void on_kit_message(void*, const char* text) {
 
 void on_log_line(void*, const char* text) { log_line(text); }
 
-void on_before_exit(void*) {
+void on_before_exit(void* context) {
   // The sysop's screen keeps the door's last picture.
   door_settings().clear_local_on_exit = false;
   // An exit before the load (the ANSI refusal, a carrier loss at the ANSI
@@ -45,7 +45,7 @@ void on_before_exit(void*) {
   door_goto(EXIT_CURSOR_ROW, 1);
   // The switch to ANSI held for this visit only: the session info ends with
   // the setting the BBS gave (the kit writes no drop file back).
-  if (switchedToAnsi == 1) door_info().ansi_enabled = 0;
+  if (visit_of(context).switchedToAnsi) door_info().ansi_enabled = 0;
   close_session_log();
   release_caller_lock();
 }

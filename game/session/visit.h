@@ -7,4 +7,6 @@
 struct Visit {
   SysopPause sysopPause;
   TimerField timerField;
+  // The caller answered the ANSI question with Y: the switch holds for this visit only.
+  bool switchedToAnsi = false;
 };

@@ -4,9 +4,6 @@
 
 #include "shared/player_record.h"
 
-// 1 when the caller answered the ANSI question with Y.
-extern uint8_t switchedToAnsi;
-
 // The colour words the screens are drawn in: the caller's own from the load
 // of their record on, as the colour screen changes them. The sysop's defaults
 // stay in gameConfig.

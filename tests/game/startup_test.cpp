@@ -33,7 +33,6 @@ TEST_F(game_startup, CallerWhoAnswersYesPlaysInAnsiAndLeavesWithTheirOwnSetting)
   keys(1000, "Q");
   EXPECT_EQ(run_session(), 10);
   EXPECT_EQ(times_sent(kAnsiQuestion), 1);
-  EXPECT_EQ(switchedToAnsi, 1);
   // The return line is placed with a cursor move: the session went on in ANSI.
   const ScreenMoment* farewell = screen.find_sleep(2000, 12, 26, "Returning you to Test BBS...");
   EXPECT_NE(farewell, nullptr);
