@@ -546,7 +546,7 @@ void measure(Kind kind) {
   });
   figure("redraw (R)", "", false, draw_play_screen);
   figure("quit box", "N", true, [] { ask_play_again_question(); });
-  figure("colour screen", "Q", false, [] { configure_colors(); });
+  figure("colour screen", "Q", false, [] { configure_colors(sessionColours); });
   figure("calendar", "N", false, [] { pick_calendar_day(CalendarMode::PlayAhead); });
   try {
     if (kind != Kind::Plain) measure_idle(memory, line);

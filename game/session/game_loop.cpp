@@ -7,12 +7,12 @@
 #include "game/play/deck.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"
-#include "game/screens/colour_screen.h"
 #include "game/screens/game_timer.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/score_list_screens.h"
 #include "game/screens/screen_pens.h"
 #include "game/session/card_picks.h"
+#include "game/session/colour_change.h"
 #include "game/session/door_session.h"
 #include "game/session/game_end.h"
 #include "game/session/game_start.h"
@@ -97,7 +97,7 @@ int16_t act_on_game_key(int16_t key) {
       erase_digit();
       return key;
     case 'C':
-      run_paused([] { configure_colors(); });
+      run_paused(change_colours);
       return key;
     case 'D':
       run_paused(show_help_screen);
