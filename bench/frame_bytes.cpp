@@ -25,12 +25,12 @@
 #include "doorkit/lines/memory_connection.h"
 #include "game/play/deck.h"
 #include "game/records/records.h"
-#include "game/screens/calendar_screen.h"
 #include "game/screens/colour_screen.h"
 #include "game/screens/game_timer.h"
 #include "game/screens/play_again_question.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/score_list_screens.h"
+#include "game/session/calendar_day.h"
 #include "game/session/door_session.h"
 #include "game/state/game_config.h"
 #include "game/state/game_state.h"
@@ -547,7 +547,7 @@ void measure(Kind kind) {
   figure("redraw (R)", "", false, draw_play_screen);
   figure("quit box", "N", true, [] { ask_play_again_question(); });
   figure("colour screen", "Q", false, [] { configure_colors(sessionColours); });
-  figure("calendar", "N", false, [] { pick_calendar_day(CalendarMode::PlayAhead); });
+  figure("calendar", "N", false, [] { take_calendar_day(CalendarMode::PlayAhead); });
   try {
     if (kind != Kind::Plain) measure_idle(memory, line);
   } catch (const DoorExitRequest& exit) {

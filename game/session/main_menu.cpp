@@ -3,9 +3,9 @@
 #include "game/play/deck.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"
-#include "game/screens/calendar_screen.h"
 #include "game/screens/colour_screen.h"
 #include "game/screens/score_list_screens.h"
+#include "game/session/calendar_day.h"
 #include "game/session/door_session.h"
 #include "game/session/game_loop.h"
 #include "game/session/required_screens.h"
@@ -73,7 +73,7 @@ MenuStep play_calendar_day(Visit& visit, CalendarMode mode) {
     refuse_calendar();
     return {false, 0};
   }
-  if (pick_calendar_day(mode) != 'Y') return REDRAW;
+  if (take_calendar_day(mode) != 'Y') return REDRAW;
   // The game loop's Q ends a run of games, never the menu; its G ends both.
   const int16_t left_with = play_games(visit.timerField);
   return {true, int16_t(left_with == 'G' ? 'G' : 0)};

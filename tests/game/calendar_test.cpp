@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/records/records.h"
-#include "game/screens/calendar_screen.h"
+#include "game/session/calendar_day.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -126,7 +126,7 @@ class game_calendar : public ::testing::Test {
   int pick(CalendarMode mode, const std::string& answer) {
     if (!answer.empty()) door.line.then(1000, answer);
     int result = -1;
-    const int exit = door.run([&] { result = pick_calendar_day(mode); });
+    const int exit = door.run([&] { result = take_calendar_day(mode); });
     EXPECT_EQ(exit, -1) << "the door ended with errorlevel " << exit;
     return result;
   }
