@@ -17,8 +17,10 @@
 
 namespace {
 
-// A process may run more than one session (the tests do): nothing of an
-// earlier one carries over.
+// A process may run more than one session (the tests do): the visit's own
+// value starts anew with each; the state still global that a session reads
+// before it sets it is set back here (the deal, the selection and the game
+// are set up by each game's start).
 void forget_earlier_session() {
   game_config_defaults();
   sessionColours = SessionColours{};
