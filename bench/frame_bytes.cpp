@@ -25,12 +25,12 @@
 #include "doorkit/lines/memory_connection.h"
 #include "game/play/deck.h"
 #include "game/records/records.h"
-#include "game/screens/calendar_screen.h"
 #include "game/screens/colour_screen.h"
 #include "game/screens/game_timer.h"
 #include "game/screens/play_again_question.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/score_list_screens.h"
+#include "game/session/calendar_day.h"
 #include "game/session/door_session.h"
 #include "game/session/game_loop.h"
 #include "game/state/game_config.h"
@@ -491,12 +491,13 @@ void measure_idle(MemoryConnection& memory, SnapshotLine& line) {
   game.timerExpired = 0;
   game.timerRunning = 1;
   memory.then(1500, "?");
-  read_command_key();  // the first ticks: the timer's field is drawn and the prompt saved
+  TimerField timer;
+  read_command_key(timer);  // the first ticks: the timer's field is drawn and the prompt saved
   door_flush();
   constexpr int IDLE_SECONDS = 60;
   line.start();
   memory.then(IDLE_SECONDS * 1000, "?");
-  read_command_key();
+  read_command_key(timer);
   const size_t sent = memory.output().size();
   std::printf("%-7s idle in a game: %.1f bytes a second (%zu bytes in %d s)\n",
               kit_state().writer.emulation() == Emulation::Avatar ? "AVATAR" : "ANSI",
@@ -554,8 +555,8 @@ void measure(Kind kind) {
   });
   figure("redraw (R)", "", false, draw_play_screen);
   figure("quit box", "N", true, [] { ask_play_again_question(); });
-  figure("colour screen", "Q", false, [] { configure_colors(); });
-  figure("calendar", "N", false, [] { pick_calendar_day(CalendarMode::PlayAhead); });
+  figure("colour screen", "Q", false, [] { configure_colors(sessionColours); });
+  figure("calendar", "N", false, [] { take_calendar_day(CalendarMode::PlayAhead); });
   try {
     if (kind != Kind::Plain) measure_idle(memory, line);
   } catch (const DoorExitRequest& exit) {

@@ -42,7 +42,8 @@ constexpr int LABEL_WIDTH = 40;
 void run_games() {
   try {
     reset_deck(deal);
-    play_games();
+    TimerField timer;
+    play_games(timer);
   } catch (const DoorExitRequest& exit) {
     std::printf("the door ended early with errorlevel %d\n", exit.errorlevel);
   }

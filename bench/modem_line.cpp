@@ -67,7 +67,8 @@ class Run {
   int play() {
     try {
       reset_deck(deal);
-      play_games();
+      TimerField timer;
+      play_games(timer);
     } catch (const DoorExitRequest& exit) {
       return exit.errorlevel;
     }

@@ -56,8 +56,35 @@ struct SessionInfo {
 };
 
 using KeywordHandler = void (*)(const char* keyword, const char* value);
-using DoorHook = void (*)();
-using MessageHook = void (*)(const char* text);
+using DoorHook = void (*)(void* context);
+using MessageHook = void (*)(void* context, const char* text);
+
+// The program's code the kit runs: the kit calls into the program only
+// through this table, each hook with the program's own context. A hook left
+// empty gets the kit's own behaviour (given below). Which waits may call which:
+// - before_chat, after_chat: around a sysop chat; the sysop's chat key is read
+//   in every wait that services the line (door_service, door_get_key,
+//   door_get_key_within, door_get_answer, door_input_line, door_sleep,
+//   door_wait_delivered), so a chat may start in any of them. Empty: the kit
+//   saves the caller's screen and clears it, then restores it.
+// - before_shell, after_shell: the same around the sysop's shell key.
+// - kit_message: the inactivity and time warnings, from the same waits.
+//   Empty: the kit prints the text on a line of its own.
+// - log_line: a line for the session log: a sysop's lock-out or console
+//   action (the same waits) and the reason the kit gives in door_exit.
+// - before_exit: first thing in door_exit, once per process run, wherever the
+//   exit began: the program's own call, or a wait that met a hang-up or a
+//   limit, including the waits of the program's own hooks and file retries.
+struct DoorHooks {
+  void* context = nullptr;
+  DoorHook before_chat = nullptr;
+  DoorHook after_chat = nullptr;
+  DoorHook before_shell = nullptr;
+  DoorHook after_shell = nullptr;
+  DoorHook before_exit = nullptr;
+  MessageHook kit_message = nullptr;
+  MessageHook log_line = nullptr;
+};
 
 // Settings the program makes. door_kit_reset() gives the kit's defaults.
 struct DoorSettings {
@@ -67,12 +94,7 @@ struct DoorSettings {
   KeywordHandler keyword_handler;
   uint16_t custom_sysop_keys[16];  // BIOS key codes: scan code high, character low
   int custom_sysop_key_count;
-  DoorHook before_chat_hook;
-  DoorHook after_chat_hook;
-  DoorHook before_shell_hook;
-  DoorHook after_shell_hook;
-  DoorHook before_exit_hook;
-  MessageHook message_hook;
+  DoorHooks hooks;
   char more_prompt[80];
   char more_continue_key;
   char more_stop_key;
@@ -84,7 +106,6 @@ struct DoorSettings {
   char time_warning_text[80];  // printf format with one %d
   char time_up_text[80];
   bool clear_local_on_exit;
-  MessageHook log_hook;   // lines for the session log (a sysop locked the caller out)
   char console_name[16];  // the node endpoint is CONSOLE_NAME.<node>.SOCK
 };
 

@@ -49,8 +49,9 @@ void door_exit(int errorlevel, bool hang_up) {
   kit_console_exit_begins();
   if (kit.line_dead) kit.hangup_deadline = kit.clock->now_seconds() + HANGUP_EXIT_SECONDS;
   const char* reason = end_reason(kit, errorlevel);
-  if (reason && kit.settings.log_hook) kit.settings.log_hook(reason);
-  if (kit.settings.before_exit_hook) kit.settings.before_exit_hook();
+  const DoorHooks& hooks = kit.settings.hooks;
+  if (reason && hooks.log_line) hooks.log_line(hooks.context, reason);
+  if (hooks.before_exit) hooks.before_exit(hooks.context);
   send_pending();
   kit_close_console("The door has ended with errorlevel " + std::to_string(errorlevel) + ".\r\n");
   if (kit.line && !kit.line_dead) {

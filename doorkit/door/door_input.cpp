@@ -22,8 +22,9 @@ constexpr int64_t LOOK_EVERY_MS = 1000;
 
 void show_kit_message(const char* text) {
   KitState& kit = kit_state();
-  if (kit.settings.message_hook) {
-    kit.settings.message_hook(text);
+  const DoorHooks& hooks = kit.settings.hooks;
+  if (hooks.kit_message) {
+    hooks.kit_message(hooks.context, text);
     return;
   }
   door_print("\r\n%s\r\n", text);

@@ -97,8 +97,8 @@ void run_sysop_chat() {
   // The page is answered: the status line shows the chat, not the page.
   c.paging = false;
   c.chat_key_count = 0;
-  ConsoleActionScope scope(ConsoleAction::Chat, kit.settings.before_chat_hook,
-                           kit.settings.after_chat_hook);
+  ConsoleActionScope scope(ConsoleAction::Chat, kit.settings.hooks.before_chat,
+                           kit.settings.hooks.after_chat);
   const uint8_t user =
       kit.config.chat_user_colour ? kit.config.chat_user_colour : DEFAULT_USER_COLOUR;
   const uint8_t sysop =

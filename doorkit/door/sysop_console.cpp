@@ -37,7 +37,7 @@ void publish_wait_fd() { set_console_wait_fd(exiting_console ? -1 : sysop_consol
 
 void note(const std::string& text) {
   const DoorSettings& s = kit_state().settings;
-  if (s.log_hook) s.log_hook(text.c_str());
+  if (s.hooks.log_line) s.hooks.log_line(s.hooks.context, text.c_str());
   door_console((text + "\n").c_str());
 }
 
@@ -345,7 +345,7 @@ ConsoleActionScope::ConsoleActionScope(ConsoleAction action, DoorHook before, Do
   console_begin_action(action);
   kit_state().in_service = false;
   if (before) {
-    before();
+    before(kit_state().settings.hooks.context);
   } else {
     door_save_screen(saved_);
     door_clear_screen();
@@ -354,7 +354,7 @@ ConsoleActionScope::ConsoleActionScope(ConsoleAction action, DoorHook before, Do
 
 void ConsoleActionScope::finish() {
   if (after_) {
-    after_();
+    after_(kit_state().settings.hooks.context);
   } else {
     door_restore_screen(saved_);
   }

@@ -40,7 +40,7 @@ void as_callers_input(uint16_t code) {
 
 void log_text(const char* text) {
   const DoorSettings& s = kit_state().settings;
-  if (s.log_hook) s.log_hook(text);
+  if (s.hooks.log_line) s.hooks.log_line(s.hooks.context, text);
 }
 
 void next_view() {

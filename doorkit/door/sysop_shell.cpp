@@ -14,8 +14,8 @@ void run_sysop_shell() {
   SysopConsole& c = sysop_console();
   const bool at_console = c.client >= 0;
   if (c.action != ConsoleAction::None || (!at_console && !console_is_local())) return;
-  ConsoleActionScope scope(ConsoleAction::Shell, kit.settings.before_shell_hook,
-                           kit.settings.after_shell_hook);
+  ConsoleActionScope scope(ConsoleAction::Shell, kit.settings.hooks.before_shell,
+                           kit.settings.hooks.after_shell);
   door_print("`bright white`The sysop is busy for a moment; please wait...\r\n");
   door_flush();
   if (at_console) {

@@ -1,17 +1,13 @@
 // The make-up and play-ahead calendar: offers the earliest open day of the
-// month in the asked direction and, when the caller takes it, makes it the
-// playing day.
+// month in the asked direction and returns the caller's answer.
 #include "game/screens/calendar_screen.h"
 
 #include <cstring>
 
 #include "doorkit/door/door.h"
 #include "game/play/calendar.h"
-#include "game/play/deck.h"
-#include "game/records/records.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
-#include "game/state/session_state.h"
 
 namespace {
 
@@ -23,11 +19,10 @@ int mode_length(CalendarMode mode) { return int(mode); }
 bool is_make_up(CalendarMode mode) { return mode == CalendarMode::MakeUp; }
 
 // A refusal before the question: no key was asked for.
-int16_t refuse(int row, int column, const char* text) {
+void refuse(int row, int column, const char* text) {
   door_goto(row, column);
   door_print("%s", text);
   door_sleep(REFUSAL_MS);
-  return 0;
 }
 
 bool allowance_used(CalendarMode mode) {
@@ -35,13 +30,11 @@ bool allowance_used(CalendarMode mode) {
   return playerRecord.playAheadDaysUsedToday >= gameConfig.playAheadDays;
 }
 
-int16_t refuse_allowance(CalendarMode mode) {
+void refuse_allowance(CalendarMode mode) {
   if (is_make_up(mode)) {
-    return refuse(12, 13,
-                  "`bright white black`You are NOT allowed anymore make-up days today, Sorry!");
+    refuse(12, 13, "`bright white black`You are NOT allowed anymore make-up days today, Sorry!");
   }
-  return refuse(12, 12,
-                "`bright white black`You are NOT allowed anymore play ahead days today, Sorry!");
+  refuse(12, 12, "`bright white black`You are NOT allowed anymore play ahead days today, Sorry!");
 }
 
 int offered_day(CalendarMode mode, const LocalDateTime& today) {
@@ -50,9 +43,12 @@ int offered_day(CalendarMode mode, const LocalDateTime& today) {
                         days_in_month(today.year, today.month));
 }
 
-int16_t refuse_no_day(CalendarMode mode) {
-  if (is_make_up(mode)) return refuse(12, 26, "`bright white black`You have NO Days to Make Up!");
-  return refuse(12, 25, "`bright white black`You have NO Days to Play Ahead!");
+void refuse_no_day(CalendarMode mode) {
+  if (is_make_up(mode)) {
+    refuse(12, 26, "`bright white black`You have NO Days to Make Up!");
+  } else {
+    refuse(12, 25, "`bright white black`You have NO Days to Play Ahead!");
+  }
 }
 
 void print_title(CalendarMode mode, const char* month) {
@@ -99,31 +95,20 @@ void ask(const LocalDateTime& today, int day, bool calendar_shown) {
   }
 }
 
-void take_day(CalendarMode mode, int day) {
-  playDay = day - 1;
-  if (is_make_up(mode)) {
-    ++playerRecord.makeUpDaysUsedToday;
-  } else {
-    ++playerRecord.playAheadDaysUsedToday;
-  }
-  reset_deck(deal);
-  // The choice and its count reach the disk before the game starts.
-  save_player_record();
-  door_print("`bright white %s`", sessionColours.backgroundColor);
-}
-
 }  // namespace
 
-int16_t pick_calendar_day(CalendarMode mode) {
+CalendarAnswer pick_calendar_day(CalendarMode mode, const LocalDateTime& today) {
   door_print("`bright white black`");
   door_clear_screen();
-  if (allowance_used(mode)) return refuse_allowance(mode);
-
-  const LocalDateTime today = door_clock().local_time();
-  recordDate = today;
+  if (allowance_used(mode)) {
+    refuse_allowance(mode);
+    return {0, 0, false};
+  }
   const int day = offered_day(mode, today);
-  if (day == 0) return refuse_no_day(mode);
-
+  if (day == 0) {
+    refuse_no_day(mode);
+    return {0, 0, true};
+  }
   door_info().page_pausing = 0;
   const bool shown = door_show_screen_file("CALENDAR") != 0;
   if (shown) {
@@ -132,8 +117,5 @@ int16_t pick_calendar_day(CalendarMode mode) {
   }
   ask(today, day, shown);
   door_info().page_pausing = 1;
-  const auto key = int16_t(uint8_t(door_get_answer("YN")));
-  if (key != 'Y') return key;
-  take_day(mode, day);
-  return key;
+  return {int16_t(uint8_t(door_get_answer("YN"))), day, true};
 }

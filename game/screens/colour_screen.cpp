@@ -4,9 +4,8 @@
 
 #include "doorkit/door/door.h"
 #include "game/play/colour_cycle.h"
-#include "game/state/game_config.h"
-#include "game/state/player_state.h"
 #include "game/state/session_state.h"
+#include "shared/text_field.h"
 
 namespace {
 
@@ -84,8 +83,7 @@ void draw_frame() {
 
 // One row of a preview ace's four: the edges as on the play screen, the face
 // in its suit's colour word ("red" for the heart, "black" for the spade).
-void ace_row(int line, char suit, const char* face) {
-  const char* c = sessionColours.cardColor;
+void ace_row(int line, char suit, const char* face, const char* c) {
   switch (line) {
     case 0:
       door_print("`black %s`\xDA\xC4\xC4\xC4\xC4\xC4`bright %s %s`\xBF", c, c, c);
@@ -102,8 +100,8 @@ void ace_row(int line, char suit, const char* face) {
   }
 }
 
-void preview_row(int row) {
-  const char* b = sessionColours.backgroundColor;
+void preview_row(int row, const SessionColours& colours) {
+  const char* b = colours.backgroundColor;
   door_goto(row, LEFT);
   door_print("`black white` \xB3 `bright white %s`", b);
   if (row == 7 || row == 12) {
@@ -111,9 +109,9 @@ void preview_row(int row) {
   } else {
     const int line = row - 8;
     print_repeated(' ', 15);
-    ace_row(line, '\x03', "red");
+    ace_row(line, '\x03', "red", colours.cardColor);
     door_print("`bright white %s`   ", b);
-    ace_row(line, '\x06', "black");
+    ace_row(line, '\x06', "black", colours.cardColor);
     door_print("`bright white %s`", b);
     print_repeated(' ', 15);
   }
@@ -126,28 +124,23 @@ void set_colour_word(char* setting, const char* word) {
 
 }  // namespace
 
-void draw_color_preview() {
-  for (int row = 7; row <= 12; ++row) preview_row(row);
+void draw_color_preview(const SessionColours& colours) {
+  for (int row = 7; row <= 12; ++row) preview_row(row, colours);
 }
 
-int16_t configure_colors() {
+SessionColours configure_colors(SessionColours colours) {
   door_print("`bright white black`");
   door_clear_screen();
   draw_frame();
-  draw_color_preview();
-  int16_t key = 0;
+  draw_color_preview(colours);
   for (;;) {
-    key = int16_t(uint8_t(door_get_answer("BCQ")));
-    if (key == 'Q') break;
+    const char key = door_get_answer("BCQ");
+    if (key == 'Q') return colours;
     if (key == 'B') {
-      set_colour_word(sessionColours.backgroundColor,
-                      next_background_colour(sessionColours.backgroundColor));
+      set_colour_word(colours.backgroundColor, next_background_colour(colours.backgroundColor));
     } else {
-      set_colour_word(sessionColours.cardColor, next_card_colour(sessionColours.cardColor));
+      set_colour_word(colours.cardColor, next_card_colour(colours.cardColor));
     }
-    draw_color_preview();
+    draw_color_preview(colours);
   }
-  set_colour_word(playerRecord.backgroundColor, sessionColours.backgroundColor);
-  set_colour_word(playerRecord.cardColor, sessionColours.cardColor);
-  return key;
 }

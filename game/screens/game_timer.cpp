@@ -14,9 +14,6 @@ namespace {
 // value follows as soon as the line has drained.
 constexpr uint32_t BEHIND_RETRY_MS = 250;
 
-// The value last drawn: only a new value can need a look at the line.
-int16_t drawnLeft = INT16_MIN;
-
 }  // namespace
 
 int32_t game_clock_seconds() { return int32_t(door_clock().now_seconds()); }
@@ -45,7 +42,7 @@ void resume_game_timer_when_seen() {
   resume_game_timer();
 }
 
-int16_t read_command_key() {
+int16_t read_command_key(TimerField& field) {
   for (;;) {
     uint32_t wait_ms = uint32_t(door_clock().ms_to_next_second());
     if (game.timerRunning && !game.timerExpired) {
@@ -58,9 +55,9 @@ int16_t read_command_key() {
       // The kit sends nothing when the field already shows the value (a
       // redraw may have cleared it). A caller still receiving gets the value
       // that is current once the line has drained, never each one on the way.
-      if (left == drawnLeft || !door_output_waiting()) {
+      if (left == field.drawnLeft || !door_output_waiting()) {
         draw_timer(left);
-        drawnLeft = left;
+        field.drawnLeft = left;
       } else if (wait_ms > BEHIND_RETRY_MS) {
         wait_ms = BEHIND_RETRY_MS;
       }

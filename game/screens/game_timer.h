@@ -5,6 +5,12 @@
 // What read_command_key returns when the timer runs out.
 constexpr int16_t TIMER_RAN_OUT_KEY = '$';
 
+// The timer's field on the caller's screen, for the visit.
+struct TimerField {
+  // The value last drawn: only a new value can need a look at the line.
+  int16_t drawnLeft = INT16_MIN;
+};
+
 // The clock in whole seconds, as the timer counts it.
 int32_t game_clock_seconds();
 // SECONDSPERGAME + pausedSeconds - (now - gameStartTime), as 16 bits.
@@ -19,4 +25,4 @@ void resume_game_timer_when_seen();
 // Waits for a key, upper-cased, redrawing the timer when its digits change
 // and waking for nothing else; TIMER_RAN_OUT_KEY once the timer would go
 // below 0.
-int16_t read_command_key();
+int16_t read_command_key(TimerField& field);

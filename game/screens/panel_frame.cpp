@@ -66,13 +66,13 @@ constexpr LabelPiece PANEL_LABELS[] = {
     {21, 6, TIMER_RULE, Pen::Shade},
 };
 
-void put(PanelGrid& grid, int row, int column, char character, Pen pen) {
+constexpr void put(PanelGrid& grid, int row, int column, char character, Pen pen) {
   grid.cells[row - PANEL_TOP_ROW][column - PANEL_LEFT_COLUMN] = {character, pen};
 }
 
 // A lit box has its top and left in the lit pen, its bottom and right
 // shaded; a shaded box the other way round.
-void put_box(PanelGrid& grid, const BoxPiece& box) {
+constexpr void put_box(PanelGrid& grid, const BoxPiece& box) {
   const Pen near = box.lit ? Pen::Lit : Pen::Shade;
   const Pen far = box.lit ? Pen::Shade : Pen::Lit;
   put(grid, box.top, box.left, box_char::TOP_LEFT, near);
@@ -89,23 +89,23 @@ void put_box(PanelGrid& grid, const BoxPiece& box) {
   }
 }
 
-void put_label(PanelGrid& grid, const LabelPiece& label) {
+constexpr void put_label(PanelGrid& grid, const LabelPiece& label) {
   for (int i = 0; label.text[i]; ++i)
     put(grid, label.row, label.column + i, label.text[i], label.pen);
 }
 
-const PanelGrid& panel_grid() {
-  static PanelGrid grid = [] {
-    PanelGrid g;
-    for (auto& row : g.cells) {
-      for (auto& cell : row) cell = {' ', Pen::Shade};
-    }
-    for (const BoxPiece& box : PANEL_BOXES) put_box(g, box);
-    for (const LabelPiece& label : PANEL_LABELS) put_label(g, label);
-    return g;
-  }();
-  return grid;
+// The frame and its labels, built once by the compiler.
+constexpr PanelGrid build_panel_grid() {
+  PanelGrid g{};
+  for (auto& row : g.cells) {
+    for (auto& cell : row) cell = {' ', Pen::Shade};
+  }
+  for (const BoxPiece& box : PANEL_BOXES) put_box(g, box);
+  for (const LabelPiece& label : PANEL_LABELS) put_label(g, label);
+  return g;
 }
+
+constexpr PanelGrid PANEL_GRID = build_panel_grid();
 
 // One row, as runs of cells that share a pen.
 void print_panel_row(const PanelCell* cells) {
@@ -126,7 +126,7 @@ void print_panel_row(const PanelCell* cells) {
 }  // namespace
 
 void draw_panel_frame() {
-  const PanelGrid& grid = panel_grid();
+  const PanelGrid& grid = PANEL_GRID;
   for (int row = PANEL_TOP_ROW; row <= PANEL_BOTTOM_ROW; ++row) {
     door_goto(row, PANEL_LEFT_COLUMN);
     print_panel_row(grid.cells[row - PANEL_TOP_ROW]);

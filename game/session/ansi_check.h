@@ -1,5 +1,6 @@
 #pragma once
 // The start-up's question to a caller whose terminal is not known to show ANSI.
 
-// Asks the caller to switch to ANSI; N ends the door.
-void check_ansi();
+// Asks the caller to switch to ANSI; N ends the door. Returns whether the
+// caller switched.
+bool check_ansi();

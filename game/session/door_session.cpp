@@ -9,6 +9,7 @@
 #include "game/session/ansi_check.h"
 #include "game/session/kit_binding.h"
 #include "game/session/required_screens.h"
+#include "game/session/visit.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -16,12 +17,12 @@
 
 namespace {
 
-// A process may run more than one session (the tests do): nothing of an
-// earlier one carries over.
+// A process may run more than one session (the tests do): the visit's own
+// value starts anew with each; the state still global that a session reads
+// before it sets it is set back here (the deal, the selection and the game
+// are set up by each game's start).
 void forget_earlier_session() {
   game_config_defaults();
-  commandKey = 0;
-  switchedToAnsi = 0;
   sessionColours = SessionColours{};
   playerRecordLoaded = false;
   discard_session_log();
@@ -36,18 +37,17 @@ void take_callers_colours() {
                   playerRecord.cardColor);
 }
 
-void run_door(const char* config_file_name) {
+void run_door(Visit& visit, const char* config_file_name) {
   bind_kit_before_init(config_file_name);
   door_init();
   if (!door_info().logging_disabled) open_session_log();
-  bind_kit_after_init();
+  bind_kit_after_init(visit);
   check_required_screens();
-  check_ansi();
+  visit.switchedToAnsi = check_ansi();
   load_player_record();
   take_callers_colours();
   show_opening_screens();
-  main_menu_loop();
-  leave_door();
+  leave_door(main_menu_loop(visit));
 }
 
 }  // namespace
@@ -58,9 +58,12 @@ int morvante_main(DoorPlatform platform) {
                                            ? DEFAULT_CONFIG_FILE
                                            : platform.command_line.config_file;
   door_set_platform(platform);
+  Visit visit;
   try {
-    run_door(config_file_name.c_str());
+    run_door(visit, config_file_name.c_str());
   } catch (const DoorExitRequest& exit) {
+    // The hooks' context ends with this visit.
+    door_settings().hooks = DoorHooks{};
     return exit.errorlevel;
   }
   // leave_door always ends in door_exit; this is not reached.

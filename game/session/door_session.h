@@ -9,5 +9,7 @@ void show_opening_screens();
 void timed_pause(bool show_text);
 void show_main_menu();
 void show_help_screen();
-void main_menu_loop();
-void leave_door();
+// Returns the key the caller left with: Q, or G for a log-off.
+struct Visit;
+int16_t main_menu_loop(Visit& visit);
+void leave_door(int16_t key);

@@ -7,12 +7,12 @@
 #include "game/play/deck.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"
-#include "game/screens/colour_screen.h"
 #include "game/screens/game_timer.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/score_list_screens.h"
 #include "game/screens/screen_pens.h"
 #include "game/session/card_picks.h"
+#include "game/session/colour_change.h"
 #include "game/session/door_session.h"
 #include "game/session/game_end.h"
 #include "game/session/game_start.h"
@@ -29,10 +29,10 @@ constexpr int16_t BACKSPACE = 8;
 // Many terminals send DEL for their backspace key.
 constexpr int16_t DELETE = 127;
 
-bool loop_ends() { return commandKey == 'Q' || commandKey == 'G'; }
+bool loop_ends(int16_t key) { return key == 'Q' || key == 'G'; }
 
 // The first two rules end a game once; afterwards every pass asks the question.
-int16_t next_command() {
+int16_t next_command(TimerField& timer) {
   if (selection.movesLeft == 0 && deal.cardsLeft > 0) {
     pause_game_timer();
     if (!game.gameEndScored) {
@@ -49,7 +49,7 @@ int16_t next_command() {
     return 'Q';
   }
   if (selection.movesLeft == 0 || game.gameEndScored) return 'Q';
-  return read_command_key();
+  return read_command_key(timer);
 }
 
 void erase_digit() {
@@ -89,45 +89,47 @@ void run_paused(void (*command)()) {
   resume_game_timer_when_seen();
 }
 
-void act_on_game_key() {
-  switch (commandKey) {
+// Acts on one key; returns it, or the play-again answer that replaced it.
+int16_t act_on_game_key(int16_t key) {
+  switch (key) {
     case BACKSPACE:
     case DELETE:
       erase_digit();
-      return;
+      return key;
     case 'C':
-      run_paused([] { configure_colors(); });
-      return;
+      run_paused(change_colours);
+      return key;
     case 'D':
       run_paused(show_help_screen);
-      return;
+      return key;
     case 'P':
       run_paused(page_from_game);
-      return;
+      return key;
     case 'R':
       run_paused([] {});
-      return;
+      return key;
     case 'V':
       run_paused([] { show_score_lists(); });
-      return;
+      return key;
     case 'T':
       throw_away_selection(true);
-      return;
+      return key;
     case 'Q':
     case 'G':
-      commandKey = ask_play_again();
-      return;
+      return ask_play_again();
     default:
       break;
   }
-  if (commandKey >= '0' && commandKey <= '9') take_digit(char(commandKey));
+  if (key >= '0' && key <= '9') take_digit(char(key));
+  return key;
 }
 
-void play_pass() {
+// One key's round; returns what act_on_game_key made of it.
+int16_t play_pass(TimerField& timer) {
   if (game.pendingCount == 0) write_prompt_line();
-  commandKey = next_command();
+  const int16_t key = next_command(timer);
   clear_message_line();
-  act_on_game_key();
+  return act_on_game_key(key);
 }
 
 }  // namespace
@@ -144,10 +146,12 @@ void write_prompt_line() {
   door_print("`bright yellow %s`%s", sessionColours.backgroundColor, text);
 }
 
-void play_games() {
+int16_t play_games(TimerField& timer) {
   start_new_game();
   clear_pending_digits();
+  int16_t key = 0;
   do {
-    play_pass();
-  } while (!loop_ends());
+    key = play_pass(timer);
+  } while (!loop_ends(key));
+  return key;
 }

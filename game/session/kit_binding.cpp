@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "doorkit/door/door.h"
-#include "game/records/session_log.h"
 #include "game/session/kit_hooks.h"
 #include "game/state/game_config.h"
 #include "shared/player_record.h"
@@ -28,16 +27,6 @@ void register_sysop_keys(DoorSettings& s) {
   int count = 0;
   for (uint16_t key : SYSOP_KEYS) s.custom_sysop_keys[count++] = key;
   s.custom_sysop_key_count = count;
-}
-
-void register_hooks(DoorSettings& s) {
-  s.before_chat_hook = on_before_chat;
-  s.before_shell_hook = on_before_chat;
-  s.after_chat_hook = on_after_chat;
-  s.after_shell_hook = on_after_chat;
-  s.before_exit_hook = on_before_exit;
-  s.message_hook = on_kit_message;
-  s.log_hook = log_line;
 }
 
 void set_more_prompt(DoorSettings& s) {
@@ -68,10 +57,10 @@ void bind_kit_before_init(const char* config_file_name) {
   s.keyword_handler = handle_config_keyword;
 }
 
-void bind_kit_after_init() {
+void bind_kit_after_init(Visit& visit) {
   DoorSettings& s = door_settings();
   register_sysop_keys(s);
-  register_hooks(s);
+  s.hooks = visit_hooks(visit);
   set_more_prompt(s);
   set_kit_texts(s);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The game's hooks that the kit calls from inside its waits: around chat and
 // shell, for its limit messages, and first thing in every exit.
+#include "doorkit/door/door.h"
 
-void on_before_chat();
-void on_after_chat();
-void on_kit_message(const char* text);
-void on_before_exit();
+struct Visit;
+
+// The hooks table for the kit, with the visit as their context.
+DoorHooks visit_hooks(Visit& visit);

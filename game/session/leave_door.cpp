@@ -29,8 +29,8 @@ void log_off() {
   door_exit(11, true);
 }
 
-void return_to_bbs() {
-  if (commandKey == 'G') {
+void return_to_bbs(int16_t key) {
+  if (key == 'G') {
     door_goto(10, 10);
     door_print("Sorry the SysOp does not allow LogOffs from within this Door!");
   }
@@ -43,11 +43,11 @@ void return_to_bbs() {
 
 }  // namespace
 
-void leave_door() {
+void leave_door(int16_t key) {
   door_clear_screen();
-  if (commandKey == 'G' && gameConfig.allowLogoff) {
+  if (key == 'G' && gameConfig.allowLogoff) {
     log_off();
   } else {
-    return_to_bbs();
+    return_to_bbs(key);
   }
 }

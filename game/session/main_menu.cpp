@@ -3,13 +3,14 @@
 #include "game/play/deck.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"
-#include "game/screens/calendar_screen.h"
 #include "game/screens/colour_screen.h"
 #include "game/screens/score_list_screens.h"
+#include "game/session/calendar_day.h"
 #include "game/session/door_session.h"
 #include "game/session/game_loop.h"
 #include "game/session/required_screens.h"
 #include "game/session/sysop_page.h"
+#include "game/session/visit.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -46,30 +47,36 @@ void refuse_calendar() {
   door_goto(FINISH_ROW, 1);
 }
 
-// Returns whether the menu is drawn again.
-bool play_today() {
+// What a menu key ended in: whether the menu is drawn again, and the key
+// that ends the menu (Q or G), or 0 when it goes on.
+struct MenuStep {
+  bool redraw;
+  int16_t leave;
+};
+
+constexpr MenuStep REDRAW = {true, 0};
+
+MenuStep play_today(Visit& visit) {
   if (day_games_used_up(playDay)) {
     refuse_maximum_games();
-    return false;
+    return {false, 0};
   }
   reset_deck(deal);
-  play_games();
-  commandKey = 0;
-  return true;
+  // Today's games end in the menu, whatever key left them.
+  play_games(visit.timerField);
+  return REDRAW;
 }
 
 // A make-up or play-ahead day is offered only once today's games are done.
-bool play_calendar_day(CalendarMode mode) {
-  bool redraw = true;
-  if (day_games_used_up(playDay)) {
-    if (pick_calendar_day(mode) == 'Y') play_games();
-  } else {
+MenuStep play_calendar_day(Visit& visit, CalendarMode mode) {
+  if (!day_games_used_up(playDay)) {
     refuse_calendar();
-    redraw = false;
+    return {false, 0};
   }
-  // The game loop's Q ends a run of games, never the menu.
-  if (commandKey == 'Q') commandKey = ' ';
-  return redraw;
+  if (take_calendar_day(mode) != 'Y') return REDRAW;
+  // The game loop's Q ends a run of games, never the menu; its G ends both.
+  const int16_t left_with = play_games(visit.timerField);
+  return {true, int16_t(left_with == 'G' ? 'G' : 0)};
 }
 
 void page_from_menu() {
@@ -78,26 +85,28 @@ void page_from_menu() {
   door_print("`bright white %s`", sessionColours.backgroundColor);
 }
 
-// Acts on commandKey; returns whether the menu is drawn again.
-bool act_on_menu_key() {
-  switch (commandKey) {
+MenuStep act_on_menu_key(Visit& visit, int16_t key) {
+  switch (key) {
     case 'A':
-      return play_today();
+      return play_today(visit);
     case 'D':
       show_help_screen();
-      return true;
+      return REDRAW;
     case 'M':
-      return play_calendar_day(CalendarMode::MakeUp);
+      return play_calendar_day(visit, CalendarMode::MakeUp);
     case 'N':
-      return play_calendar_day(CalendarMode::PlayAhead);
+      return play_calendar_day(visit, CalendarMode::PlayAhead);
     case 'P':
       page_from_menu();
-      return true;
+      return REDRAW;
     case 'V':
       show_score_lists();
-      return true;
+      return REDRAW;
+    case 'Q':
+    case 'G':
+      return {true, key};
     default:
-      return true;
+      return REDRAW;
   }
 }
 
@@ -115,11 +124,11 @@ void show_main_menu() {
   door_print("`bright white %s`", sessionColours.backgroundColor);
 }
 
-void main_menu_loop() {
-  bool redraw = true;
+int16_t main_menu_loop(Visit& visit) {
+  MenuStep step = REDRAW;
   do {
-    if (redraw) show_main_menu();
-    commandKey = int16_t(uint8_t(door_get_answer("ADMNPQGV")));
-    redraw = act_on_menu_key();
-  } while (commandKey != 'Q' && commandKey != 'G');
+    if (step.redraw) show_main_menu();
+    step = act_on_menu_key(visit, int16_t(uint8_t(door_get_answer("ADMNPQGV"))));
+  } while (step.leave == 0);
+  return step.leave;
 }

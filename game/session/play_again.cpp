@@ -3,10 +3,10 @@
 #include "doorkit/door/door.h"
 #include "game/play/deck.h"
 #include "game/records/records.h"
-#include "game/screens/calendar_screen.h"
 #include "game/screens/game_timer.h"
 #include "game/screens/play_again_question.h"
 #include "game/screens/play_screen.h"
+#include "game/session/calendar_day.h"
 #include "game/session/game_start.h"
 #include "game/state/game_state.h"
 #include "game/state/player_state.h"
@@ -34,7 +34,7 @@ int16_t answer_yes() {
 
 void answer_calendar(CalendarMode mode) {
   if (day_games_used_up(playDay)) {
-    if (pick_calendar_day(mode) == 'Y') {
+    if (take_calendar_day(mode) == 'Y') {
       start_new_game();
     } else {
       draw_play_screen();

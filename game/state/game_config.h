@@ -1,7 +1,8 @@
 #pragma once
 // The game's nine settings from the configuration file, in force from
-// door_init on. BACKGROUNDCOLOR and CARDCOLOR hold the caller's own colours
-// once the record is loaded.
+// door_init on. BACKGROUNDCOLOR and CARDCOLOR stay the sysop's: they fill a
+// record that has no colours of its own; the screens draw in the caller's
+// colours, the session colours (session_state.h).
 #include <cstdint>
 
 constexpr int INDENT_CAPACITY = 257;  // 256 characters and the terminator

@@ -4,12 +4,6 @@
 
 #include "shared/player_record.h"
 
-// The key being dispatched: the main menu's, or the last key or answer the
-// game loop and the screens it calls left in it.
-extern int16_t commandKey;
-// 1 when the caller answered the ANSI question with Y.
-extern uint8_t switchedToAnsi;
-
 // The colour words the screens are drawn in: the caller's own from the load
 // of their record on, as the colour screen changes them. The sysop's defaults
 // stay in gameConfig.

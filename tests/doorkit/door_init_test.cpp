@@ -163,7 +163,7 @@ TEST_F(DoorInit, DoorDirMovesTheDoorsFiles) {
 namespace {
 
 std::vector<std::string> kit_messages;
-void note_message(const char* text) { kit_messages.emplace_back(text); }
+void note_message(void*, const char* text) { kit_messages.emplace_back(text); }
 
 // The limits once counted from the end of door_init, so a clock that had
 // run a while made the local name prompt time out at once.
@@ -176,7 +176,7 @@ TEST(DoorLocalLogon, AsksTheNameWithTheLimitsAlreadyRunning) {
   platform.session = nullptr;
   platform.command_line.local = true;
   door_set_platform(platform);
-  door_settings().message_hook = note_message;
+  door_settings().hooks.kit_message = note_message;
   door_init();
   EXPECT_STREQ(door_info().user_name, "Sam Sysop");
   EXPECT_EQ(door_info().local_mode, 1);

@@ -15,14 +15,14 @@ std::vector<std::string> messages;
 std::vector<int64_t> message_ms;  // when each message came
 int exit_hook_runs = 0;
 
-void record_message(const char* text) {
+void record_message(void*, const char* text) {
   messages.emplace_back(text);
   message_ms.push_back(door_clock().now_ms());
 }
-void count_exit() { ++exit_hook_runs; }
+void count_exit(void*) { ++exit_hook_runs; }
 int key_in_hook = -1;
-void wait_for_key_in_hook() { key_in_hook = door_get_key(true); }
-void exit_again_from_hook() {
+void wait_for_key_in_hook(void*) { key_in_hook = door_get_key(true); }
+void exit_again_from_hook(void*) {
   ++exit_hook_runs;
   door_exit(12, false);  // an error inside the hook must not cut the exit short
 }
@@ -34,8 +34,8 @@ class DoorKeys : public ::testing::Test {
     message_ms.clear();
     exit_hook_runs = 0;
     door.start();
-    door_settings().message_hook = record_message;
-    door_settings().before_exit_hook = count_exit;
+    door_settings().hooks.kit_message = record_message;
+    door_settings().hooks.before_exit = count_exit;
   }
   DoorHarness door;
 };
@@ -178,7 +178,7 @@ TEST(DoorInactivity, TheWarningComesAtTheLeadOrHalfWayWhicheverLeavesTheCallerTi
     message_ms.clear();
     DoorHarness door;
     door.start();
-    door_settings().message_hook = record_message;
+    door_settings().hooks.kit_message = record_message;
     door_config().inactivity_timeout = c.timeout;
     door_settings().inactivity_warning_lead = c.lead;
     door.line.set_hangup_when_done(false);
@@ -224,14 +224,14 @@ TEST_F(DoorKeys, CarrierLossEndsWithErrorlevelOneAfterTheHook) {
 }
 
 TEST_F(DoorKeys, AfterAHangUpAKeyWaitInsideTheExitReturnsAtOnce) {
-  door_settings().before_exit_hook = wait_for_key_in_hook;
+  door_settings().hooks.before_exit = wait_for_key_in_hook;
   door.line.hang_up_now();
   EXPECT_EQ(door.run([] { door_get_key(true); }), 1);
   EXPECT_EQ(key_in_hook, 0);
 }
 
 TEST_F(DoorKeys, ExitInsideTheExitHookKeepsTheFirstErrorlevel) {
-  door_settings().before_exit_hook = exit_again_from_hook;
+  door_settings().hooks.before_exit = exit_again_from_hook;
   const int level = door.run([] { door_exit(10, false); });
   EXPECT_EQ(level, 10);
   EXPECT_EQ(exit_hook_runs, 1);

@@ -142,7 +142,7 @@ TEST(SlowLine, AHangUpWhileAScreenDrainsIsSeenAtOnce) {
   at_each_speed([](DoorHarness& door, const Speed&) {
     door.line.hang_up_at(6000);
     int exits = 0;
-    door_settings().before_exit_hook = [] {};
+    door_settings().hooks.before_exit = [](void*) {};
     const int level = door.run([&] {
       print_screens(4);
       ++exits;

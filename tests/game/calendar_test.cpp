@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/records/records.h"
-#include "game/screens/calendar_screen.h"
+#include "game/session/calendar_day.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -114,7 +114,6 @@ class game_calendar : public ::testing::Test {
     playerRecord = PlayerRecord{};
     playerRecordLoaded = false;
     recordIndex = 0;
-    commandKey = 0;
     door_init();
     load_player_record();
   }
@@ -127,7 +126,7 @@ class game_calendar : public ::testing::Test {
   int pick(CalendarMode mode, const std::string& answer) {
     if (!answer.empty()) door.line.then(1000, answer);
     int result = -1;
-    const int exit = door.run([&] { result = pick_calendar_day(mode); });
+    const int exit = door.run([&] { result = take_calendar_day(mode); });
     EXPECT_EQ(exit, -1) << "the door ended with errorlevel " << exit;
     return result;
   }
@@ -245,14 +244,13 @@ TEST_F(game_calendar, OffersTheEarliestOpenDayAndTakesItOnYes) {
     const bool yes = c.answer[0] == 'Y' || c.answer[0] == 'y';
     const PlayerRecord before = playerRecord;
 
-    // The screen returns the caller's answer and leaves the command key alone.
+    // The screen returns the caller's answer.
     EXPECT_EQ(pick(c.mode, c.answer), yes ? 'Y' : 'N');
 
     const std::string question =
         "Do you want to play March " + std::to_string(c.offered) + ", 1997 [y/n]?";
     EXPECT_EQ(terminal().row_text(19).substr(14, question.size()), question);
     EXPECT_EQ(terminal().cell(19, 15).attribute, 0x7F);
-    EXPECT_EQ(commandKey, 0);
     const bool make_up = c.mode == CalendarMode::MakeUp;
     if (yes) {
       EXPECT_EQ(playDay, c.offered - 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/play/colour_cycle.h"
+#include "game/session/colour_change.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -85,7 +86,6 @@ class game_colour_screen : public ::testing::Test {
     playerRecord = PlayerRecord{};
     set(playerRecord.backgroundColor, "black");
     set(playerRecord.cardColor, "green");
-    commandKey = 0;
   }
   ~game_colour_screen() override { door_kit_reset(); }
 
@@ -94,7 +94,7 @@ class game_colour_screen : public ::testing::Test {
   }
 
   // The session's colours, then the caller's keys; returns the errorlevel, -1 when it
-  // returned, and keeps the key the screen ended on in endKey.
+  // returned, and keeps the colours the screen returned in chosen.
   int run(const char* background, const char* card, const std::string& keys) {
     set(sessionColours.backgroundColor, background);
     set(sessionColours.cardColor, card);
@@ -102,14 +102,14 @@ class game_colour_screen : public ::testing::Test {
     set(gameConfig.backgroundColor, "brown");
     set(gameConfig.cardColor, "cyan");
     for (char key : keys) door.line.then(500, std::string(1, key));
-    return door.run([this] { endKey = configure_colors(); });
+    return door.run([this] { chosen = configure_colors(sessionColours); });
   }
 
   const BbsTerminal& terminal() const { return screen.terminal(); }
 
   DoorHarness door;
   ScreenRecorder screen{door.clock, door.line};
-  int16_t endKey = 0;
+  SessionColours chosen{};
 };
 
 struct KeysCase {
@@ -136,23 +136,31 @@ const KeysCase kKeys[] = {
 TEST_F(game_colour_screen, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
   for (const KeysCase& c : kKeys) {
     SCOPED_TRACE(c.what);
+    const PlayerRecord before = playerRecord;
     EXPECT_EQ(run(c.background, c.card, c.keys), -1);
+    // The screen returns the choice and writes nothing itself.
+    EXPECT_STREQ(chosen.backgroundColor, c.new_background);
+    EXPECT_STREQ(chosen.cardColor, c.new_card);
+    EXPECT_STREQ(sessionColours.backgroundColor, c.background);
+    EXPECT_STREQ(sessionColours.cardColor, c.card);
+    EXPECT_STREQ(playerRecord.backgroundColor, before.backgroundColor);
+    EXPECT_STREQ(playerRecord.cardColor, before.cardColor);
+    // The session takes it into the screens' colours and the record.
+    take_colours(chosen);
     EXPECT_STREQ(sessionColours.backgroundColor, c.new_background);
     EXPECT_STREQ(sessionColours.cardColor, c.new_card);
     EXPECT_STREQ(playerRecord.backgroundColor, c.new_background);
     EXPECT_STREQ(playerRecord.cardColor, c.new_card);
     EXPECT_STREQ(gameConfig.backgroundColor, "brown");
     EXPECT_STREQ(gameConfig.cardColor, "cyan");
-    // The screen's own Q is returned; the game loop's command key is left alone.
-    EXPECT_EQ(endKey, 'Q');
-    EXPECT_EQ(commandKey, 0);
   }
 }
 
 TEST_F(game_colour_screen, ALostCarrierLeavesTheRecordsColoursAlone) {
   EXPECT_EQ(run("blue", "white", "BC"), 1);
-  EXPECT_STREQ(sessionColours.backgroundColor, "green");
-  EXPECT_STREQ(sessionColours.cardColor, "blue");
+  // Nothing was chosen: the screens' colours stay too.
+  EXPECT_STREQ(sessionColours.backgroundColor, "blue");
+  EXPECT_STREQ(sessionColours.cardColor, "white");
   EXPECT_STREQ(playerRecord.backgroundColor, "black");
   EXPECT_STREQ(playerRecord.cardColor, "green");
 }

@@ -173,11 +173,13 @@ class game_game_loop : public PlayFixture {
 
   int play() {
     // As the main menu starts a run of games.
-    return door.run([] {
+    return door.run([this] {
       reset_deck(deal);
-      play_games();
+      left_with = play_games(timer);
     });
   }
+  TimerField timer;
+  int16_t left_with = 0;  // the key play_games returned
 
   std::string timer_field() { return row(21).substr(22, 3); }
 
@@ -213,7 +215,7 @@ TEST_F(game_game_loop, AClearedBoardWinsAFreeGame) {
   EXPECT_EQ(playerRecord.gamesPlayedByDay[playDay], 1);
   EXPECT_EQ(playerRecord.gamesPlayed, 1u);
   EXPECT_EQ(best_single_game(), game.gameScore);
-  EXPECT_EQ(commandKey, 'Q');
+  EXPECT_EQ(left_with, 'Q');
 
   // The bonus was counted down to 0 under the win box, then 3 s to read it.
   const ScreenMoment* shown =
@@ -385,7 +387,7 @@ TEST_F(game_game_loop, GQuitsLikeQ) {
   door.line.arrive_at(1000, "g");
   door.line.arrive_at(2000, "n");
   EXPECT_EQ(play(), -1);
-  EXPECT_EQ(commandKey, 'Q');
+  EXPECT_EQ(left_with, 'Q');
   EXPECT_NE(screen.find(22, 15, "Play another game [Yes/No/Abort/Makeup/Play Ahead]?"), nullptr);
 }
 
@@ -563,9 +565,10 @@ TEST_F(game_game_loop, CommandsThatLeaveTheScreenPauseTheTimer) {
     fresh.line.arrive_at(40000, c.answer);
     fresh.line.arrive_at(50500, "Q");
     fresh.line.arrive_at(60000, "N");
-    const int rc = fresh.run([] {
+    TimerField fresh_timer;
+    const int rc = fresh.run([&fresh_timer] {
       reset_deck(deal);
-      play_games();
+      play_games(fresh_timer);
     });
     EXPECT_EQ(rc, -1);
     EXPECT_EQ(game.pausedSeconds, 30);

@@ -104,7 +104,7 @@ TEST_F(RecordsFatalTrace, AReadOnlyDoorDirectoryEndsTheDoorWithItsReason) {
 // own errorlevel and screen; the sysop still gets the reason.
 TEST_F(RecordsFatalTrace, ASaveThatFailsInsideTheExitStillTellsTheSysop) {
   caller_is("Me", 50);
-  door_settings().before_exit_hook = [] {
+  door_settings().hooks.before_exit = [](void*) {
     InjectedFileCalls inject(FILE_CALL_WRITE, 1, Injection::fail(ENOSPC));
     save_player_record();
   };

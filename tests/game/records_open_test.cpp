@@ -161,14 +161,14 @@ TEST_F(RecordsOpen, ATextFileHeldByAnotherNodeIsAppendedOnceLetGo) {
 
 namespace {
 
-void save_on_exit() { save_player_record(); }
+void save_on_exit(void*) { save_player_record(); }
 
 // Hosts kill a door a few seconds after the caller hangs up: the exit's save
 // gives up on a busy file by then instead of waiting the full patience.
 TEST_F(RecordsOpen, AfterAHangUpTheExitsWaitForABusyFileIsCut) {
   store(USER_DATA_FILE, {record_of("Me", 5)});
   caller_is("Me", 10);
-  door_settings().before_exit_hook = save_on_exit;
+  door_settings().hooks.before_exit = save_on_exit;
   FileHolder holder(path_of(USER_DATA_FILE), ShareAccess::ExclusiveUpdate);
   door.line.hang_up_now();
   const int64_t start = door.clock.now_ms();

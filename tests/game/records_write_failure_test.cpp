@@ -32,7 +32,7 @@ class RecordsWriteFailure : public RecordsTest {
 
   // The exit saves the record again, as the door's before-exit step does.
   void save_on_exit() {
-    door_settings().before_exit_hook = [] { save_player_record(); };
+    door_settings().hooks.before_exit = [](void*) { save_player_record(); };
   }
 };
 

@@ -291,14 +291,14 @@ TEST_F(game_session_log, ChatRunsOnAClearedScreenAndTheCallersScreenComesBack) {
       step = 1;
       menu_rows = m.rows;
       menu_cursor = m.cursor;
-      door_settings().before_chat_hook();
+      door_settings().hooks.before_chat(door_settings().hooks.context);
       door_print("Sysop: hello there");
       door_sleep(500);
     } else if (step == 1 && m.sleep_ms == 500) {
       step = 2;
       EXPECT_TRUE(m.shows(1, 1, "Sysop: hello there"));
       EXPECT_EQ(m.rows[1], std::string(80, ' '));
-      door_settings().after_chat_hook();
+      door_settings().hooks.after_chat(door_settings().hooks.context);
       door_sleep(600);
     } else if (step == 2 && m.sleep_ms == 600) {
       step = 3;

@@ -38,11 +38,12 @@ class SlowCaller : public PlayFixture, public ::testing::WithParamInterface<Spee
     door_info().connection_speed = GetParam().bps;
   }
   int play() {
-    return door.run([] {
+    return door.run([this] {
       reset_deck(deal);
-      play_games();
+      play_games(timer);
     });
   }
+  TimerField timer;
   // The timer field's values as the caller saw them, each from when it appeared.
   std::vector<SeenValue> timer_seen() {
     door_flush();

@@ -6,6 +6,7 @@
 
 #include "doorkit/lines/wrapping_line.h"
 #include "game/session/kit_binding.h"
+#include "game/session/visit.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "game/state/session_state.h"
@@ -32,7 +33,6 @@ TEST_F(game_startup, CallerWhoAnswersYesPlaysInAnsiAndLeavesWithTheirOwnSetting)
   keys(1000, "Q");
   EXPECT_EQ(run_session(), 10);
   EXPECT_EQ(times_sent(kAnsiQuestion), 1);
-  EXPECT_EQ(switchedToAnsi, 1);
   // The return line is placed with a cursor move: the session went on in ANSI.
   const ScreenMoment* farewell = screen.find_sleep(2000, 12, 26, "Returning you to Test BBS...");
   EXPECT_NE(farewell, nullptr);
@@ -98,7 +98,7 @@ TEST_F(game_startup, ConfigurationFileNamedOnTheCommandLineIsTheOneRead) {
 
 // The kit bound as the start-up binds it, on the recorder's line, for what
 // the game's settings do where none of the game's own screens reaches.
-void start_bound_kit(DoorSessionTest& t) {
+void start_bound_kit(DoorSessionTest& t, Visit& visit) {
   t.door.write_file("MORVANTE.CFG", "");
   bind_kit_before_init(DEFAULT_CONFIG_FILE);
   DoorPlatform platform = t.door.platform();
@@ -106,7 +106,7 @@ void start_bound_kit(DoorSessionTest& t) {
   platform.connection = &t.screen.line();
   door_set_platform(platform);
   door_init();
-  bind_kit_after_init();
+  bind_kit_after_init(visit);
 }
 
 constexpr char kMorePrompt[] = "MORE: <S>top, <N>onstop, < ENTER > to continue?";
@@ -135,11 +135,12 @@ TEST_F(game_startup, TheGamesMorePromptAndItsKeysPageALongScreenFile) {
   std::string file;
   for (int line = 1; line <= 50; ++line) file += "LINE " + std::to_string(line) + "\r\n";
   for (const Case& c : cases) {
+    Visit visit;  // outlives the kit's hooks, which the run's end resets
     struct Run : DoorSessionTest {
       void TestBody() override {}
     } run;
     run.door.write_file("LONG.ASC", file);
-    start_bound_kit(run);
+    start_bound_kit(run, visit);
     door_info().page_pausing = 1;
     run.keys(1000, c.key);
     run.keys(1000, c.key);

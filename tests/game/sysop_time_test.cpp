@@ -7,7 +7,7 @@
 #include "doorkit/door/sysop_console.h"
 #include "game/records/session_log.h"
 #include "game/screens/game_timer.h"
-#include "game/session/kit_hooks.h"
+#include "game/session/sysop_pause.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -17,9 +17,10 @@ class SysopTime : public PlayFixture {};
 TEST_F(SysopTime, TheGameTimerLosesNoSecondsToAChat) {
   door.clock.advance_ms(20000);
   const int16_t before = game_seconds_left();
-  on_before_chat();
+  SysopPause pause;
+  pause_for_sysop(pause);
   door.clock.advance_ms(95000);
-  on_after_chat();
+  resume_after_sysop(pause);
   EXPECT_EQ(game_seconds_left(), before);
   EXPECT_EQ(game.timerRunning, 1);
   door.clock.advance_ms(5000);
@@ -31,9 +32,10 @@ TEST_F(SysopTime, ATimerTheGameHadPausedStaysPausedAfterTheChat) {
   // start it again behind the game's back.
   const int16_t before = game_seconds_left();
   pause_game_timer();
-  on_before_chat();
+  SysopPause pause;
+  pause_for_sysop(pause);
   door.clock.advance_ms(30000);
-  on_after_chat();
+  resume_after_sysop(pause);
   EXPECT_EQ(game.timerRunning, 0);
   door.clock.advance_ms(10000);
   resume_game_timer();
