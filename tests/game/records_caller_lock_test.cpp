@@ -101,7 +101,7 @@ TEST_F(RecordsCallerLock, TheSameCallerOnASecondNodeIsTurnedBackAndNothingIsWrit
     other->send('R');
     EXPECT_EQ(other->wait(), 0);
     release_caller_lock();
-    discard_session_log();
+    discard_session_log(sessionLog);
     door_kit_reset();
     door.line.clear_output();
   }

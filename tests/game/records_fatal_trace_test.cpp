@@ -62,7 +62,7 @@ TEST_F(RecordsFatalTrace, EachFatalReasonNamesTheFileAndTheSystemsReason) {
     for (const char* name : {USER_DATA_FILE, ALL_TIME_FILE, MONTHLY_TOP_FILE}) {
       std::remove((door.dir() / name).c_str());
     }
-    discard_session_log();
+    discard_session_log(sessionLog);
     door_kit_reset();
     start_door();
     door.console.clear();

@@ -40,7 +40,7 @@ class RecordsOpen : public RecordsTest {
     platform.clock = &clock;
     door_set_platform(platform);
     door_init();
-    open_session_log();
+    open_log();
     door.line.set_hangup_when_done(false);
   }
   std::string path_of(const char* name) const { return (door.dir() / name).string(); }

@@ -24,7 +24,7 @@ class RecordsReplacedFile : public RecordsTest {
 
   void lay_out() {
     release_caller_lock();
-    discard_session_log();
+    discard_session_log(sessionLog);
     door_kit_reset();
     store(USER_DATA_FILE, {record_of("Ann", 10), record_of("Me", 20)});
     set_written(USER_DATA_FILE, 1997, 3, 15);
