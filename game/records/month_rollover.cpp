@@ -223,12 +223,13 @@ bool roll_over_month(const LocalDateTime& today) {
       drop_stale_mark(files);
       return true;
     }
-    SharedFile held =
-        open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
+    DataFileFailure failure;
+    SharedFile held = open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveRead,
+                                     DATA_FILE_PATIENCE_SECONDS, failure);
     if (!held.is_open()) {
-      const DataFileFailure failure = last_data_file_failure();
       if (!failure.held && failure.error == ENOENT) return true;  // another node rolled over
-      end_door_for_unopened_file("Error Opening User Data File MORVANTE.DAT", USER_DATA_FILE);
+      end_door_for_unopened_file("Error Opening User Data File MORVANTE.DAT", USER_DATA_FILE,
+                                 failure);
       return false;
     }
     if (file_system_calls().fstat(held.fd(), &info) != 0) {

@@ -13,18 +13,19 @@ constexpr int REPLACED_FILE_RESTARTS = 4;
 
 // Opens a door file (bare name, in the door's directory) with a sharing mode;
 // while another node denies the open, services the door and tries again for
-// up to patience seconds. Returns a closed SharedFile on failure.
-SharedFile open_data_file(const char* name, ShareAccess access, int patience_seconds);
-// Why the last open_data_file or open_text_file that failed did: the errno
-// of the open, or held set when another node still denied it at the end of
-// the patience.
+// up to patience seconds. Returns a closed SharedFile on failure, and says
+// why in failure.
+// Why an open_data_file or open_text_file failed: the errno of the open, or
+// held set when another node still denied it at the end of the patience.
 struct DataFileFailure {
-  int error;
-  bool held;
+  int error = 0;
+  bool held = false;
 };
-DataFileFailure last_data_file_failure();
+SharedFile open_data_file(const char* name, ShareAccess access, int patience_seconds,
+                          DataFileFailure& failure);
 // The same for a text stream ("at" append, "w+" create for update).
-FILE* open_text_file(const char* name, const char* mode, int patience_seconds);
+FILE* open_text_file(const char* name, const char* mode, int patience_seconds,
+                     DataFileFailure& failure);
 
 void load_player_record();
 void save_player_record();

@@ -95,9 +95,10 @@ void append_to_bbs_log(FILE* log) {
   const std::string path = door_file_path(door_info().log_file_name);
   // Declared before the file, so that it outlives the file's close.
   const std::unique_ptr<char[]> appendBuffer(new char[APPEND_BUFFER_SIZE]);
-  TextFile out(open_text_file(door_info().log_file_name, "at", DATA_FILE_PATIENCE_SECONDS));
+  DataFileFailure failure;
+  TextFile out(
+      open_text_file(door_info().log_file_name, "at", DATA_FILE_PATIENCE_SECONDS, failure));
   if (!out) {
-    const DataFileFailure failure = last_data_file_failure();
     if (failure.held) {
       door_console(("MORVANTE: Cannot append the visit to the log: " + path +
                     ": still held by another node at the end of the wait\n")
