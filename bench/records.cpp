@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "doorkit/door/door.h"
+#include "game/records/caller_lock.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "shared/data_file_names.h"
@@ -71,7 +72,8 @@ long save_for(double seconds) {
 
 long one_node(const std::string& dir, int node, double seconds) {
   Node door(dir, node);
-  load_player_record();
+  HeldCallerLock lock;
+  load_player_record(lock);
   return save_for(seconds);
 }
 

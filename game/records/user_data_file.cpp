@@ -133,8 +133,8 @@ NameSearch settle_slot(const SharedFile& file, PlayerRecord& before) {
 
 }  // namespace
 
-void load_player_record() {
-  if (!admit_caller()) return;
+void load_player_record(HeldCallerLock& lock) {
+  if (!admit_caller(lock)) return;
   recordDate = door_clock().local_time();
   playDay = recordDate.day - 1;
   if (!roll_over_month(recordDate)) return;

@@ -43,7 +43,7 @@ void run_door(Visit& visit, const char* config_file_name) {
   bind_kit_after_init(visit);
   check_required_screens();
   visit.switchedToAnsi = check_ansi();
-  load_player_record();
+  load_player_record(visit.callerLock);
   take_callers_colours();
   show_opening_screens();
   leave_door(main_menu_loop(visit));

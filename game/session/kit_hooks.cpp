@@ -49,7 +49,7 @@ void on_before_exit(void* context) {
   // the setting the BBS gave (the kit writes no drop file back).
   if (visit_of(context).switchedToAnsi) door_info().ansi_enabled = 0;
   close_session_log(visit_of(context).sessionLog);
-  release_caller_lock();
+  release_caller_lock(visit_of(context).callerLock);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "doorkit/door/door.h"
+#include "game/records/caller_lock.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"
 #include "game/state/game_config.h"
@@ -119,4 +120,5 @@ class RecordsTest : public ::testing::Test {
 
   DoorHarness door;
   SessionLog sessionLog;
+  HeldCallerLock callerLock;
 };
