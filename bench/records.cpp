@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "doorkit/door/door.h"
+#include "game/records/caller_lock.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
 #include "shared/data_file_names.h"
@@ -71,7 +72,8 @@ long save_for(double seconds) {
 
 long one_node(const std::string& dir, int node, double seconds) {
   Node door(dir, node);
-  load_player_record();
+  HeldCallerLock lock;
+  load_player_record(lock);
   return save_for(seconds);
 }
 
@@ -133,8 +135,9 @@ void bench_blocked_open() {
   char ok = 0;
   if (read(ready[0], &ok, 1) != 1 || ok != 'H') return;
   const double wall_start = now_seconds(), cpu_start = cpu_seconds();
-  const SharedFile file =
-      open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, BLOCKED_PATIENCE_SECONDS);
+  DataFileFailure failure;
+  const SharedFile file = open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate,
+                                         BLOCKED_PATIENCE_SECONDS, failure);
   const double wall = now_seconds() - wall_start, cpu = cpu_seconds() - cpu_start;
   std::printf(
       "blocked open, patience %d s: gave up after %.2f s, %.3f s of CPU = %.2f%% of a core%s\n",
@@ -147,8 +150,8 @@ void bench_blocked_open() {
     const pid_t pid = hold_file(path, ready[1], hold_ms);
     if (read(ready[0], &ok, 1) != 1 || ok != 'H') return;
     const double start = now_seconds();
-    const SharedFile opened =
-        open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, BLOCKED_PATIENCE_SECONDS);
+    const SharedFile opened = open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate,
+                                             BLOCKED_PATIENCE_SECONDS, failure);
     const double late = (now_seconds() - start) * 1000.0 - hold_ms;
     sum += late;
     worst = late > worst ? late : worst;

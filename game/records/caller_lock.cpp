@@ -18,12 +18,6 @@ constexpr int REPLACED_FILE_TRIES = 4;
 // Long enough to read the one line before the BBS takes the caller back.
 constexpr uint32_t ALREADY_PLAYING_MS = 2000;
 
-struct HeldLock {
-  SharedFile file;
-  int64_t offset = -1;
-};
-HeldLock held;
-
 }  // namespace
 
 int64_t caller_lock_offset(const char* user_name) {
@@ -40,10 +34,10 @@ int64_t caller_lock_offset(const char* user_name) {
   return int64_t(hash % uint64_t(SHARE_LOCK_OFFSET));
 }
 
-CallerLock take_caller_lock() {
+CallerLock take_caller_lock(HeldCallerLock& held) {
   const int64_t offset = caller_lock_offset(door_info().user_name);
   if (held.file.is_open() && held.offset == offset) return CallerLock::Held;
-  release_caller_lock();
+  release_caller_lock(held);
   const std::string path = door_file_path(CALLER_LOCK_FILE);
   for (int attempt = 0; attempt < REPLACED_FILE_TRIES; ++attempt) {
     SharedFile file(open_regular_file(path.c_str(), O_RDWR | O_CREAT));
@@ -62,13 +56,13 @@ CallerLock take_caller_lock() {
   return CallerLock::Unusable;
 }
 
-void release_caller_lock() {
+void release_caller_lock(HeldCallerLock& held) {
   held.file.close();
   held.offset = -1;
 }
 
-bool admit_caller() {
-  switch (take_caller_lock()) {
+bool admit_caller(HeldCallerLock& held) {
+  switch (take_caller_lock(held)) {
     case CallerLock::Held:
       return true;
     case CallerLock::Unusable:

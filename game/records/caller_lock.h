@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "shared/data_file_names.h"
+#include "shared/file_sharing.h"
 
 enum class CallerLock {
   Held,       // this process holds the caller's lock
@@ -16,16 +17,22 @@ enum class CallerLock {
   Unusable,   // the lock file cannot be used (the visit goes on unguarded)
 };
 
-// Takes the lock of this caller (door_info().user_name), one try. A lock
-// this process already holds for the same caller is kept.
-CallerLock take_caller_lock();
+// The lock a visit holds for its caller, from the load to the exit.
+struct HeldCallerLock {
+  SharedFile file;
+  int64_t offset = -1;
+};
+
+// Takes the lock of this caller (door_info().user_name) into held, one try.
+// A lock held already for the same caller is kept.
+CallerLock take_caller_lock(HeldCallerLock& held);
 // The caller's lock taken, or the caller turned back: told in one line,
 // logged, errorlevel 10, nothing read or written. False only when an exit
 // is already running. A lock file that cannot be used is logged and the
 // visit goes on, as it would without the guard.
-bool admit_caller();
+bool admit_caller(HeldCallerLock& held);
 // Lets go of the lock, if held.
-void release_caller_lock();
+void release_caller_lock(HeldCallerLock& held);
 
 // The byte of the lock file that stands for a caller's name: below 2 GiB,
 // like the sharing byte, for lock protocols with 32-bit offsets.

@@ -13,12 +13,10 @@ namespace {
 constexpr int64_t FIRST_PAUSE_MS = 1;
 constexpr int64_t LONGEST_PAUSE_MS = 16;
 
-DataFileFailure lastFailure{0, false};
-
 template <class Result>
-void note_outcome(const Result& result) {
+void note_outcome(const Result& result, DataFileFailure& failure) {
   if (result.status == ShareStatus::Opened) return;
-  lastFailure = {result.error, result.status == ShareStatus::Denied};
+  failure = {result.error, result.status == ShareStatus::Denied};
 }
 
 class RetryPause {
@@ -56,20 +54,20 @@ Result retry_denied(int patience_seconds, Open open) {
 
 }  // namespace
 
-SharedFile open_data_file(const char* name, ShareAccess access, int patience_seconds) {
+SharedFile open_data_file(const char* name, ShareAccess access, int patience_seconds,
+                          DataFileFailure& failure) {
   const std::string path = door_file_path(name);
   const ShareOpenResult result = retry_denied<ShareOpenResult>(
       patience_seconds, [&] { return share_open(path.c_str(), access); });
-  note_outcome(result);
+  note_outcome(result, failure);
   return result.status == ShareStatus::Opened ? SharedFile(result.fd) : SharedFile();
 }
 
-FILE* open_text_file(const char* name, const char* mode, int patience_seconds) {
+FILE* open_text_file(const char* name, const char* mode, int patience_seconds,
+                     DataFileFailure& failure) {
   const std::string path = door_file_path(name);
   const ShareStreamResult result = retry_denied<ShareStreamResult>(
       patience_seconds, [&] { return share_fopen(path.c_str(), mode); });
-  note_outcome(result);
+  note_outcome(result, failure);
   return result.status == ShareStatus::Opened ? result.stream : nullptr;
 }
-
-DataFileFailure last_data_file_failure() { return lastFailure; }

@@ -5,27 +5,31 @@
 
 #include "shared/file_sharing.h"
 
+struct HeldCallerLock;
+
 constexpr int DATA_FILE_PATIENCE_SECONDS = 25;
 // How often an operation starts over on a fresh open when its file turned
 // out replaced under it (SharedFile::replaced: another machine's rollover)
 // before it takes what it got.
 constexpr int REPLACED_FILE_RESTARTS = 4;
 
+// Why an open_data_file or open_text_file failed: the errno of the open, or
+// held set when another node still denied it at the end of the patience.
+struct DataFileFailure {
+  int error = 0;
+  bool held = false;
+};
 // Opens a door file (bare name, in the door's directory) with a sharing mode;
 // while another node denies the open, services the door and tries again for
-// up to patience seconds. Returns a closed SharedFile on failure.
-SharedFile open_data_file(const char* name, ShareAccess access, int patience_seconds);
-// Why the last open_data_file or open_text_file that failed did: the errno
-// of the open, or held set when another node still denied it at the end of
-// the patience.
-struct DataFileFailure {
-  int error;
-  bool held;
-};
-DataFileFailure last_data_file_failure();
+// up to patience seconds. Returns a closed SharedFile on failure, and says
+// why in failure.
+SharedFile open_data_file(const char* name, ShareAccess access, int patience_seconds,
+                          DataFileFailure& failure);
 // The same for a text stream ("at" append, "w+" create for update).
-FILE* open_text_file(const char* name, const char* mode, int patience_seconds);
+FILE* open_text_file(const char* name, const char* mode, int patience_seconds,
+                     DataFileFailure& failure);
 
-void load_player_record();
+// The caller's lock is taken into lock first.
+void load_player_record(HeldCallerLock& lock);
 void save_player_record();
 void record_single_game();

@@ -34,8 +34,8 @@ void end_door_for_data_file(const char* log_text, const char* name, int error) {
   end_door(log_text, name, share_error_text(error));
 }
 
-void end_door_for_unopened_file(const char* log_text, const char* name) {
-  const DataFileFailure failure = last_data_file_failure();
+void end_door_for_unopened_file(const char* log_text, const char* name,
+                                const DataFileFailure& failure) {
   if (failure.held) {
     end_door(log_text, name, "still held by another node at the end of the wait");
     return;
@@ -51,7 +51,6 @@ bool end_door_if_failed(SharedFile& file, const char* log_text, const char* name
   return true;
 }
 
-bool open_failure_is_fatal() {
-  const DataFileFailure failure = last_data_file_failure();
+bool open_failure_is_fatal(const DataFileFailure& failure) {
   return !failure.held && failure.error != ENOENT;
 }

@@ -17,9 +17,9 @@ bool read_again(const SharedFile& file, int restart) {
 
 // A missing file, or one another node held for the whole wait, is shown as
 // no scores (logged); any other failure of the open ends the door.
-void unopened(const char* log_text, const char* name) {
-  if (open_failure_is_fatal()) {
-    end_door_for_unopened_file(log_text, name);
+void unopened(const char* log_text, const char* name, const DataFileFailure& failure) {
+  if (open_failure_is_fatal(failure)) {
+    end_door_for_unopened_file(log_text, name, failure);
   } else {
     log_line(log_text);
   }
@@ -43,11 +43,12 @@ bool read_failed(SharedFile& file, const char* open_error, const char* name) {
 
 PlayerRecord read_last_month_best() {
   for (int restart = 0;; ++restart) {
-    SharedFile file =
-        open_data_file(LAST_MONTH_FILE, ShareAccess::SharedUpdate, DATA_FILE_PATIENCE_SECONDS);
+    DataFileFailure failure;
+    SharedFile file = open_data_file(LAST_MONTH_FILE, ShareAccess::SharedUpdate,
+                                     DATA_FILE_PATIENCE_SECONDS, failure);
     constexpr const char* OPEN_ERROR = "Error Opening Score Data File MORVANTE.MB4";
     if (!file.is_open()) {
-      unopened(OPEN_ERROR, LAST_MONTH_FILE);
+      unopened(OPEN_ERROR, LAST_MONTH_FILE, failure);
       return default_score_record();
     }
     PlayerRecord best;
@@ -70,12 +71,13 @@ PlayerRecord read_last_month_best() {
 
 PlayerRecord read_all_time_best() {
   for (int restart = 0;; ++restart) {
-    SharedFile file =
-        open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
+    DataFileFailure failure;
+    SharedFile file = open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveRead,
+                                     DATA_FILE_PATIENCE_SECONDS, failure);
     PlayerRecord best = default_score_record();
     constexpr const char* OPEN_ERROR = "Error Opening Score Data File MALLTIME.DAT";
     if (!file.is_open()) {
-      unopened(OPEN_ERROR, ALL_TIME_FILE);
+      unopened(OPEN_ERROR, ALL_TIME_FILE, failure);
       return best;
     }
     const bool read = read_record_at(file, 0, best);
@@ -88,9 +90,11 @@ PlayerRecord read_all_time_best() {
 ShownList read_shown_list(const char* name, const char* open_error) {
   for (int restart = 0;; ++restart) {
     ShownList shown{};
-    SharedFile file = open_data_file(name, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS);
+    DataFileFailure failure;
+    SharedFile file =
+        open_data_file(name, ShareAccess::ExclusiveRead, DATA_FILE_PATIENCE_SECONDS, failure);
     if (!file.is_open()) {
-      unopened(open_error, name);
+      unopened(open_error, name, failure);
       return shown;
     }
     while (shown.count < SCORE_LIST_SHOWN &&

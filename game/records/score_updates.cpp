@@ -52,11 +52,12 @@ struct ListTexts {
 template <class Write>
 void update_list_file(const char* name, const ListTexts& texts, Write write) {
   for (int restart = 0;; ++restart) {
+    DataFileFailure failure;
     SharedFile file =
-        open_data_file(name, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+        open_data_file(name, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS, failure);
     if (!file.is_open()) {
-      if (open_failure_is_fatal()) {
-        end_door_for_unopened_file(texts.open_error, name);
+      if (open_failure_is_fatal(failure)) {
+        end_door_for_unopened_file(texts.open_error, name, failure);
       } else {
         log_line(texts.open_error);
       }
@@ -82,10 +83,12 @@ bool update_all_time_best() {
   for (int restart = 0;; ++restart) {
     // Exclusive, so that a lower total read and written between another
     // node's read and write can never overwrite a higher one.
-    SharedFile file =
-        open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+    DataFileFailure failure;
+    SharedFile file = open_data_file(ALL_TIME_FILE, ShareAccess::ExclusiveUpdate,
+                                     DATA_FILE_PATIENCE_SECONDS, failure);
     if (!file.is_open()) {
-      end_door_for_unopened_file("Error Opening User Data File MALLTIME.DAT", ALL_TIME_FILE);
+      end_door_for_unopened_file("Error Opening User Data File MALLTIME.DAT", ALL_TIME_FILE,
+                                 failure);
       return false;
     }
     const bool takes = takes_all_time_best(file);

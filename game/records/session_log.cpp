@@ -24,16 +24,7 @@ constexpr size_t LINE_CAPACITY = 1024;
 // so another node's block can never land in the middle of it.
 constexpr size_t APPEND_BUFFER_SIZE = 64 * 1024;
 
-struct CloseFile {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using TextFile = std::unique_ptr<FILE, CloseFile>;
-
-TextFile sessionLog;
-bool logOpen = false;
-// A log that cannot be written is told once per visit, not at every line.
-bool writeFailureTold = false;
-char appendBuffer[APPEND_BUFFER_SIZE];
+using TextFile = std::unique_ptr<FILE, SessionLog::CloseFile>;
 
 void session_log_name(char (&name)[NAME_CAPACITY]) {
   std::snprintf(name, sizeof name, "MORVANTE.%d", int(door_info().node_number));
@@ -57,21 +48,21 @@ void tell_log_failure(const char* what, const std::string& path, int error) {
 }
 
 // A full disk or a failing network append shows only at the flush.
-void flush_session_log() {
+void flush_session_log(SessionLog& log) {
   errno = 0;
-  if (std::fflush(sessionLog.get()) == 0 && !std::ferror(sessionLog.get())) return;
+  if (std::fflush(log.file.get()) == 0 && !std::ferror(log.file.get())) return;
   const int error = errno != 0 ? errno : EIO;
-  std::clearerr(sessionLog.get());
-  if (writeFailureTold) return;
-  writeFailureTold = true;
+  std::clearerr(log.file.get());
+  if (log.writeFailureTold) return;
+  log.writeFailureTold = true;
   tell_log_failure("Cannot write the session log", session_log_path(), error);
 }
 
-void write_visit_line(const char* format) {
+void write_visit_line(SessionLog& log, const char* format) {
   const LocalDateTime now = door_clock().local_time();
-  std::fprintf(sessionLog.get(), format, gameConfig.indent, door_info().user_name, now.hour,
+  std::fprintf(log.file.get(), format, gameConfig.indent, door_info().user_name, now.hour,
                now.minute, now.second, now.month, now.day, now.year);
-  flush_session_log();
+  flush_session_log(log);
 }
 
 // What the caller's terminal said when the kit asked it its character set;
@@ -91,20 +82,23 @@ const char* charset_answer_text() {
 }
 
 // 0, or the errno of the read of the session log that failed.
-int copy_log_to(FILE* out) {
-  std::rewind(sessionLog.get());
+int copy_log_to(FILE* log, FILE* out) {
+  std::rewind(log);
   char line[LINE_CAPACITY];
   errno = 0;
-  while (std::fgets(line, sizeof line, sessionLog.get())) std::fputs(line, out);
-  return std::ferror(sessionLog.get()) ? (errno != 0 ? errno : EIO) : 0;
+  while (std::fgets(line, sizeof line, log)) std::fputs(line, out);
+  return std::ferror(log) ? (errno != 0 ? errno : EIO) : 0;
 }
 
-void append_to_bbs_log() {
+void append_to_bbs_log(FILE* log) {
   if (door_info().log_file_name[0] == '\0') return;  // refused, and DOOR.LOG with it
   const std::string path = door_file_path(door_info().log_file_name);
-  TextFile out(open_text_file(door_info().log_file_name, "at", DATA_FILE_PATIENCE_SECONDS));
+  // Declared before the file, so that it outlives the file's close.
+  const std::unique_ptr<char[]> appendBuffer(new char[APPEND_BUFFER_SIZE]);
+  DataFileFailure failure;
+  TextFile out(
+      open_text_file(door_info().log_file_name, "at", DATA_FILE_PATIENCE_SECONDS, failure));
   if (!out) {
-    const DataFileFailure failure = last_data_file_failure();
     if (failure.held) {
       door_console(("MORVANTE: Cannot append the visit to the log: " + path +
                     ": still held by another node at the end of the wait\n")
@@ -114,8 +108,8 @@ void append_to_bbs_log() {
     }
     return;
   }
-  std::setvbuf(out.get(), appendBuffer, _IOFBF, sizeof appendBuffer);
-  const int read_error = copy_log_to(out.get());
+  std::setvbuf(out.get(), appendBuffer.get(), _IOFBF, APPEND_BUFFER_SIZE);
+  const int read_error = copy_log_to(log, out.get());
   if (read_error != 0)
     tell_log_failure("Cannot read the session log", session_log_path(), read_error);
   // The one write happens at the flush, under the lock; fclose would hide
@@ -128,41 +122,46 @@ void append_to_bbs_log() {
 
 }  // namespace
 
-void open_session_log() {
-  discard_session_log();
+void open_session_log(SessionLog& log) {
+  discard_session_log(log);
   guard_log_file_name();
   char name[NAME_CAPACITY];
   session_log_name(name);
-  sessionLog.reset(open_regular_for_update(door_file_path(name).c_str()));
-  if (!sessionLog) {
+  log.file.reset(open_regular_for_update(door_file_path(name).c_str()));
+  if (!log.file) {
     // No bell: standard error is kept in the host's log, where it is debris.
     tell_log_failure("Temporary Logfile Open Error", session_log_path(), errno);
     return;
   }
-  logOpen = true;
-  writeFailureTold = false;
-  write_visit_line(ENTRY_LINE);
-  if (const char* text = charset_answer_text()) log_line(text);
+  log.open = true;
+  log.writeFailureTold = false;
+  write_visit_line(log, ENTRY_LINE);
+  if (const char* text = charset_answer_text()) write_log_line(log, text);
   if (door_info().glyph_stand_ins)
-    log_line("Caller's line shows C0 bytes as controls: suits drawn as letters");
+    write_log_line(log, "Caller's line shows C0 bytes as controls: suits drawn as letters");
+}
+
+void write_log_line(SessionLog& log, const char* text) {
+  if (!log.open) return;
+  std::fprintf(log.file.get(), "%s%s.\n", gameConfig.indent, text);
+  flush_session_log(log);
 }
 
 void log_line(const char* text) {
-  if (!logOpen) return;
-  std::fprintf(sessionLog.get(), "%s%s.\n", gameConfig.indent, text);
-  flush_session_log();
+  const DoorHooks& hooks = door_settings().hooks;
+  if (hooks.log_line) hooks.log_line(hooks.context, text);
 }
 
-void close_session_log() {
-  if (!logOpen) return;
-  logOpen = false;
-  write_visit_line(EXIT_LINE);
-  append_to_bbs_log();
-  sessionLog.reset();
+void close_session_log(SessionLog& log) {
+  if (!log.open) return;
+  log.open = false;
+  write_visit_line(log, EXIT_LINE);
+  append_to_bbs_log(log.file.get());
+  log.file.reset();
   std::remove(session_log_path().c_str());
 }
 
-void discard_session_log() {
-  sessionLog.reset();
-  logOpen = false;
+void discard_session_log(SessionLog& log) {
+  log.file.reset();
+  log.open = false;
 }

@@ -83,10 +83,11 @@ bool scan_again(const SharedFile& file, const NameSearch& search, int restart) {
 bool find_player_record(const LocalDateTime& today) {
   PlayerRecord found{};
   for (int restart = 0;; ++restart) {
-    SharedFile file =
-        open_data_file(USER_DATA_FILE, ShareAccess::SharedUpdate, DATA_FILE_PATIENCE_SECONDS);
+    DataFileFailure failure;
+    SharedFile file = open_data_file(USER_DATA_FILE, ShareAccess::SharedUpdate,
+                                     DATA_FILE_PATIENCE_SECONDS, failure);
     if (!file.is_open()) {
-      end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE);
+      end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE, failure);
       return false;
     }
     const NameSearch search = find_name(file, door_info().user_name, found);
@@ -132,8 +133,8 @@ NameSearch settle_slot(const SharedFile& file, PlayerRecord& before) {
 
 }  // namespace
 
-void load_player_record() {
-  if (!admit_caller()) return;
+void load_player_record(HeldCallerLock& lock) {
+  if (!admit_caller(lock)) return;
   recordDate = door_clock().local_time();
   playDay = recordDate.day - 1;
   if (!roll_over_month(recordDate)) return;
@@ -145,10 +146,11 @@ void load_player_record() {
 
 bool write_back_player_record() {
   for (int restart = 0;; ++restart) {
-    SharedFile file =
-        open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+    DataFileFailure failure;
+    SharedFile file = open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveUpdate,
+                                     DATA_FILE_PATIENCE_SECONDS, failure);
     if (!file.is_open()) {
-      end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE);
+      end_door_for_unopened_file(OPEN_ERROR, USER_DATA_FILE, failure);
       return false;
     }
     PlayerRecord before{};

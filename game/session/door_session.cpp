@@ -25,7 +25,6 @@ void forget_earlier_session() {
   game_config_defaults();
   sessionColours = SessionColours{};
   playerRecordLoaded = false;
-  discard_session_log();
   door_kit_reset();
 }
 
@@ -40,11 +39,11 @@ void take_callers_colours() {
 void run_door(Visit& visit, const char* config_file_name) {
   bind_kit_before_init(config_file_name);
   door_init();
-  if (!door_info().logging_disabled) open_session_log();
+  if (!door_info().logging_disabled) open_session_log(visit.sessionLog);
   bind_kit_after_init(visit);
   check_required_screens();
   visit.switchedToAnsi = check_ansi();
-  load_player_record();
+  load_player_record(visit.callerLock);
   take_callers_colours();
   show_opening_screens();
   leave_door(main_menu_loop(visit));

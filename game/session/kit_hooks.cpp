@@ -34,7 +34,9 @@ void on_kit_message(void*, const char* text) {
   door_sleep(MESSAGE_MS);
 }
 
-void on_log_line(void*, const char* text) { log_line(text); }
+void on_log_line(void* context, const char* text) {
+  write_log_line(visit_of(context).sessionLog, text);
+}
 
 void on_before_exit(void* context) {
   // The sysop's screen keeps the door's last picture.
@@ -46,8 +48,8 @@ void on_before_exit(void* context) {
   // The switch to ANSI held for this visit only: the session info ends with
   // the setting the BBS gave (the kit writes no drop file back).
   if (visit_of(context).switchedToAnsi) door_info().ansi_enabled = 0;
-  close_session_log();
-  release_caller_lock();
+  close_session_log(visit_of(context).sessionLog);
+  release_caller_lock(visit_of(context).callerLock);
 }
 
 }  // namespace

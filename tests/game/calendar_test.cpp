@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/records/caller_lock.h"
 #include "game/records/records.h"
 #include "game/session/calendar_day.h"
 #include "game/state/game_config.h"
@@ -115,7 +116,7 @@ class game_calendar : public ::testing::Test {
     playerRecordLoaded = false;
     recordIndex = 0;
     door_init();
-    load_player_record();
+    load_player_record(callerLock);
   }
 
   static void fill(int first, int last) {
@@ -161,6 +162,7 @@ class game_calendar : public ::testing::Test {
 
   DoorHarness door;
   ScreenRecorder screen{door.clock, door.line};
+  HeldCallerLock callerLock;
 };
 
 struct RefusalCase {

@@ -27,8 +27,9 @@ class RecordsCallerLock : public RecordsTest {
       NodeDoor other(dir, name, 2, 60);
       game_config_defaults();
       playerRecordLoaded = false;
+      HeldCallerLock lock;
       try {
-        load_player_record();
+        load_player_record(lock);
       } catch (const DoorExitRequest& exit) {
         return exit.errorlevel;
       }
@@ -43,7 +44,7 @@ class RecordsCallerLock : public RecordsTest {
   int visit_as(const char* name) {
     copy_text_field(door.session.user_name, sizeof door.session.user_name, name);
     start_door();
-    return door.run([] { load_player_record(); });
+    return door.run([this] { load_player_record(callerLock); });
   }
 
   bool screen_shows(const std::string& text) const { return terminal_shows(door.sent(), text); }
@@ -100,8 +101,8 @@ TEST_F(RecordsCallerLock, TheSameCallerOnASecondNodeIsTurnedBackAndNothingIsWrit
     EXPECT_TRUE(door.file_exists(CALLER_LOCK_FILE));
     other->send('R');
     EXPECT_EQ(other->wait(), 0);
-    release_caller_lock();
-    discard_session_log();
+    release_caller_lock(callerLock);
+    discard_session_log(sessionLog);
     door_kit_reset();
     door.line.clear_output();
   }

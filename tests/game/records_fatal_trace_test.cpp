@@ -23,7 +23,7 @@ class RecordsFatalTrace : public RecordsTest {
     copy_text_field(door.session.user_name, sizeof door.session.user_name, "Me");
     start_door();
   }
-  ~RecordsFatalTrace() override { release_caller_lock(); }
+  ~RecordsFatalTrace() override { release_caller_lock(callerLock); }
 
   bool screen_shows(const std::string& text) const { return terminal_shows(door.sent(), text); }
 
@@ -62,7 +62,7 @@ TEST_F(RecordsFatalTrace, EachFatalReasonNamesTheFileAndTheSystemsReason) {
     for (const char* name : {USER_DATA_FILE, ALL_TIME_FILE, MONTHLY_TOP_FILE}) {
       std::remove((door.dir() / name).c_str());
     }
-    discard_session_log();
+    discard_session_log(sessionLog);
     door_kit_reset();
     start_door();
     door.console.clear();
@@ -70,7 +70,7 @@ TEST_F(RecordsFatalTrace, EachFatalReasonNamesTheFileAndTheSystemsReason) {
     int errorlevel = 0;
     {
       InjectedFileCalls inject(c.kinds, c.at_call, Injection::fail(c.error));
-      errorlevel = door.run([] { load_player_record(); });
+      errorlevel = door.run([this] { load_player_record(callerLock); });
     }
     EXPECT_EQ(errorlevel, 12);
     EXPECT_EQ(door.console, console_line(c.log_text, c.name, std::strerror(c.error)));
@@ -83,7 +83,7 @@ TEST_F(RecordsFatalTrace, EachFatalReasonNamesTheFileAndTheSystemsReason) {
 TEST_F(RecordsFatalTrace, AFileHeldPastThePatienceSaysSo) {
   FileHolder holder((door.dir() / USER_DATA_FILE).string(), ShareAccess::ExclusiveUpdate);
   ASSERT_TRUE(holder.held());
-  EXPECT_EQ(door.run([] { load_player_record(); }), 12);
+  EXPECT_EQ(door.run([this] { load_player_record(callerLock); }), 12);
   EXPECT_EQ(door.console, console_line("Error Opening User Data File MORVANTE.DAT", USER_DATA_FILE,
                                        "still held by another node at the end of the wait"));
   EXPECT_TRUE(screen_shows(CALLER_LINE));
@@ -92,7 +92,7 @@ TEST_F(RecordsFatalTrace, AFileHeldPastThePatienceSaysSo) {
 TEST_F(RecordsFatalTrace, AReadOnlyDoorDirectoryEndsTheDoorWithItsReason) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   chmod(door.dir().c_str(), 0555);
-  const int errorlevel = door.run([] { load_player_record(); });
+  const int errorlevel = door.run([this] { load_player_record(callerLock); });
   chmod(door.dir().c_str(), 0755);
   EXPECT_EQ(errorlevel, 12);
   EXPECT_EQ(door.console, console_line("Error Opening User Data File MORVANTE.DAT", USER_DATA_FILE,

@@ -34,12 +34,12 @@ class RecordsFileKinds : public RecordsTest {
   int visit(const std::string& console_line) {
     ChildProcess child([this, console_line](ChildLink&) {
       fail_instead_of_hanging(5);
-      const int errorlevel = door.run([] {
-        load_player_record();
+      const int errorlevel = door.run([this] {
+        load_player_record(callerLock);
         enter_single_game(100);
         save_player_record();
         read_last_month_best();
-        close_session_log();
+        close_session_log(sessionLog);
       });
       if (!console_line.empty() && door.console.find(console_line) == std::string::npos) {
         return NO_CONSOLE_LINE;
@@ -73,7 +73,7 @@ TEST_F(RecordsFileKinds, EachFileThatIsNotRegularFailsAtOnceOnItsOwnPath) {
       }
       const std::string path = (door.dir() / f.name).string();
       ASSERT_TRUE(make_file_of_kind(path, kind));
-      discard_session_log();
+      discard_session_log(sessionLog);
       door_kit_reset();
       start_door();
       door.console.clear();

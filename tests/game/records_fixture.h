@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/door/door.h"
+#include "game/records/caller_lock.h"
 #include "game/records/records.h"
 #include "game/records/session_log.h"
 #include "game/state/game_config.h"
@@ -67,14 +69,25 @@ class RecordsTest : public ::testing::Test {
     playerRecordLoaded = false;
   }
   ~RecordsTest() override {
-    discard_session_log();
+    discard_session_log(sessionLog);
     door_kit_reset();
   }
 
   // The kit started on the harness, with the session log open.
   void start_door() {
     door.start();
-    open_session_log();
+    open_log();
+  }
+
+  // The session log open, and the kit's log hook leading to it, as the
+  // session binds it for a visit.
+  void open_log() {
+    open_session_log(sessionLog);
+    DoorHooks& hooks = door_settings().hooks;
+    hooks.context = &sessionLog;
+    hooks.log_line = [](void* context, const char* text) {
+      write_log_line(*static_cast<SessionLog*>(context), text);
+    };
   }
 
   void store(const char* name, const std::vector<PlayerRecord>& records) {
@@ -106,4 +119,6 @@ class RecordsTest : public ::testing::Test {
   }
 
   DoorHarness door;
+  SessionLog sessionLog;
+  HeldCallerLock callerLock;
 };

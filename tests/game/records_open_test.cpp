@@ -40,7 +40,7 @@ class RecordsOpen : public RecordsTest {
     platform.clock = &clock;
     door_set_platform(platform);
     door_init();
-    open_session_log();
+    open_log();
     door.line.set_hangup_when_done(false);
   }
   std::string path_of(const char* name) const { return (door.dir() / name).string(); }
@@ -70,7 +70,9 @@ TEST_F(RecordsOpen, AFileHeldForTenSecondsIsOpenedAsSoonAsItIsLetGo) {
     ASSERT_TRUE(holder.held());
     const int64_t start = door.clock.now_ms();
     clock.at(start + 10000, [&holder] { holder.release(); });
-    const SharedFile file = open_data_file(MONTHLY_TOP_FILE, c.wanted, DATA_FILE_PATIENCE_SECONDS);
+    DataFileFailure failure;
+    const SharedFile file =
+        open_data_file(MONTHLY_TOP_FILE, c.wanted, DATA_FILE_PATIENCE_SECONDS, failure);
     EXPECT_TRUE(file.is_open());
     EXPECT_GE(waited_since(start), 10000);
     EXPECT_LE(waited_since(start), 10000 + LONGEST_PAUSE_MS);
@@ -84,8 +86,9 @@ TEST_F(RecordsOpen, WhileItWaitsTheDoorTakesTheCallersKeysAndCountsTheirTime) {
   door.line.arrive_at(door.clock.now_ms() + 2000, "k");
   FileHolder holder(path_of(MONTHLY_TOP_FILE), ShareAccess::ExclusiveUpdate);
   clock.at(door.clock.now_ms() + 10000, [&holder] { holder.release(); });
-  const SharedFile file =
-      open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+  DataFileFailure failure;
+  const SharedFile file = open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate,
+                                         DATA_FILE_PATIENCE_SECONDS, failure);
   ASSERT_TRUE(file.is_open());
   EXPECT_EQ(door_info().minutes_left, minutes_before - 1);
   EXPECT_EQ(door_get_key(false), 'k');
@@ -94,8 +97,9 @@ TEST_F(RecordsOpen, WhileItWaitsTheDoorTakesTheCallersKeysAndCountsTheirTime) {
 TEST_F(RecordsOpen, TheWaitSleepsBetweenTriesRatherThanSpinning) {
   store(MONTHLY_TOP_FILE, {record_of("Ann", 1)});
   FileHolder holder(path_of(MONTHLY_TOP_FILE), ShareAccess::ExclusiveUpdate);
-  const SharedFile file =
-      open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate, DATA_FILE_PATIENCE_SECONDS);
+  DataFileFailure failure;
+  const SharedFile file = open_data_file(MONTHLY_TOP_FILE, ShareAccess::ExclusiveUpdate,
+                                         DATA_FILE_PATIENCE_SECONDS, failure);
   EXPECT_FALSE(file.is_open());
   // About 26 seconds of door time in pauses of at most 16 ms each.
   EXPECT_GE(clock.sleeps, 26000 / int(LONGEST_PAUSE_MS));
@@ -130,7 +134,8 @@ TEST_F(RecordsOpen, OtherFailuresAreNeverTriedAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int64_t start = door.clock.now_ms();
-    EXPECT_FALSE(open_data_file(c.name, c.access, DATA_FILE_PATIENCE_SECONDS).is_open());
+    DataFileFailure failure;
+    EXPECT_FALSE(open_data_file(c.name, c.access, DATA_FILE_PATIENCE_SECONDS, failure).is_open());
     EXPECT_EQ(waited_since(start), 0);
   }
   EXPECT_EQ(clock.sleeps, 0);
@@ -151,12 +156,13 @@ TEST_F(RecordsOpen, ATextFileHeldByAnotherNodeIsAppendedOnceLetGo) {
   door.write_file("BBS.LOG", "first\n");
   FileHolder holder(path_of("BBS.LOG"), ShareAccess::SharedRead);
   clock.at(door.clock.now_ms() + 4000, [&holder] { holder.release(); });
-  FILE* log = open_text_file("BBS.LOG", "at", DATA_FILE_PATIENCE_SECONDS);
+  DataFileFailure failure;
+  FILE* log = open_text_file("BBS.LOG", "at", DATA_FILE_PATIENCE_SECONDS, failure);
   ASSERT_NE(log, nullptr);
   std::fputs("second\n", log);
   std::fclose(log);
   EXPECT_EQ(door.read_file("BBS.LOG"), "first\nsecond\n");
-  EXPECT_EQ(open_text_file("NO/SUCH/DIR.LOG", "at", DATA_FILE_PATIENCE_SECONDS), nullptr);
+  EXPECT_EQ(open_text_file("NO/SUCH/DIR.LOG", "at", DATA_FILE_PATIENCE_SECONDS, failure), nullptr);
 }
 
 namespace {

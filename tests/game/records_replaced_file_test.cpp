@@ -20,11 +20,11 @@ class RecordsReplacedFile : public RecordsTest {
   RecordsReplacedFile() {
     copy_text_field(door.session.user_name, sizeof door.session.user_name, "Me");
   }
-  ~RecordsReplacedFile() override { release_caller_lock(); }
+  ~RecordsReplacedFile() override { release_caller_lock(callerLock); }
 
   void lay_out() {
-    release_caller_lock();
-    discard_session_log();
+    release_caller_lock(callerLock);
+    discard_session_log(sessionLog);
     door_kit_reset();
     store(USER_DATA_FILE, {record_of("Ann", 10), record_of("Me", 20)});
     set_written(USER_DATA_FILE, 1997, 3, 15);
@@ -40,8 +40,8 @@ class RecordsReplacedFile : public RecordsTest {
   // it read and the files it left, as text.
   std::map<std::string, std::string> visit() {
     std::map<std::string, std::string> seen;
-    const int errorlevel = door.run([&seen] {
-      load_player_record();
+    const int errorlevel = door.run([this, &seen] {
+      load_player_record(callerLock);
       playerRecord.totalPoints += 1000;
       enter_single_game(450);
       save_player_record();

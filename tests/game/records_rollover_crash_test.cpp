@@ -77,7 +77,8 @@ class RecordsRolloverCrash : public RecordsTest {
 
   // One ordinary visit of the caller in a process of its own; its status.
   int visit() {
-    ChildProcess node([this](ChildLink&) { return door.run([] { load_player_record(); }) + 1; });
+    ChildProcess node(
+        [this](ChildLink&) { return door.run([this] { load_player_record(callerLock); }) + 1; });
     return node.wait();
   }
 
@@ -167,8 +168,9 @@ class RecordsRolloverTogether : public ::testing::Test {
       game_config_defaults();
       playerRecordLoaded = false;
       InjectedFileCalls stop(kind, at_call, Injection::stop_before(link));
+      HeldCallerLock lock;
       try {
-        load_player_record();
+        load_player_record(lock);
       } catch (const DoorExitRequest& exit) {
         return exit.errorlevel;
       }

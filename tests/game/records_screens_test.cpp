@@ -153,7 +153,7 @@ TEST_F(RecordsScreens, ThisMonthsListIsReadBeforeTheFirstScreenWaits) {
   platform.connection = &probe;
   door_set_platform(platform);
   door_init();
-  open_session_log();
+  open_log();
   caller_is("Test Caller", 10);
   door.line.then(100, "\rS");
   EXPECT_EQ(door.run([] { show_score_lists(); }), -1);

@@ -44,8 +44,9 @@ int play_rounds(const std::string& dir, const std::string& name, int process, ui
                 const ChildLink& link) {
   Node node(dir, name, process + 1);
   link.receive();  // all start together
+  HeldCallerLock lock;
   try {
-    load_player_record();
+    load_player_record(lock);
     for (int round = 0; round < ROUNDS; ++round) {
       ++playerRecord.gamesPlayedByDay[playDay];
       ++playerRecord.gamesPlayed;
@@ -194,8 +195,9 @@ TEST_F(RecordsStress, TheMonthRolloverRunsOnceWhenNodesStartTogether) {
   const std::vector<int> statuses = run_together(NODES, [&dir](int i, const ChildLink& link) {
     Node node(dir, caller_name(i), i + 1);
     link.receive();
+    HeldCallerLock lock;
     try {
-      load_player_record();
+      load_player_record(lock);
     } catch (const DoorExitRequest& exit) {
       return 100 + exit.errorlevel;
     }

@@ -34,7 +34,7 @@ class RecordsUserFile : public RecordsTest {
   int load_as(const char* name) {
     copy_text_field(door.session.user_name, sizeof door.session.user_name, name);
     start_door();
-    return door.run([] { load_player_record(); });
+    return door.run([this] { load_player_record(callerLock); });
   }
   void store_written_today(const char* name, const std::vector<PlayerRecord>& records) {
     store(name, records);

@@ -92,8 +92,8 @@ TEST_F(RecordsWriteFailure, TheSaveOfTheExitFindsTheFailedFileReleased) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);
-    discard_session_log();  // each case's lines within the file limit
-    open_session_log();
+    discard_session_log(sessionLog);  // each case's lines within the file limit
+    open_log();
     std::remove((door.dir() / ALL_TIME_FILE).c_str());
     store(USER_DATA_FILE, {record_of("Ann", 10)});
     caller_is("Me", 500, 1);
