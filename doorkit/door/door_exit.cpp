@@ -2,7 +2,7 @@
 #include <string>
 
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/sysop_console.h"
+#include "doorkit/door/sysop_side.h"
 
 namespace {
 
@@ -46,14 +46,15 @@ void door_exit(int errorlevel, bool hang_up) {
   KitState& kit = kit_state();
   if (kit.exiting) return;
   kit.exiting = true;
-  kit_console_exit_begins();
+  kit_sysop_side().exit_begins();
   if (kit.line_dead) kit.hangup_deadline = kit.clock->now_seconds() + HANGUP_EXIT_SECONDS;
   const char* reason = end_reason(kit, errorlevel);
   const DoorHooks& hooks = kit.settings.hooks;
   if (reason && hooks.log_line) hooks.log_line(hooks.context, reason);
   if (hooks.before_exit) hooks.before_exit(hooks.context);
   send_pending();
-  kit_close_console("The door has ended with errorlevel " + std::to_string(errorlevel) + ".\r\n");
+  kit_sysop_side().close("The door has ended with errorlevel " + std::to_string(errorlevel) +
+                         ".\r\n");
   if (kit.line && !kit.line_dead) {
     restore_local_screen(kit);
     kit.line->drain(hang_up ? DRAIN_MS : EXIT_DRAIN_MS);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/sysop_console.h"
+#include "doorkit/door/sysop_side.h"
 #include "doorkit/lines/line_openers.h"
 #include "shared/text_field.h"
 
@@ -44,7 +44,8 @@ void receive() {
     }
     if (r.status == ReadStatus::Nothing) break;
     const int64_t now = kit.clock->now_ms();
-    if (!kit_console_local_keys(buffer, r.count)) kit.decoder.feed(buffer, r.count, now, kit.keys);
+    if (!kit_sysop_side().local_keys(buffer, r.count))
+      kit.decoder.feed(buffer, r.count, now, kit.keys);
     // Any byte from the caller shows they are there, even a swallowed arrow key.
     kit.last_key_ms = now;
     kit.inactivity_warned = false;
@@ -198,7 +199,7 @@ void service(bool read_line) {
   if (read_line) receive();
   kit.decoder.poll(kit.clock->now_ms(), kit.keys);
   if (kit.exiting) return;
-  kit_service_console();
+  kit_sysop_side().service();
   check_time_limit();
   check_inactivity();
 }

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/sysop_console.h"
+#include "doorkit/door/sysop_side.h"
 #include "shared/text_field.h"
 
 namespace {
@@ -40,18 +40,18 @@ void door_page_sysop() {
     } else {
       door_print(" Paging the sysop");
       const int seconds = kit.config.page_duration > 0 ? kit.config.page_duration : 15;
-      kit_console_paging(true);
+      kit_sysop_side().paging(true);
       bool answered = false;
       for (int i = 0; i < seconds && !answered; ++i) {
         door_print(".\a");
-        kit_console_ring();
+        kit_sysop_side().ring();
         // The caller can stop waiting with any key; the reason stays noted.
         const uint8_t key = door_get_key_within(1000);
         // A chat the sysop started inside the wait has cleared the flag.
         answered = kit.info.wants_chat == 0;
         if (key != 0) break;
       }
-      kit_console_paging(false);
+      kit_sysop_side().paging(false);
       if (!answered) {
         door_print("\r\n The sysop did not answer; your reason has been noted.\r\n");
         door_sleep(1500);

@@ -9,7 +9,7 @@
 #include "doorkit/codecs/file_lookup.h"
 #include "doorkit/door/kit_state.h"
 #include "doorkit/door/line_selection.h"
-#include "doorkit/door/sysop_console.h"
+#include "doorkit/door/sysop_side.h"
 #include "shared/text_field.h"
 
 namespace {
@@ -200,7 +200,7 @@ KitState& kit_state() {
 void door_kit_reset() {
   KitState& kit = kit_state();
   if (kit.line) kit.line->restore();
-  kit_reset_console();
+  kit_sysop_side().reset();
   kit.owned_line.reset();
   kit.line = nullptr;
   kit.info = SessionInfo{};

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "doorkit/codecs/command_line.h"
-#include "doorkit/door/console_client.h"
 #include "doorkit/door/door.h"
 #include "doorkit/lines/clock.h"
+#include "doorkit/sysop/console_client.h"
 #include "game/records/lock_check.h"
 #include "game/session/door_directory_setup.h"
 #include "game/session/door_session.h"

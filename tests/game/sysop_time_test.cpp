@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/sysop_console.h"
+#include "doorkit/sysop/sysop_console.h"
 #include "game/records/session_log.h"
 #include "game/screens/game_timer.h"
 #include "game/session/sysop_pause.h"

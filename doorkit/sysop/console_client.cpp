@@ -1,4 +1,4 @@
-#include "doorkit/door/console_client.h"
+#include "doorkit/sysop/console_client.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -24,10 +24,10 @@
 #include "doorkit/codecs/file_lookup.h"
 #include "doorkit/codecs/kit_config.h"
 #include "doorkit/codecs/sysop_key_codes.h"
-#include "doorkit/door/shell_process.h"
 #include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/node_endpoint.h"
 #include "doorkit/lines/terminal_mode.h"
+#include "doorkit/sysop/shell_process.h"
 
 namespace {
 

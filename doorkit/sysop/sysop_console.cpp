@@ -1,6 +1,6 @@
 // The door's side of the sysop console: the endpoint, the attached console,
 // the frames to and from it and the picture it shows.
-#include "doorkit/door/sysop_console.h"
+#include "doorkit/sysop/sysop_console.h"
 
 #include <errno.h>
 #include <poll.h>

@@ -4,7 +4,7 @@
 
 #include "doorkit/codecs/sysop_key_codes.h"
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/sysop_console.h"
+#include "doorkit/sysop/sysop_console.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The sysop's shell: the console runs $SHELL on its own terminal while the
 // caller waits; the door keeps the line serviced and the time stands still.
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/sysop_console.h"
+#include "doorkit/sysop/sysop_console.h"
 
 namespace {
 

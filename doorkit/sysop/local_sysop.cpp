@@ -7,8 +7,8 @@
 
 #include "doorkit/codecs/sysop_key_codes.h"
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/shell_process.h"
-#include "doorkit/door/sysop_console.h"
+#include "doorkit/sysop/shell_process.h"
+#include "doorkit/sysop/sysop_console.h"
 
 namespace {
 
