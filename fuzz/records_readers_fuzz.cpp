@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NodeDoor door(folder(), size > 0 && (data[0] & 1) ? "Jane Doe" : "jane doe", 1, 60);
   game_config_defaults();
   playerRecordLoaded = false;
+  HeldCallerLock lock;
   try {
-    load_player_record();
+    load_player_record(lock);
     playerRecord.totalPoints += size;
     enter_single_game(uint32_t(size * 7));
     if (file_size(SINGLE_GAME_FILE) != 2156) std::abort();  // always written whole
@@ -48,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const DoorExitRequest&) {
     // A file the door cannot use ends the visit: a defined way out.
   }
-  release_caller_lock();
+  release_caller_lock(lock);
   return 0;
 }
