@@ -41,18 +41,6 @@ function(morvante_tests dir)
   endforeach()
 endfunction()
 
-# A directory in the build tree holding links to the given headers as
-# FOLDER/NAME, so that a library whose include directory it is can reach
-# those headers and no others.
-function(morvante_header_view view folder)
-  file(REMOVE_RECURSE ${view})
-  file(MAKE_DIRECTORY ${view}/${folder})
-  foreach(header IN LISTS ARGN)
-    get_filename_component(leaf ${header} NAME)
-    file(CREATE_LINK ${header} ${view}/${folder}/${leaf} SYMBOLIC)
-  endforeach()
-endfunction()
-
 # A one-way stack of libraries, one per folder of the current source folder,
 # bottom first: LAYERS names the folders, TARGETS their libraries, DEPS what
 # the bottom layer may use. Each layer is compiled against a view holding only
