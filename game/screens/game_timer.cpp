@@ -4,8 +4,6 @@
 
 #include "doorkit/door/door.h"
 #include "game/screens/play_screen.h"
-#include "game/state/game_config.h"
-#include "game/state/game_state.h"
 #include "shared/text_field.h"
 
 namespace {
@@ -18,35 +16,36 @@ constexpr uint32_t BEHIND_RETRY_MS = 250;
 
 int32_t game_clock_seconds() { return int32_t(door_clock().now_seconds()); }
 
-int16_t game_seconds_left() {
+int16_t game_seconds_left(const GameState& game, int16_t secondsPerGame) {
   const int32_t elapsed = game_clock_seconds() - game.gameStartTime;
-  return int16_t(gameConfig.secondsPerGame + game.pausedSeconds - elapsed);
+  return int16_t(secondsPerGame + game.pausedSeconds - elapsed);
 }
 
-void pause_game_timer() {
+void pause_game_timer(GameState& game) {
   if (!game.timerRunning) return;
   game.pauseStartTime = game_clock_seconds();
   game.timerRunning = 0;
   game.resumeTime = 0;
 }
 
-void resume_game_timer() {
+void resume_game_timer(GameState& game) {
   if (game.timerRunning) return;
   game.resumeTime = game_clock_seconds();
   game.timerRunning = 1;
   game.pausedSeconds += game.resumeTime - game.pauseStartTime;
 }
 
-void resume_game_timer_when_seen() {
+void resume_game_timer_when_seen(GameState& game) {
   door_wait_delivered();
-  resume_game_timer();
+  resume_game_timer(game);
 }
 
-int16_t read_command_key(TimerField& field) {
+int16_t read_command_key(TimerField& field, GameState& game, int16_t secondsPerGame,
+                         ScreenColours colours) {
   for (;;) {
     uint32_t wait_ms = uint32_t(door_clock().ms_to_next_second());
     if (game.timerRunning && !game.timerExpired) {
-      const int16_t left = game_seconds_left();
+      const int16_t left = game_seconds_left(game, secondsPerGame);
       game.secondsLeft = left;
       if (left < 0) {
         game.timerExpired = 1;
@@ -56,7 +55,7 @@ int16_t read_command_key(TimerField& field) {
       // redraw may have cleared it). A caller still receiving gets the value
       // that is current once the line has drained, never each one on the way.
       if (left == field.drawnLeft || !door_output_waiting()) {
-        draw_timer(left);
+        draw_timer(colours, left);
         field.drawnLeft = left;
       } else if (wait_ms > BEHIND_RETRY_MS) {
         wait_ms = BEHIND_RETRY_MS;

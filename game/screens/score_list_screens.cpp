@@ -195,7 +195,6 @@ void show_score_footer() {
 }
 
 int16_t show_score_lists() {
-  save_player_record();
   door_print("`bright white black`");
   door_clear_screen();
   const PlayerRecord last_month = read_last_month_best();
