@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "doorkit/door/door.h"
-#include "game/records/records.h"
 #include "game/records/score_list_reads.h"
 #include "shared/box_chars.h"
 #include "shared/score_line.h"

@@ -13,7 +13,7 @@ int morvante_main(DoorPlatform platform);
 // afterwards).
 int run_visit(DoorPlatform platform, Visit& visit);
 
-// The opening screens; the colours are the caller's, taken up after them.
+// The opening screens, left in the caller's background colour for what follows.
 void show_opening_screens(ScreenColours colours);
 void timed_pause(bool show_text);
 void show_main_menu(ScreenColours colours);
