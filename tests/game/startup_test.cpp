@@ -228,4 +228,33 @@ TEST_F(game_startup, CallersOwnColoursReplaceTheSysopsForTheSession) {
   EXPECT_STREQ(visit->settings.cardColor, "red");
 }
 
+// Two visits in one process, as a test run or a long-lived host gives them:
+// the second starts from the settings' defaults and no record of the first.
+TEST_F(game_startup, ASecondSessionKeepsNothingOfTheFirstVisit) {
+  config = "ALLOWLOGOFF Yes\nINDENTSPACE 4\nSECONDSPERGAME 90\n";
+  keys(1000, " ");
+  keys(1000, "Q");
+  ASSERT_EQ(run_session(), 10);
+  EXPECT_TRUE(visit->settings.allowLogoff);
+  EXPECT_EQ(visit->settings.secondsPerGame, 90);
+  const std::vector<std::string> first = lines_of("DOOR.LOG");
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[1], "    User is Returning to the BBS.");
+
+  door.write_file("DOOR.LOG", "");
+  config = "";
+  keys(1000, " ");
+  keys(1000, "G");
+  // No ALLOWLOGOFF this time: G is refused and the caller goes back to the BBS.
+  EXPECT_EQ(run_session(), 10);
+  EXPECT_FALSE(visit->settings.allowLogoff);
+  EXPECT_EQ(visit->settings.secondsPerGame, 300);
+  EXPECT_STREQ(visit->settings.indent, "");
+  EXPECT_NE(screen.find_sleep(2000, 12, 26, "Returning you to Test BBS..."), nullptr);
+  const std::vector<std::string> second = lines_of("DOOR.LOG");
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0].rfind("MORVANTE - Test Caller Entered At", 0), 0u) << "no indent";
+  EXPECT_EQ(second[1], "User is Returning to the BBS.");
+}
+
 }  // namespace
