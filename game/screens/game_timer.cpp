@@ -40,16 +40,19 @@ void resume_game_timer_when_seen(GameState& game) {
   resume_game_timer(game);
 }
 
-int16_t read_command_key(TimerField& field, GameState& game, int16_t secondsPerGame,
-                         ScreenColours colours) {
+PolledKey read_command_key(TimerField& field, const GameState& game, int16_t secondsPerGame,
+                           ScreenColours colours) {
+  PolledKey polled{0, game.secondsLeft, false};
   for (;;) {
     uint32_t wait_ms = uint32_t(door_clock().ms_to_next_second());
+    // A chat or shell in the wait below may pause the timer: looked at anew each time.
     if (game.timerRunning && !game.timerExpired) {
       const int16_t left = game_seconds_left(game, secondsPerGame);
-      game.secondsLeft = left;
+      polled.secondsLeft = left;
       if (left < 0) {
-        game.timerExpired = 1;
-        return TIMER_RAN_OUT_KEY;
+        polled.key = TIMER_RAN_OUT_KEY;
+        polled.ranOut = true;
+        return polled;
       }
       // The kit sends nothing when the field already shows the value (a
       // redraw may have cleared it). A caller still receiving gets the value
@@ -64,6 +67,9 @@ int16_t read_command_key(TimerField& field, GameState& game, int16_t secondsPerG
     // Until the timer's digits change; returns as soon as a key arrives, so
     // a typed digit is echoed at once.
     const uint8_t key = door_get_key_within(wait_ms);
-    if (key != 0) return int16_t(uint8_t(ascii_upper(char(key))));
+    if (key != 0) {
+      polled.key = int16_t(uint8_t(ascii_upper(char(key))));
+      return polled;
+    }
   }
 }

@@ -25,8 +25,15 @@ void resume_game_timer(GameState& game);
 // Resumes once the caller's terminal has what was drawn during the pause
 // (bounded by the caller's speed), so a slow line costs no game time.
 void resume_game_timer_when_seen(GameState& game);
-// Waits for a key, upper-cased, redrawing the timer (in the card colour) when
-// its digits change and waking for nothing else; keeps the seconds left in
-// the game and returns TIMER_RAN_OUT_KEY once the timer would go below 0.
-int16_t read_command_key(TimerField& field, GameState& game, int16_t secondsPerGame,
-                         ScreenColours colours);
+// What the key poll came to, for the session to keep in the game.
+struct PolledKey {
+  int16_t key;          // upper-cased; TIMER_RAN_OUT_KEY when the timer ran out
+  int16_t secondsLeft;  // at the last look (the game's own when the timer stood still)
+  bool ranOut;          // the timer would have gone below 0
+};
+
+// Waits for a key, redrawing the timer (in the card colour) when its digits
+// change and waking for nothing else, until a key arrives or the timer would
+// go below 0.
+PolledKey read_command_key(TimerField& field, const GameState& game, int16_t secondsPerGame,
+                           ScreenColours colours);

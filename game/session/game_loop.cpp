@@ -49,8 +49,11 @@ int16_t next_command(Visit& visit) {
     return 'Q';
   }
   if (selection.movesLeft == 0 || game.gameEndScored) return 'Q';
-  return read_command_key(visit.timerField, game, visit.settings.secondsPerGame,
-                          visit_colours(visit));
+  const PolledKey polled =
+      read_command_key(visit.timerField, game, visit.settings.secondsPerGame, visit_colours(visit));
+  game.secondsLeft = polled.secondsLeft;
+  if (polled.ranOut) game.timerExpired = 1;
+  return polled.key;
 }
 
 void erase_digit(GameState& game, ScreenColours colours) {

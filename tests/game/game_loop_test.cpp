@@ -455,6 +455,19 @@ TEST_F(game_game_loop, TheEndOfAGameScoresAsItEnded) {
   }
 }
 
+// The key that stands for the timer running out is a key like any other when
+// the caller types it: the game goes on, and keeps the seconds the poll saw.
+TEST_F(game_game_loop, ADollarTypedByTheCallerIsNoTimerRunningOut) {
+  door.line.arrive_at(1000, "$");
+  door.line.arrive_at(2000, "Q");
+  door.line.arrive_at(3000, "N");
+  EXPECT_EQ(play(), -1);
+  EXPECT_FALSE(game.timerExpired);
+  EXPECT_FALSE(game.gameEndScored);
+  EXPECT_EQ(game.secondsLeft, 299);  // as the last poll before the Q saw it
+  EXPECT_EQ(row(22).substr(14, 17), "Play another game");
+}
+
 TEST_F(game_game_loop, TheQuestionLightsItsAnswerLettersOnTheBackgroundColour) {
   // Blue, not black, so that a colour word left out shows.
   copy_text_field(playerRecord.backgroundColor, sizeof playerRecord.backgroundColor, "blue");
