@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "doorkit/door/door.h"
+#include "game/play/timer_count.h"
 #include "game/screens/play_screen.h"
 #include "shared/text_field.h"
 
@@ -17,27 +18,7 @@ constexpr uint32_t BEHIND_RETRY_MS = 250;
 int32_t game_clock_seconds() { return int32_t(door_clock().now_seconds()); }
 
 int16_t game_seconds_left(const GameState& game, int16_t secondsPerGame) {
-  const int32_t elapsed = game_clock_seconds() - game.gameStartTime;
-  return int16_t(secondsPerGame + game.pausedSeconds - elapsed);
-}
-
-void pause_game_timer(GameState& game) {
-  if (!game.timerRunning) return;
-  game.pauseStartTime = game_clock_seconds();
-  game.timerRunning = 0;
-  game.resumeTime = 0;
-}
-
-void resume_game_timer(GameState& game) {
-  if (game.timerRunning) return;
-  game.resumeTime = game_clock_seconds();
-  game.timerRunning = 1;
-  game.pausedSeconds += game.resumeTime - game.pauseStartTime;
-}
-
-void resume_game_timer_when_seen(GameState& game) {
-  door_wait_delivered();
-  resume_game_timer(game);
+  return seconds_left_at(game, secondsPerGame, game_clock_seconds());
 }
 
 PolledKey read_command_key(TimerField& field, const GameState& game, int16_t secondsPerGame,

@@ -1,5 +1,5 @@
 #pragma once
-// The per-game timer and the key poll that keeps it on screen.
+// The per-game timer's field and the key poll that keeps it on screen.
 #include <cstdint>
 
 #include "game/screens/screen_pens.h"
@@ -16,15 +16,8 @@ struct TimerField {
 
 // The clock in whole seconds, as the timer counts it.
 int32_t game_clock_seconds();
-// secondsPerGame (SECONDSPERGAME) + pausedSeconds - (now - gameStartTime), as 16 bits.
+// The seconds left now (seconds_left_at on the door's clock).
 int16_t game_seconds_left(const GameState& game, int16_t secondsPerGame);
-// A pause while paused keeps the first pause's start and a resume while
-// running does nothing, so every paused second is credited once.
-void pause_game_timer(GameState& game);
-void resume_game_timer(GameState& game);
-// Resumes once the caller's terminal has what was drawn during the pause
-// (bounded by the caller's speed), so a slow line costs no game time.
-void resume_game_timer_when_seen(GameState& game);
 // What the key poll came to, for the session to keep in the game.
 struct PolledKey {
   int16_t key;          // upper-cased; TIMER_RAN_OUT_KEY when the timer ran out

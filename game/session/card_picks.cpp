@@ -7,6 +7,7 @@
 #include "game/screens/game_timer.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/screen_pens.h"
+#include "game/session/timer_pause.h"
 #include "game/session/visit.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "game/session/game_start.h"
 #include "game/session/play_again.h"
 #include "game/session/sysop_page.h"
+#include "game/session/timer_pause.h"
 #include "game/session/visit.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "game/screens/play_screen.h"
 #include "game/session/calendar_day.h"
 #include "game/session/game_start.h"
+#include "game/session/timer_pause.h"
 #include "game/session/visit.h"
 #include "game/state/player_state.h"
 

@@ -1,6 +1,7 @@
 #include "game/session/sysop_pause.h"
 
 #include "game/screens/game_timer.h"
+#include "game/session/timer_pause.h"
 
 void pause_for_sysop(SysopPause& pause, GameState& game) {
   // The caller loses no seconds of the game to the sysop.

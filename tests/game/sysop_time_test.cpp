@@ -8,6 +8,7 @@
 #include "game/records/session_log.h"
 #include "game/screens/game_timer.h"
 #include "game/session/sysop_pause.h"
+#include "game/session/timer_pause.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
