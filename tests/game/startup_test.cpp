@@ -231,22 +231,22 @@ TEST_F(game_startup, CallersOwnColoursReplaceTheSysopsForTheSession) {
 // Two visits in one process, as a test run or a long-lived host gives them:
 // the second starts from the settings' defaults and no record of the first.
 TEST_F(game_startup, ASecondSessionKeepsNothingOfTheFirstVisit) {
-  config = "ALLOWLOGOFF Yes\nINDENTSPACE 4\nSECONDSPERGAME 90\n";
-  keys(1000, " ");
-  keys(1000, "Q");
-  ASSERT_EQ(run_session(), 10);
+  // A session on the configuration, past the opening screen and out with key.
+  auto session_with = [this](const char* configuration, const char* key) {
+    door.write_file("DOOR.LOG", "");
+    config = configuration;
+    keys(1000, " ");
+    keys(1000, key);
+    return run_session();
+  };
+  ASSERT_EQ(session_with("ALLOWLOGOFF Yes\nINDENTSPACE 4\nSECONDSPERGAME 90\n", "Q"), 10);
   EXPECT_TRUE(visit->settings.allowLogoff);
   EXPECT_EQ(visit->settings.secondsPerGame, 90);
   const std::vector<std::string> first = lines_of("DOOR.LOG");
   ASSERT_EQ(first.size(), 3u);
   EXPECT_EQ(first[1], "    User is Returning to the BBS.");
-
-  door.write_file("DOOR.LOG", "");
-  config = "";
-  keys(1000, " ");
-  keys(1000, "G");
   // No ALLOWLOGOFF this time: G is refused and the caller goes back to the BBS.
-  EXPECT_EQ(run_session(), 10);
+  EXPECT_EQ(session_with("", "G"), 10);
   EXPECT_FALSE(visit->settings.allowLogoff);
   EXPECT_EQ(visit->settings.secondsPerGame, 300);
   EXPECT_STREQ(visit->settings.indent, "");
