@@ -1,14 +1,13 @@
 #pragma once
 // The game on an in-process door for the benchmarks: a caller of our own, no
-// configuration file, the game's default settings in the given colours.
+// configuration file, a visit with the game's default settings and the
+// caller's record in the given colours.
 #include <string>
 
 #include "doorkit/door/door.h"
 #include "doorkit/lines/clock.h"
 #include "doorkit/lines/connection.h"
-#include "game/state/game_config.h"
-#include "game/state/player_state.h"
-#include "game/state/session_state.h"
+#include "game/session/visit.h"
 #include "shared/player_record.h"
 
 // A caller of 38400 bps with 60 minutes left, ANSI unless plain, AVATAR when asked.
@@ -23,8 +22,9 @@ inline void set_up_caller(SessionInfo& session, bool avatar, bool plain = false)
   session.connection_speed = 38400;
 }
 
+// The visit is fresh, or was started here before: it is set up anew.
 inline void start_door(Clock& clock, Connection& line, SessionInfo& session, const std::string& dir,
-                       const char* background = "black") {
+                       Visit& visit, const char* background = "black") {
   door_kit_reset();
   DoorPlatform platform;
   platform.clock = &clock;
@@ -35,13 +35,15 @@ inline void start_door(Clock& clock, Connection& line, SessionInfo& session, con
   door_settings().config_reader = false;
   door_init();
   door_config().inactivity_timeout = 0;
-  game_config_defaults();
-  copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor,
-                  background);
-  copy_text_field(sessionColours.cardColor, sizeof sessionColours.cardColor, "white");
-  playerRecord = PlayerRecord{};
-  copy_text_field(playerRecord.userName, sizeof playerRecord.userName, "Bench Caller");
-  recordDate = clock.local_time();
-  playDay = recordDate.day - 1;
-  playerRecordLoaded = true;
+  visit.settings = GameConfig{};
+  visit.table = TableState{};
+  CallerState& caller = visit.caller;
+  caller = CallerState{};
+  PlayerRecord& record = caller.playerRecord;
+  copy_text_field(record.userName, sizeof record.userName, "Bench Caller");
+  copy_text_field(record.backgroundColor, sizeof record.backgroundColor, background);
+  copy_text_field(record.cardColor, sizeof record.cardColor, "white");
+  caller.recordDate = clock.local_time();
+  caller.playDay = caller.recordDate.day - 1;
+  caller.playerRecordLoaded = true;
 }

@@ -481,23 +481,27 @@ void install_screens(const std::string& dir) {
 
 // The line's bytes while a game sits idle at its prompt for a minute: the
 // timer's ticks only.
-void measure_idle(MemoryConnection& memory, SnapshotLine& line) {
-  reset_deck(deal);
-  deal_from_seed(deal, 1997);
-  draw_play_screen();
-  write_prompt_line();  // the game waits at its prompt, as in a real game
+void measure_idle(MemoryConnection& memory, SnapshotLine& line, Visit& visit) {
+  GameState& game = visit.table.game;
+  const ScreenColours colours = visit_colours(visit);
+  reset_deck(visit.table.deal);
+  deal_from_seed(visit.table.deal, 1997);
+  draw_play_screen(play_view(visit));
+  write_prompt_line(colours);  // the game waits at its prompt, as in a real game
   game.gameStartTime = game_clock_seconds();
   game.pausedSeconds = 0;
   game.timerExpired = 0;
   game.timerRunning = 1;
   memory.then(1500, "?");
   TimerField timer;
-  read_command_key(timer);  // the first ticks: the timer's field is drawn and the prompt saved
+  const int16_t seconds = visit.settings.secondsPerGame;
+  // The first ticks: the timer's field is drawn and the prompt saved.
+  read_command_key(timer, game, seconds, colours);
   door_flush();
   constexpr int IDLE_SECONDS = 60;
   line.start();
   memory.then(IDLE_SECONDS * 1000, "?");
-  read_command_key(timer);
+  read_command_key(timer, game, seconds, colours);
   const size_t sent = memory.output().size();
   std::printf("%-7s idle in a game: %.1f bytes a second (%zu bytes in %d s)\n",
               kit_state().writer.emulation() == Emulation::Avatar ? "AVATAR" : "ANSI",
@@ -512,7 +516,9 @@ void measure(Kind kind) {
   set_up_caller(session, kind == Kind::Avatar, kind == Kind::Plain);
   ScratchDir dir("morvante-bench");
   install_screens(dir.path());
-  start_door(clock, line, session, dir.path(), "blue");
+  Visit visit;
+  start_door(clock, line, session, dir.path(), visit, "blue");
+  const ScreenColours colours = visit_colours(visit);
   if (kind == Kind::Plain)
     std::printf(
         "plain   (no caller reaches these screens without ANSI: the door asks first and ends on "
@@ -543,22 +549,27 @@ void measure(Kind kind) {
         name_of(kind), what, line.sent, minimal,
         minimal ? double(line.sent) / double(minimal) : 0.0, plain_minimal);
   };
-  figure("main menu", "", false, show_main_menu);
-  figure("help screen", " ", false, show_help_screen);
-  figure("main menu again", "", false, show_main_menu);
-  figure("score lists", "S", false, [] { show_score_lists(); });
-  figure("main menu again", "", false, show_main_menu);
-  figure("first play screen", "", false, [] {
-    reset_deck(deal);
-    deal_from_seed(deal, 1997);
-    draw_play_screen();
+  figure("main menu", "", false, [&] { show_main_menu(colours); });
+  figure("help screen", " ", false, [&] { show_help_screen(colours); });
+  figure("main menu again", "", false, [&] { show_main_menu(colours); });
+  // As the V command runs them: the record saved first.
+  figure("score lists", "S", false, [&] {
+    save_player_record(visit.caller);
+    show_score_lists();
   });
-  figure("redraw (R)", "", false, draw_play_screen);
-  figure("quit box", "N", true, [] { ask_play_again_question(); });
-  figure("colour screen", "Q", false, [] { configure_colors(sessionColours); });
-  figure("calendar", "N", false, [] { take_calendar_day(CalendarMode::PlayAhead); });
+  figure("main menu again", "", false, [&] { show_main_menu(colours); });
+  figure("first play screen", "", false, [&] {
+    reset_deck(visit.table.deal);
+    deal_from_seed(visit.table.deal, 1997);
+    draw_play_screen(play_view(visit));
+  });
+  figure("redraw (R)", "", false, [&] { draw_play_screen(play_view(visit)); });
+  figure("quit box", "N", true, [&] { ask_play_again_question(colours); });
+  figure("colour screen", "Q", false,
+         [&] { configure_colors(colour_choice_of(visit.caller.playerRecord)); });
+  figure("calendar", "N", false, [&] { take_calendar_day(visit, CalendarMode::PlayAhead); });
   try {
-    if (kind != Kind::Plain) measure_idle(memory, line);
+    if (kind != Kind::Plain) measure_idle(memory, line, visit);
   } catch (const DoorExitRequest& exit) {
     std::printf("  (the door ended with errorlevel %d)\n", exit.errorlevel);
   }
@@ -612,10 +623,12 @@ void measure_console(int console_rows) {
   set_up_caller(session, false);
   ScratchDir dir("morvante-bench");
   install_screens(dir.path());
-  start_door(clock, line, session, dir.path(), "blue");
-  reset_deck(deal);
-  deal_from_seed(deal, 1997);
-  draw_play_screen();
+  Visit visit;
+  start_door(clock, line, session, dir.path(), visit, "blue");
+  const ScreenColours colours = visit_colours(visit);
+  reset_deck(visit.table.deal);
+  deal_from_seed(visit.table.deal, 1997);
+  draw_play_screen(play_view(visit));
   door_flush();
   ConsolePicture console;
   ScreenCell status[SCREEN_COLUMNS];
@@ -630,14 +643,14 @@ void measure_console(int console_rows) {
                 what, line.output().size(), out.size());
   };
   figure("attach to a play screen", [] {});
-  figure("timer tick", [] { draw_timer(119); });
-  figure("timer tick", [] { draw_timer(118); });
-  figure("redraw (R)", draw_play_screen);
-  figure("main menu", show_main_menu);
-  figure("a whole play screen", [] {
-    reset_deck(deal);
-    deal_from_seed(deal, 2024);
-    draw_play_screen();
+  figure("timer tick", [&] { draw_timer(colours, 119); });
+  figure("timer tick", [&] { draw_timer(colours, 118); });
+  figure("redraw (R)", [&] { draw_play_screen(play_view(visit)); });
+  figure("main menu", [&] { show_main_menu(colours); });
+  figure("a whole play screen", [&] {
+    reset_deck(visit.table.deal);
+    deal_from_seed(visit.table.deal, 2024);
+    draw_play_screen(play_view(visit));
   });
   door_kit_reset();
 }

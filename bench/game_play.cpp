@@ -39,11 +39,10 @@ constexpr int64_t IDLE_FROM_MS = 2000;
 constexpr int64_t IDLE_UNTIL_MS = 62000;
 constexpr int LABEL_WIDTH = 40;
 
-void run_games() {
+void run_games(Visit& visit) {
   try {
-    reset_deck(deal);
-    TimerField timer;
-    play_games(timer);
+    reset_deck(visit.table.deal);
+    play_games(visit);
   } catch (const DoorExitRequest& exit) {
     std::printf("the door ended early with errorlevel %d\n", exit.errorlevel);
   }
@@ -196,8 +195,9 @@ void measure_echo_latency() {
   ScratchDir dir("morvante-bench");  // for the files the play-again question writes
   std::vector<int64_t> digits, backs;
   std::thread caller([&] { type_during_game(sv[1], digits, backs); });
-  start_door(clock, *line, session, dir.path());
-  run_games();
+  Visit visit;
+  start_door(clock, *line, session, dir.path(), visit);
+  run_games(visit);
   door_kit_reset();
   caller.join();
   close(sv[1]);
@@ -245,8 +245,9 @@ void measure_idle_bytes() {
   ScratchDir dir("morvante-bench");
   memory.arrive_at(IDLE_UNTIL_MS + 500, "Q");
   memory.arrive_at(IDLE_UNTIL_MS + 1500, "N");
-  start_door(clock, line, session, dir.path());
-  run_games();
+  Visit visit;
+  start_door(clock, line, session, dir.path(), visit);
+  run_games(visit);
   door_kit_reset();
   const double seconds = double(IDLE_UNTIL_MS - IDLE_FROM_MS) / 1000.0;
   const int64_t bytes = line.bytes_between(IDLE_FROM_MS, IDLE_UNTIL_MS);
@@ -260,14 +261,15 @@ void measure_full_screen(bool avatar) {
   SessionInfo session{};
   set_up_caller(session, avatar);
   ScratchDir dir("morvante-bench");
-  start_door(clock, memory, session, dir.path());
-  reset_deck(deal);
-  deal_from_seed(deal, 1997);
-  draw_play_screen();
+  Visit visit;
+  start_door(clock, memory, session, dir.path(), visit);
+  reset_deck(visit.table.deal);
+  deal_from_seed(visit.table.deal, 1997);
+  draw_play_screen(play_view(visit));
   door_flush();
   const size_t first = memory.output().size();
   memory.clear_output();
-  draw_play_screen();
+  draw_play_screen(play_view(visit));
   door_flush();
   const size_t again = memory.output().size();
   door_kit_reset();
@@ -279,6 +281,7 @@ void measure_move_search() {
   constexpr int BOARDS = 4096;
   std::mt19937 rng(11);
   std::vector<DealState> boards(BOARDS);
+  DealState deal{};
   for (DealState& board : boards) {
     reset_deck(deal);
     cardId ids[DECK_SIZE];

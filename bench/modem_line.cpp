@@ -51,7 +51,7 @@ class Run {
     line_.set_hangup_when_done(false);
     set_up_caller(session_, false);
     session_.connection_speed = kind.bps;
-    start_door(clock_, line_, session_, dir_.path());
+    start_door(clock_, line_, session_, dir_.path(), visit_);
     door_config().inactivity_timeout = 200;
     door_settings().inactivity_warning_lead = 30;
     copy_text_field(door_settings().inactivity_warning_text,
@@ -66,9 +66,8 @@ class Run {
   // exit, -1 when the games ended by the caller's N.
   int play() {
     try {
-      reset_deck(deal);
-      TimerField timer;
-      play_games(timer);
+      reset_deck(visit_.table.deal);
+      play_games(visit_);
     } catch (const DoorExitRequest& exit) {
       return exit.errorlevel;
     }
@@ -86,6 +85,7 @@ class Run {
  private:
   SessionInfo session_{};
   ScratchDir dir_{"morvante-bench"};
+  Visit visit_;
 };
 
 std::string first_shown(const std::vector<SeenValue>& seen, int64_t from_ms, int64_t* at_ms) {

@@ -50,21 +50,23 @@ double cpu_seconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// One node's door on dir, the game's settings at their defaults.
+// One node's door on dir, with the parts of its visit the records work on:
+// the game's settings at their defaults and the caller's state.
 struct Node : NodeDoor {
   Node(const std::string& dir, int node)
-      : NodeDoor(dir, "Bench Caller " + std::to_string(node), node, 600) {
-    game_config_defaults();
-  }
+      : NodeDoor(dir, "Bench Caller " + std::to_string(node), node, 600) {}
+  GameConfig settings;
+  CallerState caller;
+  HeldCallerLock lock;
 };
 
 // Saves as fast as it can for the given time; returns the count.
-long save_for(double seconds) {
+long save_for(CallerState& caller, double seconds) {
   long saves = 0;
   const double until = now_seconds() + seconds;
   while (now_seconds() < until) {
-    playerRecord.totalPoints += 7;
-    save_player_record();
+    caller.playerRecord.totalPoints += 7;
+    save_player_record(caller);
     ++saves;
   }
   return saves;
@@ -72,9 +74,8 @@ long save_for(double seconds) {
 
 long one_node(const std::string& dir, int node, double seconds) {
   Node door(dir, node);
-  HeldCallerLock lock;
-  load_player_record(lock);
-  return save_for(seconds);
+  load_player_record(door.caller, door.settings, door.lock);
+  return save_for(door.caller, seconds);
 }
 
 void bench_one_process() {

@@ -31,15 +31,16 @@ long file_size(const char* name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lay_out_data_files(folder(), data, size);
   NodeDoor door(folder(), size > 0 && (data[0] & 1) ? "Jane Doe" : "jane doe", 1, 60);
-  game_config_defaults();
-  playerRecordLoaded = false;
+  // The parts of a visit the records work on, fresh for each input.
+  GameConfig settings;
+  CallerState caller;
   HeldCallerLock lock;
   try {
-    load_player_record(lock);
-    playerRecord.totalPoints += size;
-    enter_single_game(uint32_t(size * 7));
+    load_player_record(caller, settings, lock);
+    caller.playerRecord.totalPoints += size;
+    enter_single_game(caller.playerRecord, uint32_t(size * 7));
     if (file_size(SINGLE_GAME_FILE) != 2156) std::abort();  // always written whole
-    save_player_record();
+    save_player_record(caller);
     const ShownList monthly = read_shown_list(MONTHLY_TOP_FILE, "monthly");
     const ShownList singles = read_shown_list(SINGLE_GAME_FILE, "singles");
     if (monthly.count < 0 || monthly.count > SCORE_LIST_SHOWN) std::abort();

@@ -55,7 +55,9 @@ struct SessionInfo {
   uint8_t glyph_stand_ins;
 };
 
-using KeywordHandler = void (*)(const char* keyword, const char* value);
+// Called with keyword_context for every keyword line of the configuration
+// file, during door_init's read of it.
+using KeywordHandler = void (*)(void* context, const char* keyword, const char* value);
 using DoorHook = void (*)(void* context);
 using MessageHook = void (*)(void* context, const char* text);
 
@@ -92,6 +94,7 @@ struct DoorSettings {
   char config_file_name[258];  // empty: the kit's optional "door.cfg"
   bool config_reader;
   KeywordHandler keyword_handler;
+  void* keyword_context;
   uint16_t custom_sysop_keys[16];  // BIOS key codes: scan code high, character low
   int custom_sysop_key_count;
   DoorHooks hooks;

@@ -57,7 +57,8 @@ struct ConfigContext {
 void on_config_line(const char* keyword, const char* value, void* context) {
   KitState& kit = *static_cast<ConfigContext*>(context)->kit;
   apply_kit_keyword(kit.config, keyword, value);
-  if (kit.settings.keyword_handler) kit.settings.keyword_handler(keyword, value);
+  if (kit.settings.keyword_handler)
+    kit.settings.keyword_handler(kit.settings.keyword_context, keyword, value);
 }
 
 std::string resolve(const std::string& base, const std::string& path) {

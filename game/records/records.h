@@ -6,6 +6,9 @@
 #include "shared/file_sharing.h"
 
 struct HeldCallerLock;
+struct CallerState;
+struct GameConfig;
+struct PlayerRecord;
 
 constexpr int DATA_FILE_PATIENCE_SECONDS = 25;
 // How often an operation starts over on a fresh open when its file turned
@@ -29,7 +32,12 @@ SharedFile open_data_file(const char* name, ShareAccess access, int patience_sec
 FILE* open_text_file(const char* name, const char* mode, int patience_seconds,
                      DataFileFailure& failure);
 
-// The caller's lock is taken into lock first.
-void load_player_record(HeldCallerLock& lock);
-void save_player_record();
-void record_single_game();
+// Fills the caller's state from MORVANTE.DAT (a new record in the sysop's
+// colours when the name is not there); the caller's lock is taken into lock
+// first.
+void load_player_record(CallerState& caller, const GameConfig& settings, HeldCallerLock& lock);
+// Writes the caller's record back to its slot (settled anew) and updates the
+// all-time best and this month's list.
+void save_player_record(CallerState& caller);
+// GAMEHIGH.DAT: the caller's finished game with its score.
+void record_single_game(const PlayerRecord& record, uint16_t gameScore);

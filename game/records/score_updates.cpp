@@ -7,16 +7,14 @@
 #include "game/records/records.h"
 #include "game/records/records_failure.h"
 #include "game/records/session_log.h"
-#include "game/state/game_state.h"
-#include "game/state/player_state.h"
 #include "shared/data_file_names.h"
 
 namespace {
 
-bool takes_all_time_best(const SharedFile& file) {
+bool takes_all_time_best(const SharedFile& file, const PlayerRecord& record) {
   PlayerRecord stored;
   if (!read_record_at(file, 0, stored)) return true;  // empty, or no whole entry yet
-  return playerRecord.totalPoints >= stored.totalPoints;
+  return record.totalPoints >= stored.totalPoints;
 }
 
 // Rewrites the list, or only the changed entry when it lies inside the file.
@@ -79,7 +77,7 @@ void update_list_file(const char* name, const ListTexts& texts, Write write) {
 
 }  // namespace
 
-bool update_all_time_best() {
+bool update_all_time_best(const PlayerRecord& record) {
   for (int restart = 0;; ++restart) {
     // Exclusive, so that a lower total read and written between another
     // node's read and write can never overwrite a higher one.
@@ -91,7 +89,7 @@ bool update_all_time_best() {
                                  failure);
       return false;
     }
-    const bool takes = takes_all_time_best(file);
+    const bool takes = takes_all_time_best(file, record);
     if (start_over(file, restart)) continue;
     PlayerRecord before;
     const bool had_entry = takes && read_record_at(file, 0, before);
@@ -102,7 +100,7 @@ bool update_all_time_best() {
       return false;
     }
     if (!takes) return true;
-    const bool written = write_record_at(file, 0, playerRecord);
+    const bool written = write_record_at(file, 0, record);
     if (start_over(file, restart)) continue;
     if (written) return true;
     const int error = file.error();
@@ -118,32 +116,36 @@ bool update_all_time_best() {
   }
 }
 
-void update_monthly_top_list() {
-  update_list_file(MONTHLY_TOP_FILE,
-                   {"Error Opening Top Scores Data File MORVANTE.SCR",
-                    "Error Reading Top Scores Data File MORVANTE.SCR",
-                    "Error Writing Top Scores Data File MORVANTE.SCR"},
-                   [](const SharedFile& file, StoredScoreList& list, const ListFileBefore& before) {
-                     const MonthlyPlacement placement = place_in_monthly_list(list, playerRecord);
-                     if (!placement.changed) return ListWrite::Unchanged;
-                     return write_monthly_change(file, list, placement, before) ? ListWrite::Written
-                                                                                : ListWrite::Failed;
-                   });
+void update_monthly_top_list(const PlayerRecord& record) {
+  update_list_file(
+      MONTHLY_TOP_FILE,
+      {"Error Opening Top Scores Data File MORVANTE.SCR",
+       "Error Reading Top Scores Data File MORVANTE.SCR",
+       "Error Writing Top Scores Data File MORVANTE.SCR"},
+      [&record](const SharedFile& file, StoredScoreList& list, const ListFileBefore& before) {
+        const MonthlyPlacement placement = place_in_monthly_list(list, record);
+        if (!placement.changed) return ListWrite::Unchanged;
+        return write_monthly_change(file, list, placement, before) ? ListWrite::Written
+                                                                   : ListWrite::Failed;
+      });
 }
 
-void enter_single_game(uint32_t points) {
-  update_list_file(SINGLE_GAME_FILE,
-                   {"Error Opening Top Scores Data File GAMEHIGH.DAT",
-                    "Error Reading Top Scores Data File GAMEHIGH.DAT",
-                    "Error Writing Top Scores Data File GAMEHIGH.DAT"},
-                   [points](const SharedFile& file, StoredScoreList& list, const ListFileBefore&) {
-                     PlayerRecord entry = playerRecord;
-                     entry.totalPoints = points;
-                     place_in_single_game_list(list, entry);
-                     // Written whole even when the game did not enter, so the
-                     // file always holds its 11 entries.
-                     return write_score_list(file, list) ? ListWrite::Written : ListWrite::Failed;
-                   });
+void enter_single_game(const PlayerRecord& record, uint32_t points) {
+  update_list_file(
+      SINGLE_GAME_FILE,
+      {"Error Opening Top Scores Data File GAMEHIGH.DAT",
+       "Error Reading Top Scores Data File GAMEHIGH.DAT",
+       "Error Writing Top Scores Data File GAMEHIGH.DAT"},
+      [&record, points](const SharedFile& file, StoredScoreList& list, const ListFileBefore&) {
+        PlayerRecord entry = record;
+        entry.totalPoints = points;
+        place_in_single_game_list(list, entry);
+        // Written whole even when the game did not enter, so the
+        // file always holds its 11 entries.
+        return write_score_list(file, list) ? ListWrite::Written : ListWrite::Failed;
+      });
 }
 
-void record_single_game() { enter_single_game(uint32_t(game.gameScore)); }
+void record_single_game(const PlayerRecord& record, uint16_t gameScore) {
+  enter_single_game(record, uint32_t(gameScore));
+}

@@ -12,7 +12,6 @@
 #include "doorkit/door/door.h"
 #include "game/records/log_file_guard.h"
 #include "game/records/records.h"
-#include "game/state/game_config.h"
 #include "shared/file_sharing.h"
 #include "shared/regular_file_stream.h"
 
@@ -60,7 +59,7 @@ void flush_session_log(SessionLog& log) {
 
 void write_visit_line(SessionLog& log, const char* format) {
   const LocalDateTime now = door_clock().local_time();
-  std::fprintf(log.file.get(), format, gameConfig.indent, door_info().user_name, now.hour,
+  std::fprintf(log.file.get(), format, log.indent.c_str(), door_info().user_name, now.hour,
                now.minute, now.second, now.month, now.day, now.year);
   flush_session_log(log);
 }
@@ -122,8 +121,9 @@ void append_to_bbs_log(FILE* log) {
 
 }  // namespace
 
-void open_session_log(SessionLog& log) {
+void open_session_log(SessionLog& log, const char* indent) {
   discard_session_log(log);
+  log.indent = indent;
   guard_log_file_name();
   char name[NAME_CAPACITY];
   session_log_name(name);
@@ -143,7 +143,7 @@ void open_session_log(SessionLog& log) {
 
 void write_log_line(SessionLog& log, const char* text) {
   if (!log.open) return;
-  std::fprintf(log.file.get(), "%s%s.\n", gameConfig.indent, text);
+  std::fprintf(log.file.get(), "%s%s.\n", log.indent.c_str(), text);
   flush_session_log(log);
 }
 

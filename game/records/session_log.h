@@ -5,6 +5,7 @@
 // binds.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 struct SessionLog {
   struct CloseFile {
@@ -14,9 +15,12 @@ struct SessionLog {
   bool open = false;
   // A log that cannot be written is told once per visit, not at every line.
   bool writeFailureTold = false;
+  // INDENTSPACE's spaces, which start every line.
+  std::string indent;
 };
 
-void open_session_log(SessionLog& log);
+// Opens the node's log; every line it takes starts with indent.
+void open_session_log(SessionLog& log, const char* indent);
 // Writes indent, text, "." and a line end; nothing while the log is not open.
 void write_log_line(SessionLog& log, const char* text);
 // The same to the log the kit's log hook leads to; nothing when no hook is

@@ -40,13 +40,12 @@ void renew_visit(PlayerRecord& record, const LocalDateTime& today) {
   record.playAheadDaysUsedToday = 0;
 }
 
-PlayerRecord new_player_record(const LocalDateTime& today) {
+PlayerRecord new_player_record(const LocalDateTime& today, const GameConfig& settings) {
   PlayerRecord record{};
   copy_text_field(record.userName, sizeof record.userName, door_info().user_name);
   set_visit_date(record, today);
-  copy_text_field(record.backgroundColor, sizeof record.backgroundColor,
-                  gameConfig.backgroundColor);
-  copy_text_field(record.cardColor, sizeof record.cardColor, gameConfig.cardColor);
+  copy_text_field(record.backgroundColor, sizeof record.backgroundColor, settings.backgroundColor);
+  copy_text_field(record.cardColor, sizeof record.cardColor, settings.cardColor);
   return record;
 }
 
@@ -80,7 +79,8 @@ bool scan_again(const SharedFile& file, const NameSearch& search, int restart) {
   return (file.replaced() || file_replaced(search.error)) && restart < REPLACED_FILE_RESTARTS;
 }
 
-bool find_player_record(const LocalDateTime& today) {
+bool find_player_record(CallerState& caller, const GameConfig& settings) {
+  const LocalDateTime& today = caller.recordDate;
   PlayerRecord found{};
   for (int restart = 0;; ++restart) {
     DataFileFailure failure;
@@ -96,24 +96,24 @@ bool find_player_record(const LocalDateTime& today) {
       end_door_for_data_file(READ_ERROR, USER_DATA_FILE, search.error);
       return false;
     }
-    recordIndex = search.slot;
+    caller.recordIndex = search.slot;
     if (search.found) {
-      playerRecord = found;
-      renew_visit(playerRecord, today);
+      caller.playerRecord = found;
+      renew_visit(caller.playerRecord, today);
     } else {
-      playerRecord = new_player_record(today);
+      caller.playerRecord = new_player_record(today, settings);
     }
     return true;
   }
 }
 
-void fill_missing_colours() {
-  if (playerRecord.backgroundColor[0] == '\0') {
-    copy_text_field(playerRecord.backgroundColor, sizeof playerRecord.backgroundColor,
-                    gameConfig.backgroundColor);
+void fill_missing_colours(PlayerRecord& record, const GameConfig& settings) {
+  if (record.backgroundColor[0] == '\0') {
+    copy_text_field(record.backgroundColor, sizeof record.backgroundColor,
+                    settings.backgroundColor);
   }
-  if (playerRecord.cardColor[0] == '\0') {
-    copy_text_field(playerRecord.cardColor, sizeof playerRecord.cardColor, gameConfig.cardColor);
+  if (record.cardColor[0] == '\0') {
+    copy_text_field(record.cardColor, sizeof record.cardColor, settings.cardColor);
   }
 }
 
@@ -123,28 +123,29 @@ void fill_missing_colours() {
 // of the file. So two new callers never share a slot, one caller never gets
 // two, and no save writes over another caller's record, even after a month
 // rollover on another node has started the file afresh.
-NameSearch settle_slot(const SharedFile& file, PlayerRecord& before) {
-  if (read_record_at(file, recordIndex, before) &&
-      same_user_name(before.userName, playerRecord.userName)) {
-    return {recordIndex, true, 0};
+NameSearch settle_slot(const SharedFile& file, const CallerState& caller, PlayerRecord& before) {
+  const PlayerRecord& record = caller.playerRecord;
+  if (read_record_at(file, caller.recordIndex, before) &&
+      same_user_name(before.userName, record.userName)) {
+    return {caller.recordIndex, true, 0};
   }
-  return find_name(file, playerRecord.userName, before);
+  return find_name(file, record.userName, before);
 }
 
 }  // namespace
 
-void load_player_record(HeldCallerLock& lock) {
+void load_player_record(CallerState& caller, const GameConfig& settings, HeldCallerLock& lock) {
   if (!admit_caller(lock)) return;
-  recordDate = door_clock().local_time();
-  playDay = recordDate.day - 1;
-  if (!roll_over_month(recordDate)) return;
-  if (!find_player_record(recordDate)) return;
-  fill_missing_colours();
-  playerRecordLoaded = true;
-  save_player_record();
+  caller.recordDate = door_clock().local_time();
+  caller.playDay = caller.recordDate.day - 1;
+  if (!roll_over_month(caller.recordDate)) return;
+  if (!find_player_record(caller, settings)) return;
+  fill_missing_colours(caller.playerRecord, settings);
+  caller.playerRecordLoaded = true;
+  save_player_record(caller);
 }
 
-bool write_back_player_record() {
+bool write_back_player_record(CallerState& caller) {
   for (int restart = 0;; ++restart) {
     DataFileFailure failure;
     SharedFile file = open_data_file(USER_DATA_FILE, ShareAccess::ExclusiveUpdate,
@@ -155,7 +156,7 @@ bool write_back_player_record() {
     }
     PlayerRecord before{};
     const int64_t length = file.length();
-    const NameSearch settled = settle_slot(file, before);
+    const NameSearch settled = settle_slot(file, caller, before);
     if (scan_again(file, settled, restart)) continue;
     if (settled.error != 0) {
       // No slot is safe to write without the whole scan: nothing is written.
@@ -165,12 +166,12 @@ bool write_back_player_record() {
     }
     const bool existed = settled.found;
     const uint32_t slot = settled.slot;
-    const bool written = write_record_at(file, slot, playerRecord);
+    const bool written = write_record_at(file, slot, caller.playerRecord);
     // A replaced file took nothing of this write: the one the name stands
     // for now gets it, its slot settled anew.
     if (file.replaced() && restart < REPLACED_FILE_RESTARTS) continue;
     if (written) {
-      recordIndex = slot;
+      caller.recordIndex = slot;
       stamp_last_write(file);
       return true;
     }

@@ -6,8 +6,6 @@
 
 #include "doorkit/door/door.h"
 #include "game/play/calendar.h"
-#include "game/state/game_config.h"
-#include "game/state/player_state.h"
 
 namespace {
 
@@ -25,9 +23,9 @@ void refuse(int row, int column, const char* text) {
   door_sleep(REFUSAL_MS);
 }
 
-bool allowance_used(CalendarMode mode) {
-  if (is_make_up(mode)) return playerRecord.makeUpDaysUsedToday >= gameConfig.makeUpDays;
-  return playerRecord.playAheadDaysUsedToday >= gameConfig.playAheadDays;
+bool allowance_used(CalendarMode mode, const PlayerRecord& record, const GameConfig& settings) {
+  if (is_make_up(mode)) return record.makeUpDaysUsedToday >= settings.makeUpDays;
+  return record.playAheadDaysUsedToday >= settings.playAheadDays;
 }
 
 void refuse_allowance(CalendarMode mode) {
@@ -37,10 +35,10 @@ void refuse_allowance(CalendarMode mode) {
   refuse(12, 12, "`bright white black`You are NOT allowed anymore play ahead days today, Sorry!");
 }
 
-int offered_day(CalendarMode mode, const LocalDateTime& today) {
-  if (is_make_up(mode)) return first_open_day(playerRecord, gameConfig.gamesPerDay, 1, today.day);
-  return first_open_day(playerRecord, gameConfig.gamesPerDay, today.day + 1,
-                        days_in_month(today.year, today.month));
+int offered_day(CalendarMode mode, const LocalDateTime& today, const PlayerRecord& record,
+                int16_t gamesPerDay) {
+  if (is_make_up(mode)) return first_open_day(record, gamesPerDay, 1, today.day);
+  return first_open_day(record, gamesPerDay, today.day + 1, days_in_month(today.year, today.month));
 }
 
 void refuse_no_day(CalendarMode mode) {
@@ -75,11 +73,11 @@ const char* mark_text(CalendarMark mark) {
   return "";
 }
 
-void print_marks(const LocalDateTime& today) {
+void print_marks(const LocalDateTime& today, const PlayerRecord& record, int16_t gamesPerDay) {
   const int days = days_in_month(today.year, today.month);
   for (int day = 1; day <= days; ++day) {
     door_goto(8 + 4 * ((day - 1) / 10), 9 + 7 * ((day - 1) % 10));
-    door_print("%s", mark_text(calendar_mark(playerRecord, gameConfig.gamesPerDay, day)));
+    door_print("%s", mark_text(calendar_mark(record, gamesPerDay, day)));
     if (day == today.day) door_print("`blue white`T");
   }
 }
@@ -97,14 +95,15 @@ void ask(const LocalDateTime& today, int day, bool calendar_shown) {
 
 }  // namespace
 
-CalendarAnswer pick_calendar_day(CalendarMode mode, const LocalDateTime& today) {
+CalendarAnswer pick_calendar_day(CalendarMode mode, const LocalDateTime& today,
+                                 const PlayerRecord& record, const GameConfig& settings) {
   door_print("`bright white black`");
   door_clear_screen();
-  if (allowance_used(mode)) {
+  if (allowance_used(mode, record, settings)) {
     refuse_allowance(mode);
     return {0, 0, false};
   }
-  const int day = offered_day(mode, today);
+  const int day = offered_day(mode, today, record, settings.gamesPerDay);
   if (day == 0) {
     refuse_no_day(mode);
     return {0, 0, true};
@@ -113,7 +112,7 @@ CalendarAnswer pick_calendar_day(CalendarMode mode, const LocalDateTime& today) 
   const bool shown = door_show_screen_file("CALENDAR") != 0;
   if (shown) {
     print_title(mode, month_name(today.month));
-    print_marks(today);
+    print_marks(today, record, settings.gamesPerDay);
   }
   ask(today, day, shown);
   door_info().page_pausing = 1;

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "doorkit/lines/clock.h"
+#include "game/state/game_config.h"
+#include "shared/player_record.h"
 
 enum class CalendarMode { MakeUp = 21, PlayAhead = 24 };
 
@@ -16,5 +18,7 @@ struct CalendarAnswer {
 };
 
 // Offers the earliest open day of the month before today (make-up) or after
-// it (play ahead), within the day's allowance.
-CalendarAnswer pick_calendar_day(CalendarMode mode, const LocalDateTime& today);
+// it (play ahead), within the day's allowance, as the caller's record and
+// the settings have them.
+CalendarAnswer pick_calendar_day(CalendarMode mode, const LocalDateTime& today,
+                                 const PlayerRecord& record, const GameConfig& settings);

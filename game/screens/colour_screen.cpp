@@ -4,7 +4,6 @@
 
 #include "doorkit/door/door.h"
 #include "game/play/colour_cycle.h"
-#include "game/state/session_state.h"
 #include "shared/text_field.h"
 
 namespace {
@@ -100,7 +99,7 @@ void ace_row(int line, char suit, const char* face, const char* c) {
   }
 }
 
-void preview_row(int row, const SessionColours& colours) {
+void preview_row(int row, const ColourChoice& colours) {
   const char* b = colours.backgroundColor;
   door_goto(row, LEFT);
   door_print("`black white` \xB3 `bright white %s`", b);
@@ -124,11 +123,18 @@ void set_colour_word(char* setting, const char* word) {
 
 }  // namespace
 
-void draw_color_preview(const SessionColours& colours) {
+ColourChoice colour_choice_of(const PlayerRecord& record) {
+  ColourChoice choice;
+  set_colour_word(choice.backgroundColor, record.backgroundColor);
+  set_colour_word(choice.cardColor, record.cardColor);
+  return choice;
+}
+
+void draw_color_preview(const ColourChoice& colours) {
   for (int row = 7; row <= 12; ++row) preview_row(row, colours);
 }
 
-SessionColours configure_colors(SessionColours colours) {
+ColourChoice configure_colors(ColourChoice colours) {
   door_print("`bright white black`");
   door_clear_screen();
   draw_frame();

@@ -3,9 +3,8 @@
 #include <cstdint>
 
 #include "doorkit/door/door.h"
+#include "game/play/timer_count.h"
 #include "game/screens/play_screen.h"
-#include "game/state/game_config.h"
-#include "game/state/game_state.h"
 #include "shared/text_field.h"
 
 namespace {
@@ -18,45 +17,29 @@ constexpr uint32_t BEHIND_RETRY_MS = 250;
 
 int32_t game_clock_seconds() { return int32_t(door_clock().now_seconds()); }
 
-int16_t game_seconds_left() {
-  const int32_t elapsed = game_clock_seconds() - game.gameStartTime;
-  return int16_t(gameConfig.secondsPerGame + game.pausedSeconds - elapsed);
+int16_t game_seconds_left(const GameState& game, int16_t secondsPerGame) {
+  return seconds_left_at(game, secondsPerGame, game_clock_seconds());
 }
 
-void pause_game_timer() {
-  if (!game.timerRunning) return;
-  game.pauseStartTime = game_clock_seconds();
-  game.timerRunning = 0;
-  game.resumeTime = 0;
-}
-
-void resume_game_timer() {
-  if (game.timerRunning) return;
-  game.resumeTime = game_clock_seconds();
-  game.timerRunning = 1;
-  game.pausedSeconds += game.resumeTime - game.pauseStartTime;
-}
-
-void resume_game_timer_when_seen() {
-  door_wait_delivered();
-  resume_game_timer();
-}
-
-int16_t read_command_key(TimerField& field) {
+PolledKey read_command_key(TimerField& field, const GameState& game, int16_t secondsPerGame,
+                           ScreenColours colours) {
+  PolledKey polled{0, game.secondsLeft, false};
   for (;;) {
     uint32_t wait_ms = uint32_t(door_clock().ms_to_next_second());
+    // A chat or shell in the wait below may pause the timer: looked at anew each time.
     if (game.timerRunning && !game.timerExpired) {
-      const int16_t left = game_seconds_left();
-      game.secondsLeft = left;
+      const int16_t left = game_seconds_left(game, secondsPerGame);
+      polled.secondsLeft = left;
       if (left < 0) {
-        game.timerExpired = 1;
-        return TIMER_RAN_OUT_KEY;
+        polled.key = TIMER_RAN_OUT_KEY;
+        polled.ranOut = true;
+        return polled;
       }
       // The kit sends nothing when the field already shows the value (a
       // redraw may have cleared it). A caller still receiving gets the value
       // that is current once the line has drained, never each one on the way.
       if (left == field.drawnLeft || !door_output_waiting()) {
-        draw_timer(left);
+        draw_timer(colours, left);
         field.drawnLeft = left;
       } else if (wait_ms > BEHIND_RETRY_MS) {
         wait_ms = BEHIND_RETRY_MS;
@@ -65,6 +48,9 @@ int16_t read_command_key(TimerField& field) {
     // Until the timer's digits change; returns as soon as a key arrives, so
     // a typed digit is echoed at once.
     const uint8_t key = door_get_key_within(wait_ms);
-    if (key != 0) return int16_t(uint8_t(ascii_upper(char(key))));
+    if (key != 0) {
+      polled.key = int16_t(uint8_t(ascii_upper(char(key))));
+      return polled;
+    }
   }
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The per-game timer and the key poll that keeps it on screen.
+// The per-game timer's field and the key poll that keeps it on screen.
 #include <cstdint>
+
+#include "game/screens/screen_pens.h"
+#include "game/state/game_state.h"
 
 // What read_command_key returns when the timer runs out.
 constexpr int16_t TIMER_RAN_OUT_KEY = '$';
@@ -13,16 +16,17 @@ struct TimerField {
 
 // The clock in whole seconds, as the timer counts it.
 int32_t game_clock_seconds();
-// SECONDSPERGAME + pausedSeconds - (now - gameStartTime), as 16 bits.
-int16_t game_seconds_left();
-// A pause while paused keeps the first pause's start and a resume while
-// running does nothing, so every paused second is credited once.
-void pause_game_timer();
-void resume_game_timer();
-// Resumes once the caller's terminal has what was drawn during the pause
-// (bounded by the caller's speed), so a slow line costs no game time.
-void resume_game_timer_when_seen();
-// Waits for a key, upper-cased, redrawing the timer when its digits change
-// and waking for nothing else; TIMER_RAN_OUT_KEY once the timer would go
-// below 0.
-int16_t read_command_key(TimerField& field);
+// The seconds left now (seconds_left_at on the door's clock).
+int16_t game_seconds_left(const GameState& game, int16_t secondsPerGame);
+// What the key poll came to, for the session to keep in the game.
+struct PolledKey {
+  int16_t key;          // upper-cased; TIMER_RAN_OUT_KEY when the timer ran out
+  int16_t secondsLeft;  // at the last look (the game's own when the timer stood still)
+  bool ranOut;          // the timer would have gone below 0
+};
+
+// Waits for a key, redrawing the timer (in the card colour) when its digits
+// change and waking for nothing else, until a key arrives or the timer would
+// go below 0.
+PolledKey read_command_key(TimerField& field, const GameState& game, int16_t secondsPerGame,
+                           ScreenColours colours);

@@ -108,7 +108,7 @@ constexpr PanelGrid build_panel_grid() {
 constexpr PanelGrid PANEL_GRID = build_panel_grid();
 
 // One row, as runs of cells that share a pen.
-void print_panel_row(const PanelCell* cells) {
+void print_panel_row(ScreenColours colours, const PanelCell* cells) {
   char run[PANEL_WIDTH + 1];
   int start = 0;
   while (start < PANEL_WIDTH) {
@@ -118,17 +118,17 @@ void print_panel_row(const PanelCell* cells) {
       ++end;
     }
     run[end - start] = '\0';
-    pen_print(cells[start].pen, run);
+    pen_print(colours, cells[start].pen, run);
     start = end;
   }
 }
 
 }  // namespace
 
-void draw_panel_frame() {
+void draw_panel_frame(ScreenColours colours) {
   const PanelGrid& grid = PANEL_GRID;
   for (int row = PANEL_TOP_ROW; row <= PANEL_BOTTOM_ROW; ++row) {
     door_goto(row, PANEL_LEFT_COLUMN);
-    print_panel_row(grid.cells[row - PANEL_TOP_ROW]);
+    print_panel_row(colours, grid.cells[row - PANEL_TOP_ROW]);
   }
 }

@@ -3,8 +3,6 @@
 #include "doorkit/door/door.h"
 #include "game/screens/play_screen.h"
 #include "game/screens/screen_pens.h"
-#include "game/state/game_config.h"
-#include "game/state/session_state.h"
 
 namespace {
 
@@ -12,10 +10,10 @@ constexpr int QUESTION_COLUMN = 15;
 
 }  // namespace
 
-int16_t ask_play_again_question() {
-  const char* bg = sessionColours.backgroundColor;
+int16_t ask_play_again_question(ScreenColours colours) {
+  const char* bg = colours.background;
   door_goto(PROMPT_ROW, 1);
-  select_line_colour();
+  select_line_colour(colours);
   door_clear_to_eol();
   door_goto(PROMPT_ROW, QUESTION_COLUMN);
   door_print(

@@ -27,21 +27,21 @@ constexpr const char* RULE_35 =
 
 }  // namespace
 
-void draw_result_box(ResultBox box) {
+void draw_result_box(ResultBox box, ScreenColours colours) {
   const SavedCursor cursor = remember_cursor();
   door_goto(BOX_TOP, BOX_LEFT);
-  pen_print(Pen::Lit, "\xDA");
-  pen_print(Pen::Lit, RULE_35);
-  pen_print(Pen::Shade, "\xBF");
+  pen_print(colours, Pen::Lit, "\xDA");
+  pen_print(colours, Pen::Lit, RULE_35);
+  pen_print(colours, Pen::Shade, "\xBF");
   for (int line = 0; line < TEXT_LINES; ++line) {
     door_goto(BOX_TOP + 1 + line, BOX_LEFT);
-    pen_print(Pen::Lit, "\xB3");
-    pen_print(Pen::Lit, BOX_TEXT[int(box)][line]);
-    pen_print(Pen::Shade, "\xB3");
+    pen_print(colours, Pen::Lit, "\xB3");
+    pen_print(colours, Pen::Lit, BOX_TEXT[int(box)][line]);
+    pen_print(colours, Pen::Shade, "\xB3");
   }
   door_goto(BOX_TOP + 1 + TEXT_LINES, BOX_LEFT);
-  pen_print(Pen::Lit, "\xC0");
-  pen_print(Pen::Shade, RULE_35);
-  pen_print(Pen::Shade, "\xD9");
+  pen_print(colours, Pen::Lit, "\xC0");
+  pen_print(colours, Pen::Shade, RULE_35);
+  pen_print(colours, Pen::Shade, "\xD9");
   put_cursor_back(cursor);
 }

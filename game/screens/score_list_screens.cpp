@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "doorkit/door/door.h"
-#include "game/records/records.h"
 #include "game/records/score_list_reads.h"
 #include "shared/box_chars.h"
 #include "shared/score_line.h"
@@ -195,7 +194,6 @@ void show_score_footer() {
 }
 
 int16_t show_score_lists() {
-  save_player_record();
   door_print("`bright white black`");
   door_clear_screen();
   const PlayerRecord last_month = read_last_month_best();

@@ -1,11 +1,9 @@
 #include "game/screens/screen_pens.h"
 
 #include "doorkit/door/door.h"
-#include "game/state/game_config.h"
-#include "game/state/session_state.h"
 
-void select_pen(Pen pen) {
-  const char* card = sessionColours.cardColor;
+void select_pen(ScreenColours colours, Pen pen) {
+  const char* card = colours.card;
   switch (pen) {
     case Pen::Lit:
       door_print("`bright %s %s`", card, card);
@@ -19,12 +17,14 @@ void select_pen(Pen pen) {
   }
 }
 
-void pen_print(Pen pen, const char* text) {
-  select_pen(pen);
+void pen_print(ScreenColours colours, Pen pen, const char* text) {
+  select_pen(colours, pen);
   door_print("%s", text);
 }
 
-void select_line_colour() { door_print("`bright white %s`", sessionColours.backgroundColor); }
+void select_line_colour(ScreenColours colours) {
+  door_print("`bright white %s`", colours.background);
+}
 
 SavedCursor remember_cursor() { return {door_cursor_row(), door_cursor_column()}; }
 

@@ -3,31 +3,31 @@
 #include "doorkit/door/door.h"
 #include "game/play/deck.h"
 #include "game/records/records.h"
-#include "game/state/game_state.h"
-#include "game/state/player_state.h"
-#include "game/state/session_state.h"
+#include "game/session/visit.h"
 
 namespace {
 
-void take_day(CalendarMode mode, int day) {
-  playDay = day - 1;
+void take_day(Visit& visit, CalendarMode mode, int day) {
+  CallerState& caller = visit.caller;
+  caller.playDay = day - 1;
   if (mode == CalendarMode::MakeUp) {
-    ++playerRecord.makeUpDaysUsedToday;
+    ++caller.playerRecord.makeUpDaysUsedToday;
   } else {
-    ++playerRecord.playAheadDaysUsedToday;
+    ++caller.playerRecord.playAheadDaysUsedToday;
   }
-  reset_deck(deal);
+  reset_deck(visit.table.deal);
   // The choice and its count reach the disk before the game starts.
-  save_player_record();
-  door_print("`bright white %s`", sessionColours.backgroundColor);
+  save_player_record(caller);
+  door_print("`bright white %s`", visit_colours(visit).background);
 }
 
 }  // namespace
 
-int16_t take_calendar_day(CalendarMode mode) {
+int16_t take_calendar_day(Visit& visit, CalendarMode mode) {
   const LocalDateTime today = door_clock().local_time();
-  const CalendarAnswer answer = pick_calendar_day(mode, today);
-  if (answer.dated) recordDate = today;
-  if (answer.key == 'Y') take_day(mode, answer.day);
+  const CalendarAnswer answer =
+      pick_calendar_day(mode, today, visit.caller.playerRecord, visit.settings);
+  if (answer.dated) visit.caller.recordDate = today;
+  if (answer.key == 'Y') take_day(visit, mode, answer.day);
   return answer.key;
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The C command of the play screen: the caller's colour choice taken into the visit.
-#include "game/state/session_state.h"
+// The C command of the play screen: the caller's colour choice taken into the record.
+#include "game/screens/colour_screen.h"
+#include "shared/player_record.h"
 
-// The chosen colours become the screens' colours and the caller's record's.
-void take_colours(const SessionColours& chosen);
-// Runs the colour screen and takes what the caller chose.
-void change_colours();
+struct Visit;
+
+// The chosen colours become the record's, which every screen is drawn in.
+void take_colours(PlayerRecord& record, const ColourChoice& chosen);
+// Runs the colour screen from the record's colours and takes what the caller chose.
+void change_colours(Visit& visit);

@@ -1,6 +1,8 @@
 #pragma once
 // Scoring a finished game: the win bonus or the halving, the free game.
 
-void score_game_end();
+struct Visit;
+
+void score_game_end(Visit& visit);
 // Runs after score_game_end when the board was cleared or the timer ran out.
-void award_free_game();
+void award_free_game(Visit& visit);

@@ -3,10 +3,8 @@
 #include "game/records/session_log.h"
 #include "game/session/door_session.h"
 #include "game/session/required_screens.h"
-#include "game/state/game_config.h"
-#include "game/state/session_state.h"
 
-void show_help_screen() {
+void show_help_screen(ScreenColours colours) {
   door_print("`bright white black`");
   door_clear_screen();
   door_info().page_pausing = 0;
@@ -16,5 +14,5 @@ void show_help_screen() {
   }
   door_get_key(true);
   door_info().page_pausing = 1;
-  door_print("`bright white %s`", sessionColours.backgroundColor);
+  door_print("`bright white %s`", colours.background);
 }

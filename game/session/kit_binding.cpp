@@ -36,6 +36,10 @@ void set_more_prompt(DoorSettings& s) {
   s.more_nonstop_key = 'N';
 }
 
+void on_config_keyword(void* context, const char* keyword, const char* value) {
+  handle_config_keyword(*static_cast<GameConfig*>(context), keyword, value);
+}
+
 void set_kit_texts(DoorSettings& s) {
   set_text(s.status_help_text, STATUS_HELP);
   s.inactivity_warning_lead = INACTIVITY_WARNING_LEAD;
@@ -48,13 +52,14 @@ void set_kit_texts(DoorSettings& s) {
 
 }  // namespace
 
-void bind_kit_before_init(const char* config_file_name) {
+void bind_kit_before_init(GameConfig& settings, const char* config_file_name) {
   DoorSettings& s = door_settings();
   set_text(s.program_title, PROGRAM_TITLE);
   set_text(s.console_name, CONSOLE_NAME);
   set_text(s.config_file_name, config_file_name);
   s.config_reader = true;
-  s.keyword_handler = handle_config_keyword;
+  s.keyword_handler = on_config_keyword;
+  s.keyword_context = &settings;
 }
 
 void bind_kit_after_init(Visit& visit) {
@@ -63,4 +68,11 @@ void bind_kit_after_init(Visit& visit) {
   s.hooks = visit_hooks(visit);
   set_more_prompt(s);
   set_kit_texts(s);
+}
+
+void unbind_kit() {
+  DoorSettings& s = door_settings();
+  s.hooks = DoorHooks{};
+  s.keyword_handler = nullptr;
+  s.keyword_context = nullptr;
 }

@@ -10,8 +10,6 @@
 #include "game/records/session_log.h"
 #include "game/session/sysop_pause.h"
 #include "game/session/visit.h"
-#include "game/state/player_state.h"
-#include "game/state/session_state.h"
 
 namespace {
 
@@ -22,9 +20,15 @@ constexpr int EXIT_CURSOR_ROW = 21;
 
 Visit& visit_of(void* context) { return *static_cast<Visit*>(context); }
 
-void on_before_sysop(void* context) { pause_for_sysop(visit_of(context).sysopPause); }
+void on_before_sysop(void* context) {
+  Visit& visit = visit_of(context);
+  pause_for_sysop(visit.sysopPause, visit.table.game);
+}
 
-void on_after_sysop(void* context) { resume_after_sysop(visit_of(context).sysopPause); }
+void on_after_sysop(void* context) {
+  Visit& visit = visit_of(context);
+  resume_after_sysop(visit.sysopPause, visit.table.game);
+}
 
 void on_kit_message(void*, const char* text) {
   door_goto(MESSAGE_ROW, 1);
@@ -39,17 +43,18 @@ void on_log_line(void* context, const char* text) {
 }
 
 void on_before_exit(void* context) {
+  Visit& visit = visit_of(context);
   // The sysop's screen keeps the door's last picture.
   door_settings().clear_local_on_exit = false;
   // An exit before the load (the ANSI refusal, a carrier loss at the ANSI
   // question) has no record: saving the empty one would overwrite slot 0.
-  if (playerRecordLoaded) save_player_record();
+  if (visit.caller.playerRecordLoaded) save_player_record(visit.caller);
   door_goto(EXIT_CURSOR_ROW, 1);
   // The switch to ANSI held for this visit only: the session info ends with
   // the setting the BBS gave (the kit writes no drop file back).
-  if (visit_of(context).switchedToAnsi) door_info().ansi_enabled = 0;
-  close_session_log(visit_of(context).sessionLog);
-  release_caller_lock(visit_of(context).callerLock);
+  if (visit.switchedToAnsi) door_info().ansi_enabled = 0;
+  close_session_log(visit.sessionLog);
+  release_caller_lock(visit.callerLock);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "game/records/session_log.h"
 #include "game/session/door_session.h"
 #include "game/state/game_config.h"
-#include "game/state/session_state.h"
 
 namespace {
 
@@ -43,9 +42,9 @@ void return_to_bbs(int16_t key) {
 
 }  // namespace
 
-void leave_door(int16_t key) {
+void leave_door(const GameConfig& settings, int16_t key) {
   door_clear_screen();
-  if (key == 'G' && gameConfig.allowLogoff) {
+  if (key == 'G' && settings.allowLogoff) {
     log_off();
   } else {
     return_to_bbs(key);

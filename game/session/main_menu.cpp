@@ -11,9 +11,7 @@
 #include "game/session/required_screens.h"
 #include "game/session/sysop_page.h"
 #include "game/session/visit.h"
-#include "game/state/game_config.h"
 #include "game/state/player_state.h"
-#include "game/state/session_state.h"
 
 namespace {
 
@@ -56,33 +54,37 @@ struct MenuStep {
 
 constexpr MenuStep REDRAW = {true, 0};
 
+bool todays_games_used_up(const Visit& visit) {
+  return day_games_used_up(visit.caller.playerRecord, visit.settings, visit.caller.playDay);
+}
+
 MenuStep play_today(Visit& visit) {
-  if (day_games_used_up(playDay)) {
+  if (todays_games_used_up(visit)) {
     refuse_maximum_games();
     return {false, 0};
   }
-  reset_deck(deal);
+  reset_deck(visit.table.deal);
   // Today's games end in the menu, whatever key left them.
-  play_games(visit.timerField);
+  play_games(visit);
   return REDRAW;
 }
 
 // A make-up or play-ahead day is offered only once today's games are done.
 MenuStep play_calendar_day(Visit& visit, CalendarMode mode) {
-  if (!day_games_used_up(playDay)) {
+  if (!todays_games_used_up(visit)) {
     refuse_calendar();
     return {false, 0};
   }
-  if (take_calendar_day(mode) != 'Y') return REDRAW;
+  if (take_calendar_day(visit, mode) != 'Y') return REDRAW;
   // The game loop's Q ends a run of games, never the menu; its G ends both.
-  const int16_t left_with = play_games(visit.timerField);
+  const int16_t left_with = play_games(visit);
   return {true, int16_t(left_with == 'G' ? 'G' : 0)};
 }
 
-void page_from_menu() {
+void page_from_menu(ScreenColours colours) {
   door_print("`bright white black`");
   page_sysop_and_log();
-  door_print("`bright white %s`", sessionColours.backgroundColor);
+  door_print("`bright white %s`", colours.background);
 }
 
 MenuStep act_on_menu_key(Visit& visit, int16_t key) {
@@ -90,16 +92,17 @@ MenuStep act_on_menu_key(Visit& visit, int16_t key) {
     case 'A':
       return play_today(visit);
     case 'D':
-      show_help_screen();
+      show_help_screen(visit_colours(visit));
       return REDRAW;
     case 'M':
       return play_calendar_day(visit, CalendarMode::MakeUp);
     case 'N':
       return play_calendar_day(visit, CalendarMode::PlayAhead);
     case 'P':
-      page_from_menu();
+      page_from_menu(visit_colours(visit));
       return REDRAW;
     case 'V':
+      save_player_record(visit.caller);
       show_score_lists();
       return REDRAW;
     case 'Q':
@@ -112,7 +115,7 @@ MenuStep act_on_menu_key(Visit& visit, int16_t key) {
 
 }  // namespace
 
-void show_main_menu() {
+void show_main_menu(ScreenColours colours) {
   door_clear_input();
   door_info().page_pausing = 0;
   door_print("`bright white black`");
@@ -121,13 +124,13 @@ void show_main_menu() {
     end_for_missing_screen(MAIN_SCREEN);
     return;
   }
-  door_print("`bright white %s`", sessionColours.backgroundColor);
+  door_print("`bright white %s`", colours.background);
 }
 
 int16_t main_menu_loop(Visit& visit) {
   MenuStep step = REDRAW;
   do {
-    if (step.redraw) show_main_menu();
+    if (step.redraw) show_main_menu(visit_colours(visit));
     step = act_on_menu_key(visit, int16_t(uint8_t(door_get_answer("ADMNPQGV"))));
   } while (step.leave == 0);
   return step.leave;

@@ -3,10 +3,8 @@
 #include "game/records/session_log.h"
 #include "game/session/door_session.h"
 #include "game/session/required_screens.h"
-#include "game/state/game_config.h"
-#include "game/state/session_state.h"
 
-void show_opening_screens() {
+void show_opening_screens(ScreenColours colours) {
   SessionInfo& info = door_info();
   door_clear_input();
   door_print("`bright white black`");
@@ -21,5 +19,5 @@ void show_opening_screens() {
   // ADOPTED is the sysop's own optional screen, sent right after the first.
   if (door_show_screen_file("ADOPTED")) timed_pause(true);
   info.page_pausing = 1;
-  door_print("`bright white %s`", sessionColours.backgroundColor);
+  door_print("`bright white %s`", colours.background);
 }

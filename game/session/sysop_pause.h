@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "doorkit/door/door.h"
+#include "game/state/game_state.h"
 
 // What a chat or shell keeps from its start to its end.
 struct SysopPause {
@@ -15,6 +16,6 @@ struct SysopPause {
 };
 
 // Before a chat or shell: the game's timer stands still, the screen is kept and cleared.
-void pause_for_sysop(SysopPause& pause);
+void pause_for_sysop(SysopPause& pause, GameState& game);
 // After it: the screen comes back, and the timer runs again if the pause stopped it.
-void resume_after_sysop(SysopPause& pause);
+void resume_after_sysop(SysopPause& pause, GameState& game);

@@ -1,7 +1,7 @@
 #pragma once
-// The one caller's game: the deal, the selection and the game in progress.
-// Plain records with fixed arrays; the game program serves a single caller,
-// so each exists once.
+// The table of a visit: the deal, the selection and the game in progress.
+// Plain records with fixed arrays, held in the visit and handed by reference
+// to what works on them.
 #include <cstdint>
 
 // A card by its index in the fixed deck order, 0..51.
@@ -49,6 +49,9 @@ struct GameState {
   int32_t resumeTime;
 };
 
-extern DealState deal;
-extern SelectionState selection;
-extern GameState game;
+// What a game is played on; each game's start sets it up afresh.
+struct TableState {
+  DealState deal{};
+  SelectionState selection{};
+  GameState game{};
+};

@@ -13,8 +13,9 @@
 namespace {
 
 std::vector<std::string> seen;
-void remember(const char* keyword, const char* value) {
-  seen.push_back(std::string(keyword) + "=" + value);
+// The lines arrive with the context the program gave: here, the list they go to.
+void remember(void* context, const char* keyword, const char* value) {
+  static_cast<std::vector<std::string>*>(context)->push_back(std::string(keyword) + "=" + value);
 }
 
 class DoorInit : public ::testing::Test {
@@ -26,6 +27,7 @@ class DoorInit : public ::testing::Test {
                     "Morvante Solitaire Card Game v1.00");
     door_settings().config_reader = true;
     door_settings().keyword_handler = remember;
+    door_settings().keyword_context = &seen;
   }
   void name_config(const char* name) {
     copy_text_field(door_settings().config_file_name, sizeof door_settings().config_file_name,

@@ -12,9 +12,9 @@
 #include "game/records/caller_lock.h"
 #include "game/records/records.h"
 #include "game/session/calendar_day.h"
+#include "game/session/visit.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
-#include "game/state/session_state.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/screen_check.h"
@@ -109,17 +109,17 @@ class game_calendar : public ::testing::Test {
     platform.clock = &screen.clock();
     platform.connection = &screen.line();
     door_set_platform(platform);
-    game_config_defaults();
-    copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor, "blue");
-    copy_text_field(sessionColours.cardColor, sizeof sessionColours.cardColor, "white");
-    playerRecord = PlayerRecord{};
-    playerRecordLoaded = false;
-    recordIndex = 0;
+    visit.settings = GameConfig{};
+    visit.caller = CallerState{};
+    visit.table = TableState{};
+    // The new caller's record takes the sysop's colours: blue on white.
+    copy_text_field(settings.backgroundColor, sizeof settings.backgroundColor, "blue");
+    copy_text_field(settings.cardColor, sizeof settings.cardColor, "white");
     door_init();
-    load_player_record(callerLock);
+    load_player_record(visit.caller, visit.settings, visit.callerLock);
   }
 
-  static void fill(int first, int last) {
+  void fill(int first, int last) {
     for (int day = first; day <= last; ++day) playerRecord.gamesPlayedByDay[day - 1] = 10;
   }
 
@@ -127,7 +127,7 @@ class game_calendar : public ::testing::Test {
   int pick(CalendarMode mode, const std::string& answer) {
     if (!answer.empty()) door.line.then(1000, answer);
     int result = -1;
-    const int exit = door.run([&] { result = take_calendar_day(mode); });
+    const int exit = door.run([&] { result = take_calendar_day(visit, mode); });
     EXPECT_EQ(exit, -1) << "the door ended with errorlevel " << exit;
     return result;
   }
@@ -160,9 +160,15 @@ class game_calendar : public ::testing::Test {
     return door_save_screen(saved) ? saved[2] : 0;
   }
 
+  // The visit the calendar works on, its parts under the names the game's code
+  // gives them.
+  Visit visit;
+  GameConfig& settings = visit.settings;
+  PlayerRecord& playerRecord = visit.caller.playerRecord;
+  uint32_t& recordIndex = visit.caller.recordIndex;
+  int& playDay = visit.caller.playDay;
   DoorHarness door;
   ScreenRecorder screen{door.clock, door.line};
-  HeldCallerLock callerLock;
 };
 
 struct RefusalCase {
@@ -200,8 +206,8 @@ TEST_F(game_calendar, RefusalsShowTheirMessageForTwoSecondsAndChangeNothing) {
   for (const RefusalCase& c : kRefusals) {
     SCOPED_TRACE(c.what);
     start_on(1997, 3, c.day);
-    gameConfig.makeUpDays = int16_t(c.make_up_days);
-    gameConfig.playAheadDays = int16_t(c.play_ahead_days);
+    settings.makeUpDays = int16_t(c.make_up_days);
+    settings.playAheadDays = int16_t(c.play_ahead_days);
     playerRecord.makeUpDaysUsedToday = c.make_up_used;
     playerRecord.playAheadDaysUsedToday = c.play_ahead_used;
     fill(1, c.full_to);
@@ -242,7 +248,7 @@ TEST_F(game_calendar, OffersTheEarliestOpenDayAndTakesItOnYes) {
     start_on(1997, 3, c.day);
     playerRecord.makeUpDaysUsedToday = c.make_up_used;
     fill(1, c.full_to);
-    save_player_record();
+    save_player_record(visit.caller);
     const bool yes = c.answer[0] == 'Y' || c.answer[0] == 'y';
     const PlayerRecord before = playerRecord;
 
@@ -275,7 +281,7 @@ TEST_F(game_calendar, OffersTheEarliestOpenDayAndTakesItOnYes) {
 
 TEST_F(game_calendar, MakeUpStillOffersTheDayWhenPlayAheadIsUsedUp) {
   start_on(1997, 3, 15);
-  gameConfig.playAheadDays = 1;
+  settings.playAheadDays = 1;
   playerRecord.playAheadDaysUsedToday = 1;
   fill(1, 4);
   EXPECT_EQ(pick(CalendarMode::MakeUp, "Y"), 'Y');

@@ -10,7 +10,6 @@
 #include "game/session/colour_change.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
-#include "game/state/session_state.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/screen_recorder.h"
@@ -82,10 +81,6 @@ class game_colour_screen : public ::testing::Test {
     platform.connection = &screen.line();
     door_set_platform(platform);
     door_init();
-    game_config_defaults();
-    playerRecord = PlayerRecord{};
-    set(playerRecord.backgroundColor, "black");
-    set(playerRecord.cardColor, "green");
   }
   ~game_colour_screen() override { door_kit_reset(); }
 
@@ -93,23 +88,26 @@ class game_colour_screen : public ::testing::Test {
     copy_text_field(field, COLOUR_WORD_CAPACITY, word);
   }
 
-  // The session's colours, then the caller's keys; returns the errorlevel, -1 when it
+  // The record's colours, then the caller's keys; returns the errorlevel, -1 when it
   // returned, and keeps the colours the screen returned in chosen.
   int run(const char* background, const char* card, const std::string& keys) {
-    set(sessionColours.backgroundColor, background);
-    set(sessionColours.cardColor, card);
+    set(playerRecord.backgroundColor, background);
+    set(playerRecord.cardColor, card);
     // The sysop's defaults, which the caller's choice never touches.
-    set(gameConfig.backgroundColor, "brown");
-    set(gameConfig.cardColor, "cyan");
+    set(settings.backgroundColor, "brown");
+    set(settings.cardColor, "cyan");
     for (char key : keys) door.line.then(500, std::string(1, key));
-    return door.run([this] { chosen = configure_colors(sessionColours); });
+    return door.run([this] { chosen = configure_colors(colour_choice_of(playerRecord)); });
   }
 
   const BbsTerminal& terminal() const { return screen.terminal(); }
 
   DoorHarness door;
   ScreenRecorder screen{door.clock, door.line};
-  SessionColours chosen{};
+  // The parts of a visit the colours touch: the settings and the caller's record.
+  GameConfig settings;
+  PlayerRecord playerRecord{};
+  ColourChoice chosen{};
 };
 
 struct KeysCase {
@@ -136,33 +134,26 @@ const KeysCase kKeys[] = {
 TEST_F(game_colour_screen, KeysStepTheColoursAndQCopiesThemIntoTheRecord) {
   for (const KeysCase& c : kKeys) {
     SCOPED_TRACE(c.what);
-    const PlayerRecord before = playerRecord;
     EXPECT_EQ(run(c.background, c.card, c.keys), -1);
     // The screen returns the choice and writes nothing itself.
     EXPECT_STREQ(chosen.backgroundColor, c.new_background);
     EXPECT_STREQ(chosen.cardColor, c.new_card);
-    EXPECT_STREQ(sessionColours.backgroundColor, c.background);
-    EXPECT_STREQ(sessionColours.cardColor, c.card);
-    EXPECT_STREQ(playerRecord.backgroundColor, before.backgroundColor);
-    EXPECT_STREQ(playerRecord.cardColor, before.cardColor);
-    // The session takes it into the screens' colours and the record.
-    take_colours(chosen);
-    EXPECT_STREQ(sessionColours.backgroundColor, c.new_background);
-    EXPECT_STREQ(sessionColours.cardColor, c.new_card);
+    EXPECT_STREQ(playerRecord.backgroundColor, c.background);
+    EXPECT_STREQ(playerRecord.cardColor, c.card);
+    // The session takes it into the record, which the screens are drawn in.
+    take_colours(playerRecord, chosen);
     EXPECT_STREQ(playerRecord.backgroundColor, c.new_background);
     EXPECT_STREQ(playerRecord.cardColor, c.new_card);
-    EXPECT_STREQ(gameConfig.backgroundColor, "brown");
-    EXPECT_STREQ(gameConfig.cardColor, "cyan");
+    EXPECT_STREQ(settings.backgroundColor, "brown");
+    EXPECT_STREQ(settings.cardColor, "cyan");
   }
 }
 
 TEST_F(game_colour_screen, ALostCarrierLeavesTheRecordsColoursAlone) {
   EXPECT_EQ(run("blue", "white", "BC"), 1);
-  // Nothing was chosen: the screens' colours stay too.
-  EXPECT_STREQ(sessionColours.backgroundColor, "blue");
-  EXPECT_STREQ(sessionColours.cardColor, "white");
-  EXPECT_STREQ(playerRecord.backgroundColor, "black");
-  EXPECT_STREQ(playerRecord.cardColor, "green");
+  // Nothing was chosen: the record, which the screens are drawn in, stays.
+  EXPECT_STREQ(playerRecord.backgroundColor, "blue");
+  EXPECT_STREQ(playerRecord.cardColor, "white");
 }
 
 std::string text_at(const BbsTerminal& t, int row, int column, size_t length) {

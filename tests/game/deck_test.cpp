@@ -54,7 +54,8 @@ std::string letters(const char* text) {
   return rank + names[int(suit)];
 }
 
-std::vector<std::string> game_deal(uint16_t seed) {
+// Deals seed into deal; the tableau and the stock as letters.
+std::vector<std::string> game_deal(DealState& deal, uint16_t seed) {
   reset_deck(deal);
   deal_from_seed(deal, seed);
   std::vector<std::string> out;
@@ -86,8 +87,9 @@ const KnownDeal kKnownDeals[] = {
 };
 
 TEST(game_deck, KnownSeedsDealTheirTableauAndStock) {
+  DealState deal{};
   for (const KnownDeal& k : kKnownDeals) {
-    const std::vector<std::string> got = game_deal(k.seed);
+    const std::vector<std::string> got = game_deal(deal, k.seed);
     const std::vector<std::string> tableau(got.begin(), got.begin() + TABLEAU_SIZE);
     const std::vector<std::string> stock(got.begin() + TABLEAU_SIZE, got.end());
     EXPECT_EQ(tableau, split(k.tableau)) << "seed " << k.seed;
@@ -98,13 +100,15 @@ TEST(game_deck, KnownSeedsDealTheirTableauAndStock) {
 }
 
 TEST(game_deck, EverySeedDealsAsTheModelDoes) {
+  DealState deal{};
   for (uint32_t seed = 0; seed <= 0xFFFF; ++seed) {
-    ASSERT_EQ(game_deal(uint16_t(seed)), model_deal(uint16_t(seed))) << "seed " << seed;
+    ASSERT_EQ(game_deal(deal, uint16_t(seed)), model_deal(uint16_t(seed))) << "seed " << seed;
   }
 }
 
 TEST(game_deck, ADealHoldsEveryCardOnceWithItsIdentity) {
-  game_deal(4711);
+  DealState deal{};
+  game_deal(deal, 4711);
   bool seen[DECK_SIZE] = {};
   auto check = [&](cardId id, const char* text) {
     ASSERT_GE(id, 0);
@@ -119,6 +123,7 @@ TEST(game_deck, ADealHoldsEveryCardOnceWithItsIdentity) {
 }
 
 TEST(game_deck, TensAloneHaveThreeCharacterTexts) {
+  DealState deal{};
   reset_deck(deal);
   const std::vector<std::string> order = split(MODEL_ORDER);
   for (int id = 0; id < DECK_SIZE; ++id) {
@@ -131,7 +136,8 @@ TEST(game_deck, TensAloneHaveThreeCharacterTexts) {
 }
 
 TEST(game_deck, ResetEmptiesTheDealAndCountsFiftyTwo) {
-  game_deal(99);
+  DealState deal{};
+  game_deal(deal, 99);
   reset_deck(deal);
   for (int i = 0; i < TABLEAU_SIZE; ++i) {
     EXPECT_EQ(deal.tableauCard[i], 0);
@@ -143,7 +149,8 @@ TEST(game_deck, ResetEmptiesTheDealAndCountsFiftyTwo) {
 }
 
 TEST(game_deck, RefillsComeFromTheLastDealtSlotDown) {
-  game_deal(1234);
+  DealState deal{};
+  game_deal(deal, 1234);
   cardId stock[STOCK_SIZE];
   std::memcpy(stock, deal.stockCard, sizeof stock);
   for (int n = 0; n < STOCK_SIZE; ++n) {
@@ -158,7 +165,8 @@ TEST(game_deck, RefillsComeFromTheLastDealtSlotDown) {
 }
 
 TEST(game_deck, WithTheStockGoneRemovedPositionsStayEmpty) {
-  game_deal(1234);
+  DealState deal{};
+  game_deal(deal, 1234);
   for (int n = 0; n < STOCK_SIZE; ++n) refill_position(deal, 0);
   for (int index = 0; index < TABLEAU_SIZE; ++index) {
     refill_position(deal, index);

@@ -12,14 +12,15 @@
 
 namespace {
 
-void pass_to_game(const char* keyword, const char* value, void*) {
-  handle_config_keyword(keyword, value);
+void pass_to_game(const char* keyword, const char* value, void* settings) {
+  handle_config_keyword(*static_cast<GameConfig*>(settings), keyword, value);
 }
 
-const GameConfig& read_config(const std::string& text) {
-  game_config_defaults();
-  read_config_text(text.data(), text.size(), pass_to_game, nullptr);
-  return gameConfig;
+// The settings a visit starts with, then the lines applied to them.
+GameConfig read_config(const std::string& text) {
+  GameConfig settings;
+  read_config_text(text.data(), text.size(), pass_to_game, &settings);
+  return settings;
 }
 
 struct NumberCase {

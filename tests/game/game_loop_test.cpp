@@ -18,7 +18,6 @@
 #include "game/session/card_picks.h"
 #include "game/session/game_end.h"
 #include "game/state/game_state.h"
-#include "game/state/session_state.h"
 #include "shared/data_file_names.h"
 #include "shared/player_record.h"
 #include "tests/game/play_fixture.h"
@@ -35,14 +34,24 @@ struct Board {
   int cards_left;
 };
 
-char rank_of(cardId id) { return deal.deckText[id][0]; }
+// The deck in its fixed order, which names every card by its id.
+const DealState& fixed_deck() {
+  static const DealState deck = [] {
+    DealState d{};
+    reset_deck(d);
+    return d;
+  }();
+  return deck;
+}
+
+char rank_of(cardId id) { return fixed_deck().deckText[id][0]; }
 
 int small_value(cardId id) {
   const char r = rank_of(id);
   return r == 'A' ? 1 : (r >= '2' && r <= '9') ? r - '0' : 0;
 }
 
-Board board_of_deal() {
+Board board_of_deal(const DealState& deal) {
   Board b{};
   for (int i = 0; i < TABLEAU_SIZE; ++i) b.tableau[i] = deal.tableauCard[i];
   for (int i = 0; i < STOCK_SIZE; ++i) b.stock[i] = deal.stockCard[i];
@@ -142,7 +151,7 @@ class game_game_loop : public PlayFixture {
       std::vector<Group> path;
       std::unordered_set<std::string> seen;
       int budget = 20000;
-      start_ = board_of_deal();
+      start_ = board_of_deal(deal);
       if (plan(start_, to_clear, path, seen, budget)) return path;
     }
     ADD_FAILURE() << "no deal found";
@@ -175,10 +184,9 @@ class game_game_loop : public PlayFixture {
     // As the main menu starts a run of games.
     return door.run([this] {
       reset_deck(deal);
-      left_with = play_games(timer);
+      left_with = play_games(visit);
     });
   }
-  TimerField timer;
   int16_t left_with = 0;  // the key play_games returned
 
   std::string timer_field() { return row(21).substr(22, 3); }
@@ -233,7 +241,7 @@ TEST_F(game_game_loop, AClearedBoardWinsAFreeGame) {
 TEST_F(game_game_loop, AFreeGameAboveTheLimitIsRefusedButTheGameIsWon) {
   const std::vector<Group> path = find_deal(true);
   ASSERT_FALSE(path.empty());
-  gameConfig.freeGameLimit = 2;
+  settings.freeGameLimit = 2;
   playerRecord.freeGamesByDay[playDay] = 2;
   const int64_t last = type_groups(path, 500, 150);
   door.line.arrive_at(last + 10000, "N");
@@ -417,15 +425,15 @@ TEST_F(game_game_loop, TheEndOfAGameScoresAsItEnded) {
     SCOPED_TRACE(c.name);
     set_board(c.cleared ? "-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --"
                         : "AH 10S 7C KD 5D QS -- 9H 2C JH 4S 8D 3H 6C 10D AS");
-    throw_away_selection(false);
+    throw_away_selection(visit, false);
     game.timerExpired = c.cleared ? 0 : 1;
     game.gameEndScored = 0;
     game.secondsLeft = int16_t(c.seconds_left);
     game.gameScore = c.score_before;
     playerRecord.totalPoints = 5000;
-    draw_play_screen();
+    draw_play_screen(play_view(visit));
     door_goto(22, 56);
-    score_game_end();
+    score_game_end(visit);
     EXPECT_EQ(game.gameEndScored, 1);
     EXPECT_EQ(game.gameScore, c.score_after);
     EXPECT_EQ(playerRecord.totalPoints, c.total_after);
@@ -447,9 +455,22 @@ TEST_F(game_game_loop, TheEndOfAGameScoresAsItEnded) {
   }
 }
 
+// The key that stands for the timer running out is a key like any other when
+// the caller types it: the game goes on, and keeps the seconds the poll saw.
+TEST_F(game_game_loop, ADollarTypedByTheCallerIsNoTimerRunningOut) {
+  door.line.arrive_at(1000, "$");
+  door.line.arrive_at(2000, "Q");
+  door.line.arrive_at(3000, "N");
+  EXPECT_EQ(play(), -1);
+  EXPECT_FALSE(game.timerExpired);
+  EXPECT_FALSE(game.gameEndScored);
+  EXPECT_EQ(game.secondsLeft, 299);  // as the last poll before the Q saw it
+  EXPECT_EQ(row(22).substr(14, 17), "Play another game");
+}
+
 TEST_F(game_game_loop, TheQuestionLightsItsAnswerLettersOnTheBackgroundColour) {
   // Blue, not black, so that a colour word left out shows.
-  copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor, "blue");
+  copy_text_field(playerRecord.backgroundColor, sizeof playerRecord.backgroundColor, "blue");
   door.line.arrive_at(1000, "Q");
   door.line.arrive_at(2000, "N");
   EXPECT_EQ(play(), -1);
@@ -558,20 +579,19 @@ TEST_F(game_game_loop, CommandsThatLeaveTheScreenPauseTheTimer) {
     door_set_platform(platform);
     door_init();
     door_config().inactivity_timeout = 0;
-    game_config_defaults();
-    copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor, "black");
-    copy_text_field(sessionColours.cardColor, sizeof sessionColours.cardColor, "white");
+    // A visit of its own, with the fixture's caller (black on white).
+    Visit fresh_visit;
+    fresh_visit.caller = caller;
     fresh.line.arrive_at(10000, c.key);
     fresh.line.arrive_at(40000, c.answer);
     fresh.line.arrive_at(50500, "Q");
     fresh.line.arrive_at(60000, "N");
-    TimerField fresh_timer;
-    const int rc = fresh.run([&fresh_timer] {
-      reset_deck(deal);
-      play_games(fresh_timer);
+    const int rc = fresh.run([&fresh_visit] {
+      reset_deck(fresh_visit.table.deal);
+      play_games(fresh_visit);
     });
     EXPECT_EQ(rc, -1);
-    EXPECT_EQ(game.pausedSeconds, 30);
+    EXPECT_EQ(fresh_visit.table.game.pausedSeconds, 30);
     door_flush();
     EXPECT_EQ(recorder.terminal().row_text(21).substr(22, 3), "280");
     EXPECT_EQ(recorder.terminal().row_text(20).substr(5, 25), "Cards Left in Stock Pile:");

@@ -30,14 +30,14 @@ char suit_byte(char letter) {
   }
 }
 
-cardId find_card(const std::string& text) {
+cardId find_card(const DealState& deal, const std::string& text) {
   for (cardId id = 0; id < DECK_SIZE; ++id) {
     if (text == deal.deckText[id]) return id;
   }
   return NO_CARD;
 }
 
-void place(int index, cardId id) {
+void place(DealState& deal, int index, cardId id) {
   deal.tableauCard[index] = id;
   if (id == NO_CARD) {
     std::memset(deal.tableauText[index], 0, CARD_TEXT_SIZE);
@@ -47,20 +47,20 @@ void place(int index, cardId id) {
 }
 
 // Sixteen words such as "10H" or "QS"; "--" leaves a position empty.
-void set_tableau(const std::string& cards) {
+void set_tableau(DealState& deal, const std::string& cards) {
   reset_deck(deal);
   std::istringstream in(cards);
   std::string word;
   for (int index = 0; index < TABLEAU_SIZE; ++index) {
     ASSERT_TRUE(in >> word) << cards;
     if (word == "--") {
-      place(index, NO_CARD);
+      place(deal, index, NO_CARD);
       continue;
     }
     const std::string text = word.substr(0, word.size() - 1) + suit_byte(word.back());
-    const cardId id = find_card(text);
+    const cardId id = find_card(deal, text);
     ASSERT_NE(id, NO_CARD) << word;
-    place(index, id);
+    place(deal, index, id);
   }
 }
 
@@ -86,14 +86,15 @@ const SearchCase kSearchCases[] = {
 };
 
 TEST(game_move_search, AnswersTheCases) {
+  DealState deal{};
   for (const SearchCase& c : kSearchCases) {
-    set_tableau(c.tableau);
+    set_tableau(deal, c.tableau);
     EXPECT_EQ(any_move_left(deal), c.expected) << c.name;
   }
 }
 
 // Every subset of the occupied positions, tried one by one.
-int brute_force_move_left() {
+int brute_force_move_left(const DealState& deal) {
   int small[TABLEAU_SIZE];
   int n = 0;
   int faces[4] = {};
@@ -138,6 +139,7 @@ int brute_force_move_left() {
 TEST(game_move_search, AgreesWithBruteForceOnRandomTableaux) {
   std::mt19937 rng(20240501);
   int with_move = 0, without = 0;
+  DealState deal{};
   for (int round = 0; round < 40000; ++round) {
     reset_deck(deal);
     cardId ids[DECK_SIZE];
@@ -147,8 +149,8 @@ TEST(game_move_search, AgreesWithBruteForceOnRandomTableaux) {
     const int empties = int(rng() % TABLEAU_SIZE);
     for (int i = 0; i < empties; ++i) ids[i] = NO_CARD;
     std::shuffle(ids, ids + TABLEAU_SIZE, rng);
-    for (int i = 0; i < TABLEAU_SIZE; ++i) place(i, ids[i]);
-    const int expected = brute_force_move_left();
+    for (int i = 0; i < TABLEAU_SIZE; ++i) place(deal, i, ids[i]);
+    const int expected = brute_force_move_left(deal);
     ASSERT_EQ(any_move_left(deal), expected) << "round " << round;
     (expected ? with_move : without) += 1;
   }
@@ -162,13 +164,14 @@ void check_random_boards(const std::vector<int>& pool, int min_occupied, int max
                          uint32_t seed, int rounds) {
   std::mt19937 rng(seed);
   std::vector<int> ids = pool;
+  DealState deal{};
   for (int round = 0; round < rounds; ++round) {
     reset_deck(deal);
     std::shuffle(ids.begin(), ids.end(), rng);
     const int occupied = min_occupied + int(rng() % uint32_t(max_occupied - min_occupied + 1));
     for (int i = 0; i < TABLEAU_SIZE; ++i)
-      place(i, i < occupied ? cardId(ids[size_t(i)]) : NO_CARD);
-    ASSERT_EQ(any_move_left(deal), brute_force_move_left()) << "round " << round;
+      place(deal, i, i < occupied ? cardId(ids[size_t(i)]) : NO_CARD);
+    ASSERT_EQ(any_move_left(deal), brute_force_move_left(deal)) << "round " << round;
   }
 }
 

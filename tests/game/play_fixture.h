@@ -1,7 +1,7 @@
 #pragma once
 // The game on an in-process door: the harness's fake clock and scripted line
-// behind a screen recorder, a caller's record in memory, and boards set up
-// card by card.
+// behind a screen recorder, a visit holding a caller's record in memory, and
+// boards set up card by card.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "game/play/deck.h"
-#include "game/state/game_config.h"
-#include "game/state/game_state.h"
-#include "game/state/player_state.h"
-#include "game/state/session_state.h"
+#include "game/session/visit.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/screen_recorder.h"
@@ -21,15 +18,11 @@
 class PlayFixture : public ::testing::Test {
  protected:
   PlayFixture() {
-    game_config_defaults();
-    copy_text_field(sessionColours.backgroundColor, sizeof sessionColours.backgroundColor, "black");
-    copy_text_field(sessionColours.cardColor, sizeof sessionColours.cardColor, "white");
     DoorPlatform platform = door.platform();
     platform.clock = &screen.clock();
     platform.connection = &screen.line();
     door_set_platform(platform);
     door_init();
-    playerRecord = PlayerRecord{};
     copy_text_field(playerRecord.userName, sizeof playerRecord.userName, "Test Caller");
     const LocalDateTime now = door.clock.local_time();
     playerRecord.visitMonth = uint8_t(now.month);
@@ -40,8 +33,6 @@ class PlayFixture : public ::testing::Test {
     recordDate = now;
     playDay = now.day - 1;
     playerRecordLoaded = true;
-    game = GameState{};
-    selection = SelectionState{};
     selection.movesLeft = 1;
     game.timerRunning = 1;
     game.gameStartTime = int32_t(door.clock.now_seconds());
@@ -51,7 +42,7 @@ class PlayFixture : public ::testing::Test {
 
   // Sixteen words such as "10H", "QS" or "--" (empty), and the stock from
   // slot 0 up (the last word is the top card).
-  static void set_board(const std::string& tableau, const std::string& stock = "") {
+  void set_board(const std::string& tableau, const std::string& stock = "") {
     reset_deck(deal);
     std::vector<std::string> words = split(tableau);
     ASSERT_EQ(words.size(), size_t(TABLEAU_SIZE)) << tableau;
@@ -70,7 +61,7 @@ class PlayFixture : public ::testing::Test {
   }
 
   // A card by rank and suit letter ("10H", "AS").
-  static cardId find_card(const std::string& word) {
+  cardId find_card(const std::string& word) {
     const char suits[] = {'H', SUIT_HEART, 'D', SUIT_DIAMOND, 'C', SUIT_CLUB, 'S', SUIT_SPADE};
     std::string text = word.substr(0, word.size() - 1);
     for (int i = 0; i < 8; i += 2) {
@@ -84,7 +75,7 @@ class PlayFixture : public ::testing::Test {
   }
 
   // The card in a position as rank and suit letter, "--" when empty.
-  static std::string card_at(int position) {
+  std::string card_at(int position) {
     const char* text = deal.tableauText[position - 1];
     if (deal.tableauCard[position - 1] == NO_CARD) return "--";
     const char suit = suit_of_text(text);
@@ -109,11 +100,26 @@ class PlayFixture : public ::testing::Test {
     return screen.terminal().cell(r, c);
   }
 
+  // A fresh visit for each test, its parts under the names the game's code
+  // gives them.
+  Visit visit;
+  GameConfig& settings = visit.settings;
+  CallerState& caller = visit.caller;
+  PlayerRecord& playerRecord = visit.caller.playerRecord;
+  LocalDateTime& recordDate = visit.caller.recordDate;
+  int& playDay = visit.caller.playDay;
+  bool& playerRecordLoaded = visit.caller.playerRecordLoaded;
+  DealState& deal = visit.table.deal;
+  SelectionState& selection = visit.table.selection;
+  GameState& game = visit.table.game;
   DoorHarness door;
   ScreenRecorder screen{door.clock, door.line};
 
+  // The screens' colours: the record's.
+  ScreenColours colours() const { return screen_colours(visit.caller.playerRecord); }
+
  private:
-  static void place_card(CardText& text, cardId& slot, cardId id) {
+  void place_card(CardText& text, cardId& slot, cardId id) {
     slot = id;
     if (id == NO_CARD) {
       std::memset(text, 0, CARD_TEXT_SIZE);

@@ -75,7 +75,7 @@ class game_play_screen : public PlayFixture {
     set_board("AH 10S 7C KD 5D QS -- 9H 2C JH 4S 8D 3H 6C 10D AS",
               "2H 2D 2S 3D 3S 3C 4H 4D 4C 5H 5C 5S 6H 6D 6S 7H 7D 7S 8H 8C 8S 9D 9C 9S 10H "
               "10C JD JC JS QH QD");
-    throw_away_selection(false);
+    throw_away_selection(visit, false);
     selection.selectedFlag[2] = 1;
     selection.selectedValue[2] = 7;
     selection.selectedTotal = 7;
@@ -87,10 +87,10 @@ class game_play_screen : public PlayFixture {
     playDay = 13;
     playerRecord.gamesPlayedByDay[13] = 3;
     door_info().minutes_left = 45;
-    draw_play_screen();
-    draw_timer(247);
-    write_prompt_line();
-    show_message("No Card in That Position!");
+    draw_play_screen(play_view(visit));
+    draw_timer(colours(), 247);
+    write_prompt_line(colours());
+    show_message(colours(), "No Card in That Position!");
   }
 };
 
@@ -194,8 +194,8 @@ TEST_F(game_play_screen, AnAvatarCallerSeesTheSameScreen) {
 TEST_F(game_play_screen, AnEmptiedBoardLeavesTheFrameEmpty) {
   set_board("-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --");
   deal.cardsLeft = 0;
-  throw_away_selection(false);
-  draw_play_screen();
+  throw_away_selection(visit, false);
+  draw_play_screen(play_view(visit));
   for (int r = 3; r <= 18; ++r) {
     EXPECT_EQ(row(r).substr(5, 30), std::string(30, ' ')) << "row " << r;
     for (int c = 6; c <= 35; ++c) ASSERT_EQ(cell(r, c).attribute, SHADE) << r << "," << c;
@@ -206,19 +206,19 @@ TEST_F(game_play_screen, AnEmptiedBoardLeavesTheFrameEmpty) {
 TEST_F(game_play_screen, ANegativeStockCountShowsZero) {
   set_board("AH 10S 7C KD 5D QS -- 9H 2C JH 4S 8D 3H 6C 10D AS");
   deal.stockCount = -3;
-  draw_play_screen();
+  draw_play_screen(play_view(visit));
   EXPECT_EQ(row(20).substr(33, 2), " 0");
 }
 
 TEST_F(game_play_screen, TotalsAboveFifteenKeepTheFieldAsItWas) {
   set_board("KH KD 5C 9S 10H 10D 10C JH JD JC QH QD QC KC 2D 3D");
-  throw_away_selection(false);
-  draw_play_screen();
-  select_card(3);
+  throw_away_selection(visit, false);
+  draw_play_screen(play_view(visit));
+  select_card(visit, 3);
   ASSERT_EQ(row(3).substr(68, 2), " 5");
-  throw_away_selection(true);
-  select_card(1);
-  select_card(2);
+  throw_away_selection(visit, true);
+  select_card(visit, 1);
+  select_card(visit, 2);
   EXPECT_EQ(selection.selectedTotal, 100);
   EXPECT_EQ(row(3).substr(68, 2), " 0");
 }
@@ -238,7 +238,7 @@ TEST_F(game_play_screen, MessagesAreCentredOnRow23) {
   };
   for (const MessageCase& c : cases) {
     door_goto(22, 56);
-    show_message(c.text.c_str());
+    show_message(colours(), c.text.c_str());
     const std::string expected = std::string(size_t(c.column - 1), ' ') + c.text +
                                  std::string(80 - size_t(c.column - 1) - c.text.size(), ' ');
     EXPECT_EQ(row(23), expected) << c.text;
@@ -246,15 +246,15 @@ TEST_F(game_play_screen, MessagesAreCentredOnRow23) {
     EXPECT_EQ(door_cursor_row(), 22);
     EXPECT_EQ(door_cursor_column(), 56);
   }
-  clear_message_line();
+  clear_message_line(colours());
   EXPECT_EQ(row(23), std::string(80, ' '));
 }
 
 TEST_F(game_play_screen, HiddenFacesCoverEveryBoxWhileCardsAndMovesRemain) {
   set_board("AH 10S 7C KD 5D QS -- 9H 2C JH 4S 8D 3H 6C 10D AS", "2H");
-  draw_play_screen();
+  draw_play_screen(play_view(visit));
   const std::string before_top = row(3);
-  hide_card_faces();
+  hide_card_faces(visit.table, colours());
   const std::string hidden = std::string("\xB3     \xB3");
   for (int p = 1; p <= 16; ++p) {
     const int r = 3 + 4 * ((p - 1) / 4);
@@ -272,19 +272,19 @@ TEST_F(game_play_screen, FacesStayWhenTheGameIsOver) {
     set_board("AH 10S 7C KD 5D QS -- 9H 2C JH 4S 8D 3H 6C 10D AS");
     selection.movesLeft = uint16_t(moves_left);
     if (moves_left) deal.cardsLeft = 0;
-    draw_play_screen();
+    draw_play_screen(play_view(visit));
     const std::string face = row(4);
-    hide_card_faces();
+    hide_card_faces(visit.table, colours());
     EXPECT_EQ(row(4), face) << "moves left " << moves_left;
   }
 }
 
 TEST_F(game_play_screen, ARedrawKeepsTheMarksOfASelection) {
   set_board("AH 10S 7C KD 5D QS -- 9H 2C JH 4S 8D 3H 6C 10D AS");
-  throw_away_selection(false);
-  draw_play_screen();
-  select_card(1);
-  draw_play_screen();
+  throw_away_selection(visit, false);
+  draw_play_screen(play_view(visit));
+  select_card(visit, 1);
+  draw_play_screen(play_view(visit));
   EXPECT_EQ(row(6).substr(6, 7), "\xC0\xC4\xC4\xC4\xC4\xC4\xD9");
   EXPECT_EQ(row(6).substr(13, 7),
             "\xC0\xC4\xC4\xC4"

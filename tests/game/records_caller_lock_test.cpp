@@ -25,11 +25,12 @@ class RecordsCallerLock : public RecordsTest {
     const std::string dir = door.dir().string();
     auto node = std::make_unique<ChildProcess>([dir, name](ChildLink& link) {
       NodeDoor other(dir, name, 2, 60);
-      game_config_defaults();
-      playerRecordLoaded = false;
+      // The parts of that node's own visit the load works on.
+      GameConfig other_settings;
+      CallerState other_caller;
       HeldCallerLock lock;
       try {
-        load_player_record(lock);
+        load_player_record(other_caller, other_settings, lock);
       } catch (const DoorExitRequest& exit) {
         return exit.errorlevel;
       }
@@ -44,7 +45,9 @@ class RecordsCallerLock : public RecordsTest {
   int visit_as(const char* name) {
     copy_text_field(door.session.user_name, sizeof door.session.user_name, name);
     start_door();
-    return door.run([this] { load_player_record(callerLock); });
+    // Each visit starts with no record.
+    caller = CallerState{};
+    return door.run([this] { load_player_record(caller, settings, callerLock); });
   }
 
   bool screen_shows(const std::string& text) const { return terminal_shows(door.sent(), text); }

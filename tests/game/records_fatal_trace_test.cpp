@@ -70,7 +70,7 @@ TEST_F(RecordsFatalTrace, EachFatalReasonNamesTheFileAndTheSystemsReason) {
     int errorlevel = 0;
     {
       InjectedFileCalls inject(c.kinds, c.at_call, Injection::fail(c.error));
-      errorlevel = door.run([this] { load_player_record(callerLock); });
+      errorlevel = door.run([this] { load_player_record(caller, settings, callerLock); });
     }
     EXPECT_EQ(errorlevel, 12);
     EXPECT_EQ(door.console, console_line(c.log_text, c.name, std::strerror(c.error)));
@@ -83,7 +83,7 @@ TEST_F(RecordsFatalTrace, EachFatalReasonNamesTheFileAndTheSystemsReason) {
 TEST_F(RecordsFatalTrace, AFileHeldPastThePatienceSaysSo) {
   FileHolder holder((door.dir() / USER_DATA_FILE).string(), ShareAccess::ExclusiveUpdate);
   ASSERT_TRUE(holder.held());
-  EXPECT_EQ(door.run([this] { load_player_record(callerLock); }), 12);
+  EXPECT_EQ(door.run([this] { load_player_record(caller, settings, callerLock); }), 12);
   EXPECT_EQ(door.console, console_line("Error Opening User Data File MORVANTE.DAT", USER_DATA_FILE,
                                        "still held by another node at the end of the wait"));
   EXPECT_TRUE(screen_shows(CALLER_LINE));
@@ -92,7 +92,7 @@ TEST_F(RecordsFatalTrace, AFileHeldPastThePatienceSaysSo) {
 TEST_F(RecordsFatalTrace, AReadOnlyDoorDirectoryEndsTheDoorWithItsReason) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   chmod(door.dir().c_str(), 0555);
-  const int errorlevel = door.run([this] { load_player_record(callerLock); });
+  const int errorlevel = door.run([this] { load_player_record(caller, settings, callerLock); });
   chmod(door.dir().c_str(), 0755);
   EXPECT_EQ(errorlevel, 12);
   EXPECT_EQ(door.console, console_line("Error Opening User Data File MORVANTE.DAT", USER_DATA_FILE,
@@ -104,9 +104,10 @@ TEST_F(RecordsFatalTrace, AReadOnlyDoorDirectoryEndsTheDoorWithItsReason) {
 // own errorlevel and screen; the sysop still gets the reason.
 TEST_F(RecordsFatalTrace, ASaveThatFailsInsideTheExitStillTellsTheSysop) {
   caller_is("Me", 50);
-  door_settings().hooks.before_exit = [](void*) {
+  door_settings().hooks.context = this;
+  door_settings().hooks.before_exit = [](void* context) {
     InjectedFileCalls inject(FILE_CALL_WRITE, 1, Injection::fail(ENOSPC));
-    save_player_record();
+    save_player_record(fixture_of(context).caller);
   };
   EXPECT_EQ(door.run([] { door_exit(10, false); }), 10);
   EXPECT_EQ(door.console, console_line("Error Writing User Data File MALLTIME.DAT", ALL_TIME_FILE,

@@ -35,9 +35,9 @@ class RecordsFileKinds : public RecordsTest {
     ChildProcess child([this, console_line](ChildLink&) {
       fail_instead_of_hanging(5);
       const int errorlevel = door.run([this] {
-        load_player_record(callerLock);
-        enter_single_game(100);
-        save_player_record();
+        load_player_record(caller, settings, callerLock);
+        enter_single_game(playerRecord, 100);
+        save_player_record(caller);
         read_last_month_best();
         close_session_log(sessionLog);
       });

@@ -1,7 +1,8 @@
 #pragma once
 // An in-process door with the game's records: the harness's door directory,
-// its fake clock (15 March 1997) and line, the game settings' defaults and an
-// open session log, with helpers to lay out and read back the data files.
+// its fake clock (15 March 1997) and line, the parts of a visit the records
+// work on (the settings at their defaults, the caller's state, an open session
+// log, the caller's lock), with helpers to lay out and read back the data files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -58,15 +59,10 @@ void lay_out_last_months_files(const Dir& dir) {
 }
 
 class RecordsTest : public ::testing::Test {
- protected:
+ public:
   RecordsTest() {
-    game_config_defaults();
-    copy_text_field(gameConfig.backgroundColor, sizeof gameConfig.backgroundColor, "black");
-    copy_text_field(gameConfig.cardColor, sizeof gameConfig.cardColor, "cyan");
-    playerRecord = PlayerRecord{};
-    recordIndex = 0;
-    playDay = 0;
-    playerRecordLoaded = false;
+    copy_text_field(settings.backgroundColor, sizeof settings.backgroundColor, "black");
+    copy_text_field(settings.cardColor, sizeof settings.cardColor, "cyan");
   }
   ~RecordsTest() override {
     discard_session_log(sessionLog);
@@ -82,11 +78,11 @@ class RecordsTest : public ::testing::Test {
   // The session log open, and the kit's log hook leading to it, as the
   // session binds it for a visit.
   void open_log() {
-    open_session_log(sessionLog);
+    open_session_log(sessionLog, settings.indent);
     DoorHooks& hooks = door_settings().hooks;
-    hooks.context = &sessionLog;
+    hooks.context = this;
     hooks.log_line = [](void* context, const char* text) {
-      write_log_line(*static_cast<SessionLog*>(context), text);
+      write_log_line(fixture_of(context).sessionLog, text);
     };
   }
 
@@ -118,7 +114,18 @@ class RecordsTest : public ::testing::Test {
     playerRecordLoaded = true;
   }
 
+  // The visit's parts, fresh for each test; the caller's under the names the
+  // session's code gives them.
+  GameConfig settings;
+  CallerState caller;
+  PlayerRecord& playerRecord = caller.playerRecord;
+  uint32_t& recordIndex = caller.recordIndex;
+  int& playDay = caller.playDay;
+  bool& playerRecordLoaded = caller.playerRecordLoaded;
   DoorHarness door;
   SessionLog sessionLog;
   HeldCallerLock callerLock;
+
+  // The fixture a hook's context leads to: open_log makes it the hooks' context.
+  static RecordsTest& fixture_of(void* context) { return *static_cast<RecordsTest*>(context); }
 };

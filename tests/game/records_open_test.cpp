@@ -111,7 +111,7 @@ TEST_F(RecordsOpen, AUserDataFileHeldForAMinuteEndsTheDoorAfterThePatience) {
   caller_is("Me", 10);
   FileHolder holder(path_of(USER_DATA_FILE), ShareAccess::ExclusiveUpdate);
   const int64_t start = door.clock.now_ms();
-  EXPECT_EQ(door.run([] { save_player_record(); }), 12);
+  EXPECT_EQ(door.run([this] { save_player_record(caller); }), 12);
   // The clock is read in whole seconds and must read later than start + 25.
   EXPECT_GE(waited_since(start), 25000);
   EXPECT_LT(waited_since(start), 27000);
@@ -148,7 +148,7 @@ TEST_F(RecordsOpen, ACarrierLostDuringTheWaitEndsTheDoor) {
   FileHolder holder(path_of(SINGLE_GAME_FILE), ShareAccess::ExclusiveUpdate);
   clock.at(door.clock.now_ms() + 3000, [this] { door.line.hang_up_now(); });
   const int64_t start = door.clock.now_ms();
-  EXPECT_EQ(door.run([] { record_single_game(); }), 1);
+  EXPECT_EQ(door.run([this] { record_single_game(playerRecord, 0); }), 1);
   EXPECT_LT(waited_since(start), 3100);
 }
 
@@ -167,13 +167,14 @@ TEST_F(RecordsOpen, ATextFileHeldByAnotherNodeIsAppendedOnceLetGo) {
 
 namespace {
 
-void save_on_exit(void*) { save_player_record(); }
+void save_on_exit(void* context) { save_player_record(RecordsTest::fixture_of(context).caller); }
 
 // Hosts kill a door a few seconds after the caller hangs up: the exit's save
 // gives up on a busy file by then instead of waiting the full patience.
 TEST_F(RecordsOpen, AfterAHangUpTheExitsWaitForABusyFileIsCut) {
   store(USER_DATA_FILE, {record_of("Me", 5)});
   caller_is("Me", 10);
+  door_settings().hooks.context = this;
   door_settings().hooks.before_exit = save_on_exit;
   FileHolder holder(path_of(USER_DATA_FILE), ShareAccess::ExclusiveUpdate);
   door.line.hang_up_now();

@@ -41,10 +41,10 @@ class RecordsReplacedFile : public RecordsTest {
   std::map<std::string, std::string> visit() {
     std::map<std::string, std::string> seen;
     const int errorlevel = door.run([this, &seen] {
-      load_player_record(callerLock);
+      load_player_record(caller, settings, callerLock);
       playerRecord.totalPoints += 1000;
-      enter_single_game(450);
-      save_player_record();
+      enter_single_game(playerRecord, 450);
+      save_player_record(caller);
       const ShownList monthly = read_shown_list(MONTHLY_TOP_FILE, "monthly");
       for (int i = 0; i < monthly.count; ++i)
         seen["monthly shown"] += monthly.entries[i].userName + std::string(";");

@@ -77,8 +77,9 @@ class RecordsRolloverCrash : public RecordsTest {
 
   // One ordinary visit of the caller in a process of its own; its status.
   int visit() {
-    ChildProcess node(
-        [this](ChildLink&) { return door.run([this] { load_player_record(callerLock); }) + 1; });
+    ChildProcess node([this](ChildLink&) {
+      return door.run([this] { load_player_record(caller, settings, callerLock); }) + 1;
+    });
     return node.wait();
   }
 
@@ -165,12 +166,13 @@ class RecordsRolloverTogether : public ::testing::Test {
     const std::string dir = dir_.path();
     return std::make_unique<ChildProcess>([dir, name, number, kind, at_call](ChildLink& link) {
       NodeDoor door(dir, name, number, 60);
-      game_config_defaults();
-      playerRecordLoaded = false;
+      // The parts of that node's own visit the load works on.
+      GameConfig settings;
+      CallerState caller;
       InjectedFileCalls stop(kind, at_call, Injection::stop_before(link));
       HeldCallerLock lock;
       try {
-        load_player_record(lock);
+        load_player_record(caller, settings, lock);
       } catch (const DoorExitRequest& exit) {
         return exit.errorlevel;
       }

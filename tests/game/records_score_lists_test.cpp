@@ -268,7 +268,7 @@ class RecordsScoreFiles : public RecordsTest {
 
 TEST_F(RecordsScoreFiles, FirstSaveEverCreatesTheAllTimeBestAndTheMonthlyList) {
   caller_is("First Caller", 120);
-  save_player_record();
+  save_player_record(caller);
   EXPECT_EQ(summary_of(stored(ALL_TIME_FILE)), exactly({{"First Caller", 120}}));
   EXPECT_EQ(file_size(MONTHLY_TOP_FILE), 2156u);
   const std::vector<PlayerRecord> monthly = stored(MONTHLY_TOP_FILE);
@@ -287,7 +287,7 @@ TEST_F(RecordsScoreFiles, TheAllTimeBestTakesATieAndKeepsAHigherTotal) {
     SCOPED_TRACE(std::to_string(c.stored) + " stored, caller " + std::to_string(c.caller));
     store(ALL_TIME_FILE, {record_of("Champ", c.stored)});
     caller_is("Me", c.caller);
-    ASSERT_TRUE(update_all_time_best());
+    ASSERT_TRUE(update_all_time_best(playerRecord));
     const std::vector<PlayerRecord> best = stored(ALL_TIME_FILE);
     ASSERT_EQ(best.size(), 1u);
     EXPECT_STREQ(best[0].userName, c.holder);
@@ -297,12 +297,12 @@ TEST_F(RecordsScoreFiles, TheAllTimeBestTakesATieAndKeepsAHigherTotal) {
 TEST_F(RecordsScoreFiles, TheMonthlyListOnDiskIsRewrittenWholeOrOneEntryInPlace) {
   store(MONTHLY_TOP_FILE, {record_of("Ann", 500), record_of("Bob", 400), record_of("Me", 300)});
   caller_is("Me", 350);
-  update_monthly_top_list();
+  update_monthly_top_list(playerRecord);
   EXPECT_EQ(file_size(MONTHLY_TOP_FILE), 588u) << "in place: nothing else is written";
   EXPECT_EQ(summary_of(stored(MONTHLY_TOP_FILE)),
             exactly({{"Ann", 500}, {"Bob", 400}, {"Me", 350}}));
   caller_is("Dee", 450);
-  update_monthly_top_list();
+  update_monthly_top_list(playerRecord);
   EXPECT_EQ(file_size(MONTHLY_TOP_FILE), 2156u) << "a short list is written out to 11 entries";
   EXPECT_EQ(summary_of(stored(MONTHLY_TOP_FILE)),
             padded({{"Ann", 500}, {"Dee", 450}, {"Bob", 400}, {"Me", 350}}));
@@ -312,7 +312,7 @@ TEST_F(RecordsScoreFiles, TheSingleGameListAlwaysHoldsElevenEntriesInOrder) {
   caller_is("Me", 0);
   const uint32_t games[] = {50, 900, 0, 300, 300, 1200, 5, 80, 700, 640, 2, 999, 10, 301, 0, 4000};
   for (uint32_t points : games) {
-    enter_single_game(points);
+    enter_single_game(playerRecord, points);
     EXPECT_EQ(file_size(SINGLE_GAME_FILE), 2156u);
   }
   EXPECT_EQ(summary_of(stored(SINGLE_GAME_FILE)), exactly({{"Me", 4000},
@@ -340,9 +340,9 @@ TEST_F(RecordsScoreFiles, AListHeldByAnotherNodeIsSkippedAfterTheWaitWithItsLogL
     caller_is("Me", 900);
     const int64_t start = door.clock.now_ms();
     if (std::strcmp(name, MONTHLY_TOP_FILE) == 0) {
-      update_monthly_top_list();
+      update_monthly_top_list(playerRecord);
     } else {
-      enter_single_game(900);
+      enter_single_game(playerRecord, 900);
     }
     const int64_t waited = door.clock.now_ms() - start;
     EXPECT_GE(waited, 25000);
@@ -360,7 +360,7 @@ TEST_F(RecordsScoreFiles, AnAllTimeBestThatCannotBeOpenedEndsTheDoorBeforeTheRec
   store(USER_DATA_FILE, {record_of("Me", 100)});
   mkdir((door.dir() / ALL_TIME_FILE).c_str(), 0755);  // cannot be opened as a file
   caller_is("Me", 700);
-  EXPECT_EQ(door.run([] { save_player_record(); }), 12);
+  EXPECT_EQ(door.run([this] { save_player_record(caller); }), 12);
   EXPECT_EQ(summary_of(stored(USER_DATA_FILE)), exactly({{"Me", 100}}));
   EXPECT_FALSE(door.file_exists(MONTHLY_TOP_FILE));
   EXPECT_NE(log_text().find("Error Opening User Data File MALLTIME.DAT.\n"), std::string::npos);

@@ -71,7 +71,11 @@ class RecordsScreens : public RecordsTest {
     start_door();
     caller_is("Test Caller", caller_points);
     door.line.then(100, keys);
-    const int result = door.run([this] { endKey = show_score_lists(); });
+    // As the V command runs them: the caller's record saved first.
+    const int result = door.run([this] {
+      save_player_record(caller);
+      endKey = show_score_lists();
+    });
     door_flush();
     term.feed(door.sent());
     return result;
@@ -156,7 +160,11 @@ TEST_F(RecordsScreens, ThisMonthsListIsReadBeforeTheFirstScreenWaits) {
   open_log();
   caller_is("Test Caller", 10);
   door.line.then(100, "\rS");
-  EXPECT_EQ(door.run([] { show_score_lists(); }), -1);
+  EXPECT_EQ(door.run([this] {
+    save_player_record(caller);
+    show_score_lists();
+  }),
+            -1);
   ASSERT_TRUE(probe.probed);
   EXPECT_TRUE(probe.free_while_waiting);
   door_flush();

@@ -31,12 +31,13 @@ uint32_t game_points(int process, int round) {
   return 1 + uint32_t(process) + uint32_t(round) * 100;
 }
 
-// One node's door on the shared directory, the game's settings at their defaults.
+// One node's door on the shared directory, with the parts of its visit the
+// records work on: the game's settings at their defaults and the caller's state.
 struct Node : NodeDoor {
-  Node(const std::string& dir, const std::string& name, int node) : NodeDoor(dir, name, node, 60) {
-    game_config_defaults();
-    playerRecordLoaded = false;
-  }
+  Node(const std::string& dir, const std::string& name, int node) : NodeDoor(dir, name, node, 60) {}
+  GameConfig settings;
+  CallerState caller;
+  HeldCallerLock lock;
 };
 
 // A caller's session: a load, then rounds of a game entered and a save.
@@ -44,16 +45,15 @@ int play_rounds(const std::string& dir, const std::string& name, int process, ui
                 const ChildLink& link) {
   Node node(dir, name, process + 1);
   link.receive();  // all start together
-  HeldCallerLock lock;
+  PlayerRecord& record = node.caller.playerRecord;
   try {
-    load_player_record(lock);
+    load_player_record(node.caller, node.settings, node.lock);
     for (int round = 0; round < ROUNDS; ++round) {
-      ++playerRecord.gamesPlayedByDay[playDay];
-      ++playerRecord.gamesPlayed;
-      playerRecord.totalPoints += per_round;
-      game.gameScore = uint16_t(game_points(process, round));
-      record_single_game();
-      save_player_record();
+      ++record.gamesPlayedByDay[node.caller.playDay];
+      ++record.gamesPlayed;
+      record.totalPoints += per_round;
+      record_single_game(record, uint16_t(game_points(process, round)));
+      save_player_record(node.caller);
     }
   } catch (const DoorExitRequest& exit) {
     return 100 + exit.errorlevel;
@@ -195,9 +195,8 @@ TEST_F(RecordsStress, TheMonthRolloverRunsOnceWhenNodesStartTogether) {
   const std::vector<int> statuses = run_together(NODES, [&dir](int i, const ChildLink& link) {
     Node node(dir, caller_name(i), i + 1);
     link.receive();
-    HeldCallerLock lock;
     try {
-      load_player_record(lock);
+      load_player_record(node.caller, node.settings, node.lock);
     } catch (const DoorExitRequest& exit) {
       return 100 + exit.errorlevel;
     }

@@ -34,7 +34,7 @@ class RecordsUserFile : public RecordsTest {
   int load_as(const char* name) {
     copy_text_field(door.session.user_name, sizeof door.session.user_name, name);
     start_door();
-    return door.run([this] { load_player_record(callerLock); });
+    return door.run([this] { load_player_record(caller, settings, callerLock); });
   }
   void store_written_today(const char* name, const std::vector<PlayerRecord>& records) {
     store(name, records);
@@ -171,7 +171,7 @@ TEST_F(RecordsUserFile, TheMonthRolloverStartsTheMonthsFilesAfresh) {
 TEST_F(RecordsUserFile, ASavedFileIsDatedByTheDoorsClockSoTheNextSessionFindsItsMonth) {
   ASSERT_EQ(load_as("Me"), -1);
   playerRecord.totalPoints = 55;
-  save_player_record();
+  save_player_record(caller);
   door_kit_reset();
   ASSERT_EQ(load_as("Me"), -1);
   EXPECT_EQ(playerRecord.totalPoints, 55u) << "no rollover between two sessions of one day";
@@ -196,7 +196,7 @@ TEST_F(RecordsUserFile, ASaveNeverWritesOverAnotherCallersRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);
     caller_is(c.caller, 100, c.slot_at_load);
-    ASSERT_TRUE(write_back_player_record());
+    ASSERT_TRUE(write_back_player_record(caller));
     EXPECT_EQ(recordIndex, c.slot_written);
   }
   EXPECT_EQ(summary_of(stored(USER_DATA_FILE)),

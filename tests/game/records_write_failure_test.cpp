@@ -32,7 +32,9 @@ class RecordsWriteFailure : public RecordsTest {
 
   // The exit saves the record again, as the door's before-exit step does.
   void save_on_exit() {
-    door_settings().hooks.before_exit = [](void*) { save_player_record(); };
+    DoorHooks& hooks = door_settings().hooks;
+    hooks.context = this;
+    hooks.before_exit = [](void* context) { save_player_record(fixture_of(context).caller); };
   }
 };
 
@@ -42,7 +44,7 @@ TEST_F(RecordsWriteFailure, AnAppendCutShortIsTakenBackAndEndsTheDoor) {
   store(USER_DATA_FILE, {record_of("Ann", 10)});
   const std::string before = door.read_file(USER_DATA_FILE);
   caller_is("Me", 500, 1);
-  EXPECT_EQ(run_with_file_limit(300, [] { write_back_player_record(); }), 12);
+  EXPECT_EQ(run_with_file_limit(300, [this] { write_back_player_record(caller); }), 12);
   EXPECT_EQ(door.read_file(USER_DATA_FILE), before);
   EXPECT_NE(log_text().find("Error Writing User Data File MORVANTE.DAT.\n"), std::string::npos);
 }
@@ -51,7 +53,7 @@ TEST_F(RecordsWriteFailure, AnAllTimeBestCutShortEndsTheSaveBeforeTheRecordIsWri
   store(USER_DATA_FILE, {record_of("Me", 10)});
   const std::string before = door.read_file(USER_DATA_FILE);
   caller_is("Me", 500, 0);
-  EXPECT_EQ(run_with_file_limit(150, [] { save_player_record(); }), 12);
+  EXPECT_EQ(run_with_file_limit(150, [this] { save_player_record(caller); }), 12);
   EXPECT_EQ(file_size(ALL_TIME_FILE), 0u) << "no part of a record is left";
   EXPECT_EQ(door.read_file(USER_DATA_FILE), before);
   EXPECT_NE(log_text().find("Error Writing User Data File MALLTIME.DAT.\n"), std::string::npos);
@@ -62,9 +64,9 @@ TEST_F(RecordsWriteFailure, AListCutShortIsPutBackAndTheSessionGoesOn) {
   const std::string monthly = door.read_file(MONTHLY_TOP_FILE);
   caller_is("Me", 500, 0);
   EXPECT_EQ(run_with_file_limit(1000,
-                                [] {
-                                  update_monthly_top_list();
-                                  enter_single_game(300);
+                                [this] {
+                                  update_monthly_top_list(playerRecord);
+                                  enter_single_game(playerRecord, 300);
                                 }),
             255);
   EXPECT_EQ(door.read_file(MONTHLY_TOP_FILE), monthly);
@@ -98,7 +100,7 @@ TEST_F(RecordsWriteFailure, TheSaveOfTheExitFindsTheFailedFileReleased) {
     store(USER_DATA_FILE, {record_of("Ann", 10)});
     caller_is("Me", 500, 1);
     save_on_exit();
-    EXPECT_EQ(run_with_file_limit(c.limit, [] { save_player_record(); }), 12);
+    EXPECT_EQ(run_with_file_limit(c.limit, [this] { save_player_record(caller); }), 12);
     const std::string log = log_text();
     EXPECT_EQ(log.find(c.open_error), std::string::npos) << log;
     EXPECT_NE(log.find(c.write_error), std::string::npos) << log;

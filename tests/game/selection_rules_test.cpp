@@ -184,15 +184,15 @@ TEST_F(game_selection, PicksFollowTheRules) {
   for (const PickCase& c : kPickCases) {
     SCOPED_TRACE(c.name);
     set_board(c.tableau, c.stock);
-    throw_away_selection(false);
+    throw_away_selection(visit, false);
     selection.movesLeft = 1;
     game.gameScore = 100;
     playerRecord.totalPoints = 1000;
     const int cards_before = deal.cardsLeft;
-    draw_play_screen();
+    draw_play_screen(play_view(visit));
     for (int p : c.picks) {
-      clear_message_line();
-      select_card(p);
+      clear_message_line(colours());
+      select_card(visit, p);
     }
     std::string after;
     for (int p = 1; p <= 16; ++p) after += (p > 1 ? " " : "") + card_at(p);
@@ -235,13 +235,13 @@ TEST_F(game_selection, PicksFollowTheRules) {
 
 TEST_F(game_selection, ThrowAwayEmptiesTheSelectionAndBringsBackTheNumbers) {
   set_board(std::string("5H 3D 9C -- ") + FACES_12);
-  throw_away_selection(false);
-  draw_play_screen();
-  select_card(1);
-  select_card(2);
+  throw_away_selection(visit, false);
+  draw_play_screen(play_view(visit));
+  select_card(visit, 1);
+  select_card(visit, 2);
   ASSERT_EQ(row(3).substr(68, 2), " 8");
   door_goto(22, 50);
-  throw_away_selection(true);
+  throw_away_selection(visit, true);
   EXPECT_EQ(door_cursor_row(), 22);
   EXPECT_EQ(door_cursor_column(), 50);
   for (int p = 1; p <= 16; ++p) EXPECT_EQ(selection.selectedFlag[p - 1], 0);
@@ -254,11 +254,11 @@ TEST_F(game_selection, ThrowAwayEmptiesTheSelectionAndBringsBackTheNumbers) {
 
 TEST_F(game_selection, APickPutsTheCursorBack) {
   set_board(std::string("5H 3D 9C 9S ") + FACES_12, "AH");
-  throw_away_selection(false);
-  draw_play_screen();
+  throw_away_selection(visit, false);
+  draw_play_screen(play_view(visit));
   for (int p : {1, 2, 3, 5, 6}) {
     door_goto(22, 56);
-    select_card(p);
+    select_card(visit, p);
     EXPECT_EQ(door_cursor_row(), 22) << p;
     EXPECT_EQ(door_cursor_column(), 56) << p;
   }

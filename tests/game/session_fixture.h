@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/session/door_session.h"
+#include "game/session/visit.h"
 #include "shared/player_record.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/record_bytes.h"
@@ -33,12 +35,14 @@ class DoorSessionTest : public ::testing::Test {
   // Keys that arrive delay_ms after the previous ones.
   void keys(int64_t delay_ms, const std::string& bytes) { door.line.then(delay_ms, bytes); }
 
+  // Runs a session on a fresh visit, which stays to be looked at (visit).
   int run_session() {
     if (write_config) door.write_file("MORVANTE.CFG", config);
     DoorPlatform platform = door.platform();
     platform.clock = &screen.clock();
     platform.connection = &screen.line();
-    return morvante_main(platform);
+    visit = std::make_unique<Visit>();
+    return run_visit(platform, *visit);
   }
 
   // A stored caller in MORVANTE.DAT, written "today" so no month rollover runs.
@@ -79,6 +83,8 @@ class DoorSessionTest : public ::testing::Test {
 
   DoorHarness door;
   ScreenRecorder screen{door.clock, door.line};
+  // The visit of the last run_session, from its start on.
+  std::unique_ptr<Visit> visit;
   std::string config;
   bool write_config = true;
 };

@@ -368,9 +368,9 @@ TEST(game_session_log_ways_out, EveryWayOutSavesTheRecordAndAppendsTheLog) {
     // A change made while the caller is in the door must reach the file at exit.
     bool marked = false;
     run.screen.on_moment = [&](const ScreenMoment&) {
-      if (marked || !playerRecordLoaded) return;
+      if (marked || !run.visit->caller.playerRecordLoaded) return;
       marked = true;
-      playerRecord.totalPoints = 4321;
+      run.visit->caller.playerRecord.totalPoints = 4321;
       if (c.way == WayOut::MissingMain) std::filesystem::remove(run.door.dir() / "MAIN.ASC");
       if (c.way == WayOut::Signal) std::raise(SIGTERM);
     };

@@ -40,10 +40,9 @@ class SlowCaller : public PlayFixture, public ::testing::WithParamInterface<Spee
   int play() {
     return door.run([this] {
       reset_deck(deal);
-      play_games(timer);
+      play_games(visit);
     });
   }
-  TimerField timer;
   // The timer field's values as the caller saw them, each from when it appeared.
   std::vector<SeenValue> timer_seen() {
     door_flush();

@@ -9,7 +9,6 @@
 #include "game/session/visit.h"
 #include "game/state/game_config.h"
 #include "game/state/player_state.h"
-#include "game/state/session_state.h"
 #include "tests/game/session_fixture.h"
 
 namespace {
@@ -63,7 +62,7 @@ TEST_F(game_startup, CallerWhoAnswersNoLeavesWithErrorlevelZeroAndNoRecord) {
 TEST_F(game_startup, CarrierLostAtTheAnsiQuestionWritesNoRecord) {
   door.session.ansi_enabled = 0;
   EXPECT_EQ(run_session(), 1);
-  EXPECT_FALSE(playerRecordLoaded);
+  EXPECT_FALSE(visit->caller.playerRecordLoaded);
   EXPECT_FALSE(door.file_exists("MORVANTE.DAT"));
   const auto log = lines_of("DOOR.LOG");  // entry, why it ended, exit
   ASSERT_EQ(log.size(), 3u);
@@ -100,7 +99,7 @@ TEST_F(game_startup, ConfigurationFileNamedOnTheCommandLineIsTheOneRead) {
 // the game's settings do where none of the game's own screens reaches.
 void start_bound_kit(DoorSessionTest& t, Visit& visit) {
   t.door.write_file("MORVANTE.CFG", "");
-  bind_kit_before_init(DEFAULT_CONFIG_FILE);
+  bind_kit_before_init(visit.settings, DEFAULT_CONFIG_FILE);
   DoorPlatform platform = t.door.platform();
   platform.clock = &t.screen.clock();
   platform.connection = &t.screen.line();
@@ -135,12 +134,12 @@ TEST_F(game_startup, TheGamesMorePromptAndItsKeysPageALongScreenFile) {
   std::string file;
   for (int line = 1; line <= 50; ++line) file += "LINE " + std::to_string(line) + "\r\n";
   for (const Case& c : cases) {
-    Visit visit;  // outlives the kit's hooks, which the run's end resets
+    Visit bound_visit;  // outlives the kit's hooks, which the run's end resets
     struct Run : DoorSessionTest {
       void TestBody() override {}
     } run;
     run.door.write_file("LONG.ASC", file);
-    start_bound_kit(run, visit);
+    start_bound_kit(run, bound_visit);
     door_info().page_pausing = 1;
     run.keys(1000, c.key);
     run.keys(1000, c.key);
@@ -222,10 +221,40 @@ TEST_F(game_startup, CallersOwnColoursReplaceTheSysopsForTheSession) {
   keys(1000, " ");
   keys(1000, "Q");
   ASSERT_EQ(run_session(), 10);
-  EXPECT_STREQ(sessionColours.backgroundColor, "cyan");
-  EXPECT_STREQ(sessionColours.cardColor, "magenta");
-  EXPECT_STREQ(gameConfig.backgroundColor, "black") << "the sysop's defaults stay";
-  EXPECT_STREQ(gameConfig.cardColor, "red");
+  // The screens are drawn in the record's colours.
+  EXPECT_STREQ(visit->caller.playerRecord.backgroundColor, "cyan");
+  EXPECT_STREQ(visit->caller.playerRecord.cardColor, "magenta");
+  EXPECT_STREQ(visit->settings.backgroundColor, "black") << "the sysop's defaults stay";
+  EXPECT_STREQ(visit->settings.cardColor, "red");
+}
+
+// Two visits in one process, as a test run or a long-lived host gives them:
+// the second starts from the settings' defaults and no record of the first.
+TEST_F(game_startup, ASecondSessionKeepsNothingOfTheFirstVisit) {
+  // A session on the configuration, past the opening screen and out with key.
+  auto session_with = [this](const char* configuration, const char* key) {
+    door.write_file("DOOR.LOG", "");
+    config = configuration;
+    keys(1000, " ");
+    keys(1000, key);
+    return run_session();
+  };
+  ASSERT_EQ(session_with("ALLOWLOGOFF Yes\nINDENTSPACE 4\nSECONDSPERGAME 90\n", "Q"), 10);
+  EXPECT_TRUE(visit->settings.allowLogoff);
+  EXPECT_EQ(visit->settings.secondsPerGame, 90);
+  const std::vector<std::string> first = lines_of("DOOR.LOG");
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[1], "    User is Returning to the BBS.");
+  // No ALLOWLOGOFF this time: G is refused and the caller goes back to the BBS.
+  EXPECT_EQ(session_with("", "G"), 10);
+  EXPECT_FALSE(visit->settings.allowLogoff);
+  EXPECT_EQ(visit->settings.secondsPerGame, 300);
+  EXPECT_STREQ(visit->settings.indent, "");
+  EXPECT_NE(screen.find_sleep(2000, 12, 26, "Returning you to Test BBS..."), nullptr);
+  const std::vector<std::string> second = lines_of("DOOR.LOG");
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0].rfind("MORVANTE - Test Caller Entered At", 0), 0u) << "no indent";
+  EXPECT_EQ(second[1], "User is Returning to the BBS.");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/records/session_log.h"
 #include "game/screens/game_timer.h"
 #include "game/session/sysop_pause.h"
+#include "game/session/timer_pause.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -16,30 +17,30 @@ class SysopTime : public PlayFixture {};
 
 TEST_F(SysopTime, TheGameTimerLosesNoSecondsToAChat) {
   door.clock.advance_ms(20000);
-  const int16_t before = game_seconds_left();
+  const int16_t before = game_seconds_left(game, settings.secondsPerGame);
   SysopPause pause;
-  pause_for_sysop(pause);
+  pause_for_sysop(pause, game);
   door.clock.advance_ms(95000);
-  resume_after_sysop(pause);
-  EXPECT_EQ(game_seconds_left(), before);
+  resume_after_sysop(pause, game);
+  EXPECT_EQ(game_seconds_left(game, settings.secondsPerGame), before);
   EXPECT_EQ(game.timerRunning, 1);
   door.clock.advance_ms(5000);
-  EXPECT_EQ(game_seconds_left(), before - 5);
+  EXPECT_EQ(game_seconds_left(game, settings.secondsPerGame), before - 5);
 }
 
 TEST_F(SysopTime, ATimerTheGameHadPausedStaysPausedAfterTheChat) {
   // A page from the game pauses the timer; the chat inside the page must not
   // start it again behind the game's back.
-  const int16_t before = game_seconds_left();
-  pause_game_timer();
+  const int16_t before = game_seconds_left(game, settings.secondsPerGame);
+  pause_game_timer(game);
   SysopPause pause;
-  pause_for_sysop(pause);
+  pause_for_sysop(pause, game);
   door.clock.advance_ms(30000);
-  resume_after_sysop(pause);
+  resume_after_sysop(pause, game);
   EXPECT_EQ(game.timerRunning, 0);
   door.clock.advance_ms(10000);
-  resume_game_timer();
-  EXPECT_EQ(game_seconds_left(), before);
+  resume_game_timer(game);
+  EXPECT_EQ(game_seconds_left(game, settings.secondsPerGame), before);
 }
 
 TEST_F(SysopTime, TheDoorsMinutesAndInactivityStandStillDuringAnAction) {

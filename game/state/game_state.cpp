@@ -1,5 +1,0 @@
-#include "game/state/game_state.h"
-
-DealState deal{};
-SelectionState selection{};
-GameState game{};

@@ -1,3 +1,0 @@
-#include "game/state/session_state.h"
-
-SessionColours sessionColours = {};
