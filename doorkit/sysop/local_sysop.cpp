@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "doorkit/codecs/sysop_key_codes.h"
+#include "doorkit/door/exit/door_exit.h"
 #include "doorkit/door/kit_state.h"
+#include "doorkit/door/output/door_output.h"
 #include "doorkit/sysop/shell_process.h"
 #include "doorkit/sysop/sysop_console.h"
 
@@ -106,12 +108,14 @@ void local_status_paint() {
       "\x1b"
       "8";
   send_pending();
+  kit_end_if_asked();
   write_local(bytes);
 }
 
 void run_local_shell() {
   KitState& kit = kit_state();
   send_pending();
+  kit_end_if_asked();
   run_shell_on_this_terminal("");
   // The shell drew on the terminal: everything is sent again.
   kit.writer.forget_caller_screen();

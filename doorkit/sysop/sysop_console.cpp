@@ -13,7 +13,9 @@
 #include <cstring>
 #include <string>
 
+#include "doorkit/door/exit/door_exit.h"
 #include "doorkit/door/kit_state.h"
+#include "doorkit/door/output/door_output.h"
 #include "doorkit/lines/line_wait.h"
 #include "doorkit/lines/node_endpoint.h"
 
@@ -211,6 +213,8 @@ void kit_service_console() {
   }
   if (c.client >= 0) {
     send_pending();
+    kit_end_if_asked();
+    kit_end_if_asked();
     console_paint();
   }
   if (c.local) local_status_paint();

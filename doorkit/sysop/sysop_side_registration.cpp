@@ -1,6 +1,6 @@
 // Hands the door layer the sysop's side at start. The kit's programs link
 // this layer whole (doorkit/CMakeLists.txt), so the registration is always in.
-#include "doorkit/door/sysop_side.h"
+#include "doorkit/door/state/sysop_side.h"
 #include "doorkit/sysop/sysop_console.h"
 
 namespace {
