@@ -8,7 +8,7 @@ namespace {
 [[maybe_unused]] const bool registered = [] {
   kit_set_sysop_side(SysopSide{kit_service_console, kit_console_paging, kit_console_ring,
                                kit_console_exit_begins, kit_close_console, kit_reset_console,
-                               kit_console_local_keys});
+                               kit_take_local_keys});
   return true;
 }();
 

@@ -9,7 +9,7 @@
 #include "doorkit/door/exit/door_exit.h"
 #include "doorkit/door/kit_state.h"
 #include "doorkit/door/output/door_output.h"
-#include "doorkit/sysop/shell_process.h"
+#include "doorkit/sysop/consoles/shell_process.h"
 #include "doorkit/sysop/sysop_console.h"
 
 namespace {
@@ -70,8 +70,16 @@ bool kit_console_local_keys(const uint8_t* data, size_t size) {
       continue;
     }
     if (code == alt_key('x')) continue;  // there is no console to leave
-    dispatch_sysop_key(code);
+    sysop_console().local_keys.push_back(code);
   }
+  return true;
+}
+
+bool local_next_key(uint16_t& code) {
+  std::vector<uint16_t>& keys = sysop_console().local_keys;
+  if (keys.empty()) return false;
+  code = keys.front();
+  keys.erase(keys.begin());
   return true;
 }
 
