@@ -64,8 +64,8 @@ KitState& kit_state();
 // Records the end the output or the input met; the first one counts, and
 // none once door_exit has begun. The caller returns at once.
 void kit_end(int errorlevel, bool hang_up);
-// Whether an end is recorded and not yet acted on: every wait below the exit
-// stops at once.
+// Whether an end is recorded and not yet acted on (door_exit clears it as it
+// begins): every wait below the exit stops at once.
 bool kit_ending();
 // Ends the program inside door_init with the kit's console message.
 [[noreturn]] void kit_fatal(const char* message, const char* detail);

@@ -47,6 +47,8 @@ void door_exit(int errorlevel, bool hang_up) {
   KitState& kit = kit_state();
   if (kit.exiting) return;
   kit.exiting = true;
+  // A recorded end is acted on now: the waits of the exit's own hooks wait.
+  kit.end = KitEnd{};
   kit_sysop_side().exit_begins();
   if (kit.line_dead) kit.hangup_deadline = kit.clock->now_seconds() + HANGUP_EXIT_SECONDS;
   const char* reason = end_reason(kit, errorlevel);
@@ -75,6 +77,7 @@ void kit_end_if_asked() {
     bool was;
     ~Restore() { k.in_service = was; }
   } restore{kit, kit.in_service};
-  if (kit.end.in_service) kit.in_service = true;
-  door_exit(kit.end.errorlevel, kit.end.hang_up);
+  const KitEnd end = kit.end;
+  if (end.in_service) kit.in_service = true;
+  door_exit(end.errorlevel, end.hang_up);
 }
