@@ -46,17 +46,30 @@ endfunction()
 # the bottom layer may use. Each layer is compiled against a view holding only
 # its own folder and those below (ROOT/<layer>), so an include that goes up
 # does not build; and each layer is linked whole against the layers below
-# alone, so a call that goes up does not link.
+# alone, so a call that goes up does not link. A layer may be a sub-folder
+# (door/state): the headers lying in its parent folder itself (door/*.h) are
+# in the view of that layer and every layer above, since they declare what the
+# sub-layers share; the link check still keeps each sub-layer's calls.
 function(morvante_stack root)
   cmake_parse_arguments(ARG "" "" "LAYERS;TARGETS;DEPS;EXCLUDE" ${ARGN})
   set(lower ${ARG_DEPS})
   set(seen)
   foreach(layer target IN ZIP_LISTS ARG_LAYERS ARG_TARGETS)
     list(APPEND seen ${layer})
-    set(view ${CMAKE_BINARY_DIR}/include_views/${root}_${layer})
+    string(REPLACE "/" "_" layer_name ${layer})
+    set(view ${CMAKE_BINARY_DIR}/include_views/${root}_${layer_name})
     file(REMOVE_RECURSE ${view})
     file(MAKE_DIRECTORY ${view}/${root})
     foreach(folder IN LISTS seen)
+      get_filename_component(parent ${folder} DIRECTORY)
+      if(parent)
+        file(MAKE_DIRECTORY ${view}/${root}/${parent})
+        file(GLOB shared_headers ${CMAKE_CURRENT_SOURCE_DIR}/${parent}/*.h)
+        foreach(header IN LISTS shared_headers)
+          get_filename_component(header_name ${header} NAME)
+          file(CREATE_LINK ${header} ${view}/${root}/${parent}/${header_name} SYMBOLIC)
+        endforeach()
+      endif()
       file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ${view}/${root}/${folder} SYMBOLIC)
     endforeach()
     morvante_library(${target} DIRS ${layer} INCLUDE ${view} DEPS ${lower} EXCLUDE ${ARG_EXCLUDE})

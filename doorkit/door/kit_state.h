@@ -1,5 +1,7 @@
 #pragma once
-// The kit's one instance, shared by the door_* operations' files.
+// The kit's one instance, shared by the door layer's sub-layers (state,
+// output, input, exit, start, operations, composed: doorkit/CMakeLists.txt)
+// and by the sysop layer above; the functions below are the state layer's.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +11,19 @@
 #include "doorkit/codecs/screen_writer.h"
 #include "doorkit/door/door.h"
 #include "doorkit/lines/node_lock.h"
+
+// An end the output or the input met (a lost line, a limit): the layers
+// below the exit only record it and return; the operation on top that reached
+// them runs door_exit with it.
+struct KitEnd {
+  bool asked = false;
+  int errorlevel = 0;
+  bool hang_up = false;
+  // Met inside a pass of the line's service: the exit then runs with the
+  // service closed, as a wait's own exit always has (its hooks' waits do not
+  // read the line or serve the sysop's console).
+  bool in_service = false;
+};
 
 struct KitState {
   SessionInfo info{};
@@ -30,6 +45,7 @@ struct KitState {
   // Why the kit ends the door, for the session log; door_exit says it for
   // its own errorlevels when the place that ended the door said nothing.
   const char* end_reason = nullptr;
+  KitEnd end;  // see kit_end
   bool in_service = false;
   bool console_is_caller = false;  // standard error is the remote caller's own line
   int64_t last_key_ms = 0;
@@ -45,22 +61,11 @@ struct KitState {
 };
 
 KitState& kit_state();
-// Starts the kit if the program has not yet.
-void ensure_kit();
-// Gives the writer the caller's emulation from the session info.
-void sync_emulation();
-// Sends everything taken from the writer; a dead line ends the door.
-void send_pending();
-// Sends only once a few KB are waiting: each write is a packet of its own on
-// a TCP line, so output made in small pieces (a screen file) goes out whole.
-void send_if_large();
+// Records the end the output or the input met; the first one counts, and
+// none once door_exit has begun. The caller returns at once.
+void kit_end(int errorlevel, bool hang_up);
+// Whether an end is recorded and not yet acted on (door_exit clears it as it
+// begins): every wait below the exit stops at once.
+bool kit_ending();
 // Ends the program inside door_init with the kit's console message.
 [[noreturn]] void kit_fatal(const char* message, const char* detail);
-// Takes a stop key (S, Ctrl-C, Ctrl-K, Ctrl-X) out of the key queue, if one is there.
-bool kit_take_stop_key();
-// The stall limit: no byte leaving for the caller for so long means nobody reads.
-int write_stall_ms();
-// Looks at the line's queue; a line whose bytes no longer leave ends the door.
-void look_at_line();
-// The rate the line is taken to run at (the drop file's, or slower as measured).
-uint32_t line_bps();

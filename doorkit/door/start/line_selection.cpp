@@ -1,14 +1,18 @@
-#include "doorkit/door/line_selection.h"
+#include "doorkit/door/start/line_selection.h"
 
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 
 #include "doorkit/codecs/drop_file.h"
+#include "doorkit/door/exit/door_exit.h"
+#include "doorkit/door/input/door_input.h"
 #include "doorkit/door/kit_state.h"
+#include "doorkit/door/output/door_output.h"
 #include "doorkit/lines/charset_probe.h"
 #include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/wrapping_line.h"
@@ -219,9 +223,13 @@ void ask_local_name(KitState& kit) {
   SessionInfo& info = kit.info;
   if (info.user_name[0]) return;
   char name[36] = {};
-  door_print("\r\n%s\r\n\r\nLocal logon. Your name: ", kit.settings.program_title);
-  door_input_line(name, 35);
-  door_print("\r\n");
+  char prompt[512];
+  std::snprintf(prompt, sizeof prompt,
+                "\r\n%s\r\n\r\nLocal logon. Your name: ", kit.settings.program_title);
+  kit_print_markup(prompt);
+  kit_input_line(name, 35);
+  kit_print_markup("\r\n");
+  kit_end_if_asked();
   if (!name[0])
     copy_text_field(name, sizeof name, kit.config.sysop_name[0] ? kit.config.sysop_name : "Sysop");
   copy_text_field(info.user_name, sizeof info.user_name, name);

@@ -1,8 +1,9 @@
-// door_print and the other output operations: the screen writer's picture
-// turned into bytes and sent on the line, and how the line keeps up.
-#include <cstdarg>
+// The output under door_print and the other drawing operations: the screen
+// writer's picture turned into bytes and sent on the line, and how the line
+// keeps up.
+#include "doorkit/door/output/door_output.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "doorkit/codecs/markup.h"
@@ -12,8 +13,6 @@ namespace {
 
 // Sends once this much is waiting, so a long burst never piles up in memory.
 constexpr size_t SEND_THRESHOLD = 4096;
-// A wait for a screen to arrive looks at the line this often.
-constexpr int DELIVERY_LOOK_MS = 200;
 // A remote caller whose speed nobody gave is waited for as a modem caller.
 constexpr uint32_t UNKNOWN_SPEED_BPS = 2400;
 
@@ -89,34 +88,14 @@ void look_at_line() {
   if (progress_stalled(kit.progress, now, write_stall_ms())) {
     kit.end_reason = "User lost carrier (nothing reached the caller any more)";
     kit.line_dead = true;
-    door_exit(1, false);
+    kit_end(1, false);
   }
 }
 
-bool door_output_waiting() {
+bool kit_output_waiting() {
   KitState& kit = kit_state();
   if (kit.progress.written_since_look || kit.progress.busy) look_at_line();
   return kit.progress.busy;
-}
-
-void door_wait_delivered() {
-  ensure_kit();
-  KitState& kit = kit_state();
-  send_pending();
-  if (!kit.line || kit.line_dead || kit.line->is_local()) return;
-  // Until the line's own queue has drained and the bytes have had their time
-  // at the line's rate, whichever is later; a queue that stops moving ends
-  // the door through the stall limit.
-  for (;;) {
-    look_at_line();
-    if (!kit.progress.busy || kit.line_dead) return;
-    int64_t slice = DELIVERY_LOOK_MS;
-    const int64_t model_left = kit.progress.model_clear_ms - kit.clock->now_ms();
-    if (model_left > 0 && model_left < slice) slice = model_left;
-    kit.line->wait_readable(int(slice));
-    // Keys typed meanwhile stay queued for whoever reads next.
-    door_service();
-  }
 }
 
 void sync_emulation() {
@@ -168,30 +147,18 @@ void send_pending() {
   kit.out.clear();
   if (!ok) {
     kit.line_dead = true;
-    door_exit(1, false);
+    kit_end(1, false);
   }
 }
 
-void door_flush() {
-  ensure_kit();
-  send_pending();
-}
-
-void door_print(const char* format, ...) {
-  ensure_kit();
+void kit_print_markup(const char* text) {
   sync_emulation();
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
   WriterSink sink(kit_state().writer);
-  apply_markup(buffer, sink);
+  apply_markup(text, sink);
   send_if_large();
 }
 
-void door_goto(int row, int column) {
-  ensure_kit();
+void kit_goto(int row, int column) {
   if (row < 1 || column < 1) return;
   sync_emulation();
   if (row > DOOR_ROWS) row = DOOR_ROWS;
@@ -199,8 +166,7 @@ void door_goto(int row, int column) {
   kit_state().writer.go_to(row, column);
 }
 
-void door_clear_screen() {
-  ensure_kit();
+void kit_clear_screen() {
   sync_emulation();
   KitState& kit = kit_state();
   if (kit.info.rip_enabled) {
@@ -212,8 +178,7 @@ void door_clear_screen() {
   send_if_large();
 }
 
-void door_clear_to_eol() {
-  ensure_kit();
+void kit_clear_to_eol() {
   sync_emulation();
   kit_state().writer.clear_to_eol();
 }
@@ -221,8 +186,7 @@ void door_clear_to_eol() {
 int door_cursor_row() { return kit_state().writer.cursor_row(); }
 int door_cursor_column() { return kit_state().writer.cursor_column(); }
 
-bool door_save_screen(uint8_t* buffer) {
-  ensure_kit();
+bool kit_save_screen(uint8_t* buffer) {
   KitState& kit = kit_state();
   send_pending();
   const ShadowScreen& screen = kit.writer.screen();
@@ -240,8 +204,7 @@ bool door_save_screen(uint8_t* buffer) {
   return true;
 }
 
-bool door_restore_screen(const uint8_t* buffer) {
-  ensure_kit();
+bool kit_restore_screen(const uint8_t* buffer) {
   const int column = buffer[0], row = buffer[1], rows = buffer[3];
   if (rows != DOOR_ROWS || row < 1 || row > DOOR_ROWS || column < 1 || column > DOOR_COLUMNS)
     return false;

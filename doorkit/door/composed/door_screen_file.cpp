@@ -8,7 +8,11 @@
 #include <string>
 
 #include "doorkit/codecs/escape_lexer.h"
+#include "doorkit/door/exit/door_exit.h"
+#include "doorkit/door/input/door_input.h"
 #include "doorkit/door/kit_state.h"
+#include "doorkit/door/output/door_output.h"
+#include "doorkit/door/start/door_setup.h"
 #include "shared/regular_file_stream.h"
 #include "shared/text_field.h"
 
@@ -105,6 +109,7 @@ void send_bytes(const uint8_t* data, size_t size) {
   KitState& kit = kit_state();
   kit.writer.raw(data, size);
   send_if_large();
+  kit_end_if_asked();
 }
 
 // Sends the file, pausing every screenful when asked. The file's bytes go
@@ -167,6 +172,7 @@ int door_show_screen_file(const char* base_name) {
     if (!send_file(file.get())) read_error = errno != 0 ? errno : EIO;
   }
   send_pending();
+  kit_end_if_asked();
   // The close must not hide why the read failed.
   if (read_error == 0) return 1;
   errno = read_error;

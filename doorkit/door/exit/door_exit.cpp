@@ -1,8 +1,11 @@
 // door_exit: the before-exit hook, the drain of the last output, the hang-up and the errorlevel.
+#include "doorkit/door/exit/door_exit.h"
+
 #include <string>
 
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/sysop_side.h"
+#include "doorkit/door/output/door_output.h"
+#include "doorkit/door/state/sysop_side.h"
 
 namespace {
 
@@ -40,12 +43,12 @@ const char* end_reason(const KitState& kit, int errorlevel) {
 
 }  // namespace
 
-int64_t door_hangup_deadline() { return kit_state().hangup_deadline; }
-
 void door_exit(int errorlevel, bool hang_up) {
   KitState& kit = kit_state();
   if (kit.exiting) return;
   kit.exiting = true;
+  // A recorded end is acted on now: the waits of the exit's own hooks wait.
+  kit.end = KitEnd{};
   kit_sysop_side().exit_begins();
   if (kit.line_dead) kit.hangup_deadline = kit.clock->now_seconds() + HANGUP_EXIT_SECONDS;
   const char* reason = end_reason(kit, errorlevel);
@@ -62,4 +65,19 @@ void door_exit(int errorlevel, bool hang_up) {
   }
   if (kit.line) kit.line->restore();
   throw DoorExitRequest{errorlevel};
+}
+
+void kit_end_if_asked() {
+  KitState& kit = kit_state();
+  if (!kit.end.asked || kit.exiting) return;
+  // An end met inside a service pass exits with the service closed, as it
+  // would have from inside the pass, and leaves the flag as it found it.
+  struct Restore {
+    KitState& k;
+    bool was;
+    ~Restore() { k.in_service = was; }
+  } restore{kit, kit.in_service};
+  const KitEnd end = kit.end;
+  if (end.in_service) kit.in_service = true;
+  door_exit(end.errorlevel, end.hang_up);
 }

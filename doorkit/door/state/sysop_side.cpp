@@ -1,4 +1,4 @@
-#include "doorkit/door/sysop_side.h"
+#include "doorkit/door/state/sysop_side.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "doorkit/sysop/shell_process.h"
+#include "doorkit/sysop/consoles/shell_process.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

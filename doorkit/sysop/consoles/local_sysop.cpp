@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "doorkit/codecs/sysop_key_codes.h"
+#include "doorkit/door/exit/door_exit.h"
 #include "doorkit/door/kit_state.h"
-#include "doorkit/sysop/shell_process.h"
+#include "doorkit/door/output/door_output.h"
+#include "doorkit/sysop/consoles/shell_process.h"
 #include "doorkit/sysop/sysop_console.h"
 
 namespace {
@@ -68,8 +70,16 @@ bool kit_console_local_keys(const uint8_t* data, size_t size) {
       continue;
     }
     if (code == alt_key('x')) continue;  // there is no console to leave
-    dispatch_sysop_key(code);
+    sysop_console().local_keys.push_back(code);
   }
+  return true;
+}
+
+bool local_next_key(uint16_t& code) {
+  std::vector<uint16_t>& keys = sysop_console().local_keys;
+  if (keys.empty()) return false;
+  code = keys.front();
+  keys.erase(keys.begin());
   return true;
 }
 
@@ -106,12 +116,14 @@ void local_status_paint() {
       "\x1b"
       "8";
   send_pending();
+  kit_end_if_asked();
   write_local(bytes);
 }
 
 void run_local_shell() {
   KitState& kit = kit_state();
   send_pending();
+  kit_end_if_asked();
   run_shell_on_this_terminal("");
   // The shell drew on the terminal: everything is sent again.
   kit.writer.forget_caller_screen();

@@ -1,4 +1,6 @@
-// door_init and the kit's one state: its defaults, the configuration, the caller's line.
+// door_init: the configuration, the caller's line, the door's folder and the node.
+#include "doorkit/door/start/door_setup.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,14 +9,13 @@
 
 #include "doorkit/codecs/config_reader.h"
 #include "doorkit/codecs/file_lookup.h"
+#include "doorkit/door/exit/door_exit.h"
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/line_selection.h"
-#include "doorkit/door/sysop_side.h"
+#include "doorkit/door/output/door_output.h"
+#include "doorkit/door/start/line_selection.h"
 #include "shared/text_field.h"
 
 namespace {
-
-SystemClock system_clock;
 
 // The BBS's name when neither SystemName nor the drop file gives one.
 constexpr const char* UNNAMED_SYSTEM = "the BBS";
@@ -30,24 +31,6 @@ constexpr int LAST_LOCAL_NODE = 255;
 
 void copy_field(char* field, size_t capacity, const char* text) {
   copy_text_field(field, capacity, text);
-}
-
-void settings_defaults(DoorSettings& s) {
-  s = DoorSettings{};
-  copy_field(s.program_title, sizeof s.program_title, "Door");
-  copy_field(s.more_prompt, sizeof s.more_prompt, "[More: Enter continues, N nonstop, S stops]");
-  s.more_continue_key = 'Y';
-  s.more_stop_key = 'S';
-  s.more_nonstop_key = 'N';
-  s.inactivity_warning_lead = 10;
-  copy_field(s.inactivity_warning_text, sizeof s.inactivity_warning_text,
-             "Please press a key, or you will be returned to the BBS.");
-  copy_field(s.inactivity_timeout_text, sizeof s.inactivity_timeout_text,
-             "Inactivity timeout: returning you to the BBS.");
-  copy_field(s.time_warning_text, sizeof s.time_warning_text, "You have %d minute(s) left.");
-  copy_field(s.time_up_text, sizeof s.time_up_text, "Your time is up: returning you to the BBS.");
-  s.clear_local_on_exit = true;
-  copy_field(s.console_name, sizeof s.console_name, "DOOR");
 }
 
 struct ConfigContext {
@@ -156,6 +139,7 @@ void settle_door_dir(KitState& kit) {
   if (kit.line && !kit.line_dead) {
     kit.writer.text(TAKEN_NODE_TEXT, sizeof TAKEN_NODE_TEXT - 1);
     send_pending();
+    kit_end_if_asked();
     kit.line->drain(TAKEN_NODE_DRAIN_MS);
     kit.line->restore();
   }
@@ -185,6 +169,7 @@ void take_node(KitState& kit) {
                   "\r\nNode %d is in use by another door: playing on node %d.\r\n", wanted, node);
     kit.writer.text(text, std::strlen(text));
     send_pending();
+    kit_end_if_asked();
     kit.clock->sleep_ms(MOVED_NODE_MS);
     return;
   }
@@ -192,79 +177,6 @@ void take_node(KitState& kit) {
 }
 
 }  // namespace
-
-KitState& kit_state() {
-  static KitState kit;
-  return kit;
-}
-
-void door_kit_reset() {
-  KitState& kit = kit_state();
-  if (kit.line) kit.line->restore();
-  kit_sysop_side().reset();
-  kit.owned_line.reset();
-  kit.line = nullptr;
-  kit.info = SessionInfo{};
-  settings_defaults(kit.settings);
-  kit_config_defaults(kit.config);
-  kit.platform = DoorPlatform{};
-  kit.clock = &system_clock;
-  kit.writer = ScreenWriter{};
-  kit.decoder = KeyDecoder();
-  kit.keys.clear();
-  kit.out.clear();
-  kit.door_dir.clear();
-  kit.node_lock.release();
-  kit.initialised = kit.exiting = kit.line_dead = kit.in_service = false;
-  kit.console_is_caller = false;
-  kit.last_key_ms = 0;
-  kit.inactivity_warned = false;
-  kit.next_minute_ms = 0;
-  kit.hangup_deadline = -1;
-  kit.end_reason = nullptr;
-  kit.progress = LineProgress{};
-  kit.key_since_write = true;
-  kit.awaiting_screen = false;
-  kit.screen_seen_ms = 0;
-}
-
-void door_set_platform(const DoorPlatform& platform) {
-  KitState& kit = kit_state();
-  kit.platform = platform;
-  kit.clock = platform.clock ? platform.clock : &system_clock;
-}
-
-SessionInfo& door_info() { return kit_state().info; }
-DoorSettings& door_settings() { return kit_state().settings; }
-KitConfig& door_config() { return kit_state().config; }
-Clock& door_clock() { return *kit_state().clock; }
-bool door_exiting() { return kit_state().exiting; }
-
-void door_console(const char* text) {
-  const KitState& kit = kit_state();
-  if (kit.platform.console) {
-    kit.platform.console(text);
-  } else if (!kit.console_is_caller) {
-    std::fputs(text, stderr);
-    std::fflush(stderr);
-  }
-  // Otherwise there is no sysop's console: the line is left out rather than
-  // put in front of the caller, where it would also spoil the kit's picture
-  // of the caller's screen.
-}
-
-void kit_fatal(const char* message, const char* detail) {
-  KitState& kit = kit_state();
-  char line[512];
-  std::snprintf(line, sizeof line, "%s: %s\n", kit.settings.program_title, message);
-  door_console(line);
-  if (detail && *detail) {
-    std::snprintf(line, sizeof line, "%s\n", detail);
-    door_console(line);
-  }
-  if (kit.line) kit.line->restore();
-  throw DoorExitRequest{0};
-}
 
 void ensure_kit() {
   if (!kit_state().initialised) door_init();
@@ -291,10 +203,4 @@ void door_init() {
   settle_door_dir(kit);
   sync_emulation();
   take_node(kit);
-}
-
-std::string door_file_path(const char* name) {
-  const KitState& kit = kit_state();
-  if (!name || name[0] == '/' || kit.door_dir.empty()) return name ? name : "";
-  return (std::filesystem::path(kit.door_dir) / name).string();
 }

@@ -1,3 +1,4 @@
+// The sysop's console program of console_client.h: attach, show, send keys, until the door ends.
 #include "doorkit/sysop/console_client.h"
 
 #include <langinfo.h>
@@ -27,7 +28,7 @@
 #include "doorkit/lines/line_openers.h"
 #include "doorkit/lines/node_endpoint.h"
 #include "doorkit/lines/terminal_mode.h"
-#include "doorkit/sysop/shell_process.h"
+#include "doorkit/sysop/consoles/shell_process.h"
 
 namespace {
 

@@ -13,23 +13,15 @@
 #include <cstring>
 #include <string>
 
+#include "doorkit/door/exit/door_exit.h"
 #include "doorkit/door/kit_state.h"
+#include "doorkit/door/output/door_output.h"
 #include "doorkit/lines/line_wait.h"
 #include "doorkit/lines/node_endpoint.h"
 
 namespace {
 
 constexpr int SEND_STALL_MS = 500;
-constexpr uint8_t STATUS_ATTRIBUTE = 0x1F;  // bright white on blue
-constexpr uint8_t PAGE_ATTRIBUTE = 0x4F;    // bright white on red while paged
-
-// The kit's keys on the one status row; Alt-X (leave the console) is for a
-// console of its own, not for the sysop at the door's terminal.
-constexpr char KIT_KEYS_TEXT[] =
-    " Alt-C Chat  Alt-H Hang up  Alt-L Lock out  Alt-B BBS  Alt-S Shell  Alt-X Leave";
-constexpr size_t KIT_KEYS_LOCAL_LENGTH = sizeof KIT_KEYS_TEXT - 1 - sizeof "  Alt-X Leave" + 1;
-static_assert(sizeof KIT_KEYS_TEXT - 1 <= SCREEN_COLUMNS, "the kit's keys fit the status row");
-
 bool exiting_console = false;  // the door's exit has begun: the wait no longer polls us
 
 // Tells the line's waits what to poll for the console.
@@ -48,7 +40,9 @@ void add_to_epoll(int fd) {
   epoll_ctl(sysop_console().epoll, EPOLL_CTL_ADD, fd, &event);
 }
 
-void open_endpoint() {
+}  // namespace
+
+void console_open_endpoint() {
   SysopConsole& c = sysop_console();
   KitState& kit = kit_state();
   c.endpoint_tried = true;
@@ -73,6 +67,8 @@ void open_endpoint() {
   add_to_epoll(fd);
   publish_wait_fd();
 }
+
+namespace {
 
 // False when the console stopped reading (or went away).
 bool send_bytes_to(int fd, const std::string& bytes) {
@@ -164,6 +160,19 @@ void read_client() {
     console_detach(nullptr);
     return;
   }
+}
+
+}  // namespace
+
+void console_take_input() {
+  SysopConsole& c = sysop_console();
+  if (!take_console_woke()) return;
+  if (c.listener >= 0) accept_consoles();
+  if (c.client >= 0) read_client();
+}
+
+bool console_next_key(uint16_t& code) {
+  SysopConsole& c = sysop_console();
   FrameType type;
   std::string payload;
   while (c.client >= 0 && c.reader.next(type, payload)) {
@@ -172,8 +181,8 @@ void read_client() {
         take_hello(payload);
         break;
       case FrameType::Key:
-        dispatch_sysop_key(key_from_payload(payload));
-        break;
+        code = key_from_payload(payload);
+        return true;
       case FrameType::ShellDone:
         c.shell_done = true;
         break;
@@ -181,39 +190,14 @@ void read_client() {
         break;
     }
   }
+  return false;
 }
 
-void fill_row(ScreenCell (&row)[80], const char* text, uint8_t attribute) {
-  const size_t length = std::strlen(text);
-  for (size_t i = 0; i < 80; ++i) row[i] = {uint8_t(i < length ? text[i] : ' '), attribute};
-}
-
-}  // namespace
-
-SysopConsole& sysop_console() {
-  static SysopConsole console;
-  return console;
-}
-
-void kit_service_console() {
-  SysopConsole& c = sysop_console();
-  // Waits inside door_init (the local logon's name) come before the node and
-  // the door directory are settled.
-  if (kit_state().door_dir.empty()) return;
-  if (!c.endpoint_tried) {
-    open_endpoint();
-    console_is_local();
-  }
-  if (c.action != ConsoleAction::None) console_freeze_time();
-  if (take_console_woke()) {
-    if (c.listener >= 0) accept_consoles();
-    if (c.client >= 0) read_client();
-  }
-  if (c.client >= 0) {
-    send_pending();
-    console_paint();
-  }
-  if (c.local) local_status_paint();
+void console_update() {
+  if (sysop_console().client < 0) return;
+  send_pending();
+  kit_end_if_asked();
+  console_paint();
 }
 
 void console_send(FrameType type, const std::string& payload) {
@@ -236,40 +220,6 @@ void console_detach(const char* why) {
   close(c.client);
   c.client = -1;
   c.chat_key_count = 0;
-}
-
-void console_status_cells(ScreenCell (&row)[80]) {
-  const SysopConsole& c = sysop_console();
-  const KitState& kit = kit_state();
-  if (c.view == StatusView::GameHelp) {
-    fill_row(row, kit.settings.status_help_text, STATUS_ATTRIBUTE);
-    return;
-  }
-  if (c.view == StatusView::KitKeys) {
-    const std::string keys(KIT_KEYS_TEXT,
-                           c.local ? KIT_KEYS_LOCAL_LENGTH : sizeof KIT_KEYS_TEXT - 1);
-    fill_row(row, keys.c_str(), STATUS_ATTRIBUTE);
-    return;
-  }
-  const SessionInfo& info = kit.info;
-  char speed[24];
-  if (info.connection_speed == 0) {
-    std::snprintf(speed, sizeof speed, "Local");
-  } else {
-    std::snprintf(speed, sizeof speed, "%lu bps",
-                  static_cast<unsigned long>(info.connection_speed));
-  }
-  char text[256];
-  int length = std::snprintf(text, sizeof text, " %s  Node %d  Time %d  %s%s", info.user_name,
-                             int(info.node_number), int(info.minutes_left), speed,
-                             c.sysop_next ? "  Sysop Next" : "");
-  if (c.paging) {
-    std::snprintf(text + length, sizeof text - size_t(length), "  PAGING [Enter]: %s",
-                  info.page_reason);
-  } else if (info.wants_chat) {
-    std::snprintf(text + length, sizeof text - size_t(length), "  Page: %s", info.page_reason);
-  }
-  fill_row(row, text, c.paging || info.wants_chat ? PAGE_ATTRIBUTE : STATUS_ATTRIBUTE);
 }
 
 void console_paint() {
@@ -315,53 +265,4 @@ void kit_reset_console() {
   exiting_console = false;
   take_console_woke();
   publish_wait_fd();
-}
-
-void console_begin_action(ConsoleAction action) {
-  SysopConsole& c = sysop_console();
-  c.action = action;
-  c.frozen_since_ms = kit_state().clock->now_ms();
-}
-
-void console_freeze_time() {
-  SysopConsole& c = sysop_console();
-  KitState& kit = kit_state();
-  const int64_t now = kit.clock->now_ms();
-  kit.next_minute_ms += now - c.frozen_since_ms;
-  kit.last_key_ms = now;
-  c.frozen_since_ms = now;
-}
-
-void console_end_action() {
-  console_freeze_time();
-  sysop_console().action = ConsoleAction::None;
-}
-
-ConsoleActionScope::ConsoleActionScope(ConsoleAction action, DoorHook before, DoorHook after)
-    : was_in_service_(kit_state().in_service),
-      after_(after),
-      colour_(kit_state().writer.attribute()),
-      saved_{} {
-  console_begin_action(action);
-  kit_state().in_service = false;
-  if (before) {
-    before(kit_state().settings.hooks.context);
-  } else {
-    door_save_screen(saved_);
-    door_clear_screen();
-  }
-}
-
-void ConsoleActionScope::finish() {
-  if (after_) {
-    after_(kit_state().settings.hooks.context);
-  } else {
-    door_restore_screen(saved_);
-  }
-  kit_state().writer.set_attribute(colour_);
-}
-
-ConsoleActionScope::~ConsoleActionScope() {
-  kit_state().in_service = was_in_service_;
-  console_end_action();
 }

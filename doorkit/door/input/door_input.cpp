@@ -1,11 +1,14 @@
-// door_service and the caller's keys: door_get_key, door_get_answer, clearing
-// typed-ahead keys, and the time and inactivity limits.
+// The input under door_service and the caller's keys: the line's service,
+// the key waits, clearing typed-ahead keys, and the time and inactivity limits.
+#include "doorkit/door/input/door_input.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/sysop_side.h"
+#include "doorkit/door/output/door_output.h"
+#include "doorkit/door/state/sysop_side.h"
 #include "doorkit/lines/line_openers.h"
 #include "shared/text_field.h"
 
@@ -19,6 +22,8 @@ constexpr int64_t HOLD_LOOK_MIN_MS = 100;
 constexpr int64_t HOLD_LOOK_MAX_MS = 1000;
 // A caller typing without pause still gets the queue looked at this often.
 constexpr int64_t LOOK_EVERY_MS = 1000;
+// A wait for a screen to arrive looks at the line this often.
+constexpr int DELIVERY_LOOK_MS = 200;
 
 void show_kit_message(const char* text) {
   KitState& kit = kit_state();
@@ -27,10 +32,12 @@ void show_kit_message(const char* text) {
     hooks.kit_message(hooks.context, text);
     return;
   }
-  door_print("\r\n%s\r\n", text);
+  char line[512];
+  std::snprintf(line, sizeof line, "\r\n%s\r\n", text);
+  kit_print_markup(line);
 }
 
-// Moves what the line holds into the key queue; a hang-up ends the door.
+// Moves what the line holds into the key queue; a hang-up loses the line.
 void receive() {
   KitState& kit = kit_state();
   if (!kit.line || kit.line_dead) return;
@@ -39,7 +46,7 @@ void receive() {
     const ReadResult r = kit.line->read_some(buffer, sizeof buffer);
     if (r.status == ReadStatus::Hangup) {
       kit.line_dead = true;
-      door_exit(1, false);
+      kit_end(1, false);
       return;
     }
     if (r.status == ReadStatus::Nothing) break;
@@ -64,7 +71,7 @@ int64_t last_activity_ms() {
 void check_time_limit() {
   KitState& kit = kit_state();
   const int64_t now = kit.clock->now_ms();
-  while (now >= kit.next_minute_ms && !kit.exiting) {
+  while (now >= kit.next_minute_ms && !kit.exiting && !kit_ending()) {
     kit.next_minute_ms += 60000;
     if (kit.info.minutes_left > 0) --kit.info.minutes_left;
     const int left = kit.info.minutes_left;
@@ -75,7 +82,7 @@ void check_time_limit() {
     }
     if (left <= 0) {
       show_kit_message(kit.settings.time_up_text);
-      door_exit(3, false);
+      kit_end(3, false);
       return;
     }
   }
@@ -93,10 +100,10 @@ int64_t inactivity_warning_ms(int timeout_seconds, int lead_seconds) {
 void check_inactivity() {
   KitState& kit = kit_state();
   const int timeout = kit.config.inactivity_timeout;
-  if (timeout <= 0 || kit.exiting) return;
+  if (timeout <= 0 || kit.exiting || kit_ending()) return;
   // A caller still receiving the screen their key asked for is not idle.
   if (kit.awaiting_screen) look_at_line();
-  if (kit.exiting) return;
+  if (kit.exiting || kit_ending()) return;
   const int64_t idle = kit.clock->now_ms() - last_activity_ms();
   const int64_t warn_at = inactivity_warning_ms(timeout, kit.settings.inactivity_warning_lead);
   if (!kit.inactivity_warned && warn_at > 0 && idle >= warn_at) {
@@ -105,7 +112,7 @@ void check_inactivity() {
   }
   if (idle >= int64_t(timeout) * 1000) {
     show_kit_message(kit.settings.inactivity_timeout_text);
-    door_exit(4, true);
+    kit_end(4, true);
   }
 }
 
@@ -151,6 +158,7 @@ bool wait_for_input(int64_t until_ms) {
   // have arrived, one take sends the current picture, never a queue of replays.
   const bool hold = kit.progress.busy;
   if (!hold) send_pending();
+  if (kit_ending()) return false;
   if (!kit.line || kit.line_dead) {
     kit.clock->sleep_ms(wait_budget_ms(until_ms));
     return false;
@@ -180,7 +188,6 @@ bool take_key(uint8_t& key) {
 // One pass of door_service; read_line false when the caller's side is known
 // to hold nothing (a wait comes next, and it would wake for anything that came).
 void service(bool read_line) {
-  ensure_kit();
   KitState& kit = kit_state();
   if (kit.in_service) return;
   kit.in_service = true;
@@ -194,61 +201,75 @@ void service(bool read_line) {
     if (signal == SIGTERM) kit.end_reason = "The BBS ended the door (SIGTERM)";
     if (signal == SIGINT) kit.end_reason = "The door was interrupted (SIGINT)";
     kit.line_dead = true;
-    door_exit(1, false);
+    kit_end(1, false);
   }
+  if (kit_ending()) return;
   if (read_line) receive();
+  if (kit_ending()) return;
   kit.decoder.poll(kit.clock->now_ms(), kit.keys);
   if (kit.exiting) return;
   kit_sysop_side().service();
+  if (kit_ending()) return;
   check_time_limit();
   check_inactivity();
 }
 
 }  // namespace
 
-void door_service() { service(true); }
+void kit_service() { service(true); }
 
-uint8_t door_get_key(bool wait) {
-  ensure_kit();
+uint8_t kit_get_key(bool wait) {
   KitState& kit = kit_state();
   // A wait follows when no key is queued, and it wakes for whatever came.
   service(!wait);
   uint8_t key = 0;
+  if (kit_ending()) return 0;
   if (take_key(key)) return key;
   // Once the line is gone (inside the exit) no key can come: never wait for one.
   if (!wait || kit.line_dead) return 0;
   for (;;) {
     service(wait_for_input(kit.clock->now_ms() + SERVICE_SLICE_MS));
+    if (kit_ending()) return 0;
     if (take_key(key)) return key;
     if (kit.line_dead) return 0;
   }
 }
 
-uint8_t door_get_key_within(uint32_t timeout_ms) {
-  ensure_kit();
+uint8_t kit_get_key_within(uint32_t timeout_ms) {
   KitState& kit = kit_state();
   service(timeout_ms == 0);
   uint8_t key = 0;
+  if (kit_ending()) return 0;
   if (take_key(key)) return key;
   const int64_t until = kit.clock->now_ms() + timeout_ms;
   while (kit.clock->now_ms() < until && !kit.line_dead) {
     service(wait_for_input(until));
+    if (kit_ending()) return 0;
     if (take_key(key)) return key;
   }
   return 0;
 }
 
-char door_get_answer(const char* allowed) {
+void kit_wait_delivered() {
+  KitState& kit = kit_state();
+  send_pending();
+  if (!kit.line || kit.line_dead || kit.line->is_local()) return;
+  // Until the line's own queue has drained and the bytes have had their time
+  // at the line's rate, whichever is later; a queue that stops moving loses
+  // the line through the stall limit.
   for (;;) {
-    const uint8_t key = door_get_key(true);
-    for (const char* a = allowed; *a; ++a) {
-      if (ascii_upper(*a) == ascii_upper(char(key))) return *a;
-    }
+    look_at_line();
+    if (!kit.progress.busy || kit.line_dead || kit_ending()) return;
+    int64_t slice = DELIVERY_LOOK_MS;
+    const int64_t model_left = kit.progress.model_clear_ms - kit.clock->now_ms();
+    if (model_left > 0 && model_left < slice) slice = model_left;
+    kit.line->wait_readable(int(slice));
+    // Keys typed meanwhile stay queued for whoever reads next.
+    service(true);
   }
 }
 
-void door_clear_input() {
-  ensure_kit();
+void kit_clear_input() {
   KitState& kit = kit_state();
   if (kit.line && !kit.line_dead) {
     // What is thrown away still goes through the decoder: a cursor report
@@ -267,27 +288,29 @@ void door_clear_input() {
   kit.keys.clear();
 }
 
-void door_sleep(uint32_t milliseconds) {
-  ensure_kit();
+void kit_sleep(uint32_t milliseconds) {
   send_pending();
+  if (kit_ending()) return;
   kit_state().clock->sleep_ms(milliseconds);
 }
 
-int door_input_line(char* buffer, int max_length) {
+int kit_input_line(char* buffer, int max_length) {
   int length = 0;
   buffer[0] = '\0';
   for (;;) {
-    const uint8_t key = door_get_key(true);
+    const uint8_t key = kit_get_key(true);
+    if (kit_ending()) break;
     if (key == '\r' || key == '\n') break;
     if ((key == 8 || key == 127) && length > 0) {
       buffer[--length] = '\0';
-      door_print("\b \b");
+      kit_print_markup("\b \b");
       continue;
     }
     if (key < 32 || key == 127 || key == '`' || length >= max_length) continue;
     buffer[length++] = char(key);
     buffer[length] = '\0';
-    door_print("%c", key);
+    const char echo[2] = {char(key), '\0'};
+    kit_print_markup(echo);
   }
   return length;
 }

@@ -2,7 +2,8 @@
 #include <cstring>
 
 #include "doorkit/door/kit_state.h"
-#include "doorkit/door/sysop_side.h"
+#include "doorkit/door/start/door_setup.h"
+#include "doorkit/door/state/sysop_side.h"
 #include "shared/text_field.h"
 
 namespace {
