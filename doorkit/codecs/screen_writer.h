@@ -48,6 +48,10 @@ class ScreenWriter {
   // Forget what the caller's screen holds (something else drew on it): nothing is
   // skipped as already there until the next full clear.
   void forget_caller_screen();
+  // Something else saved a cursor on the caller's terminal (ESC 7 and ESC[s
+  // share one slot there): the next frame does not return to the one this
+  // writer saved.
+  void forget_saved_cursor() { shown_.saved_known = false; }
 
   // The writer owns the screen its interpreter feeds, so copies rebind it.
   ScreenWriter(const ScreenWriter& other);

@@ -2,11 +2,13 @@
 // line shown, below the 25 rows or over row 25 after F1, every screen of a
 // visit is cell for cell the screen of the same visit without it. The status
 // line is painted while screen files are still being sent; a paint inside one
-// of their escape sequences would leave its pieces on the screen.
+// of their escape sequences would leave its pieces on the screen; its own
+// cursor save must not undo the one the door's timer returns to.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <future>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,13 +29,20 @@ struct Step {
   const char* keys;
   const char* shows;  // text the step's screen ends with
   bool named;         // the caller has a name and the door waits: the status line is up
+  // The play screen: its deal and timer are the run's own, so it is compared
+  // only with its own bytes less the status line.
+  bool own_deal = false;
+  int ticks_ms = 0;  // the timer's ticks waited for
 };
 
-// Logon, the opening screen, the menu, the rules, the menu again, leaving.
+// Logon, the opening screen, the menu, the rules, the menu again, a game
+// quit, the menu, leaving.
 const Step VISIT[] = {
     {"", "Your name", false},         {"Local Sysop\r", "Press any key", true},
     {" ", "Enter your choice", true}, {"D", "Press any key to return", true},
-    {" ", "Enter your choice", true}, {"Q", "Returning you", false},
+    {" ", "Enter your choice", true}, {"A", "Enter Card Number", true, true, 3500},
+    {"Q", "lay Ahead]?", true, true}, {"N", "Enter your choice", true},
+    {"Q", "Returning you", false},
 };
 
 // What the terminal had been sent when each step's screen had settled.
@@ -59,7 +68,7 @@ Visit run_visit(int rows, const std::string& first_keys) {
       if (door.seen().find(step.shows, from) != std::string::npos) break;
       door.wait_for(NEVER, 100);
     }
-    door.wait_for(NEVER, 500);
+    door.wait_for(NEVER, 500 + step.ticks_ms);
     EXPECT_NE(door.seen().find(step.shows, from), std::string::npos)
         << "rows " << rows << ": no \"" << step.shows << "\"";
     from = door.seen().size();
@@ -88,6 +97,16 @@ std::string difference(const BbsTerminal& shown, const BbsTerminal& clean, int l
   if (shown.cursor().row != clean.cursor().row || shown.cursor().column != clean.cursor().column)
     return "cursor";
   return "";
+}
+
+// The bytes less every paint of the status line (which saves the cursor,
+// draws its row and restores it): what the door itself sent.
+std::string without_status_paints(const std::string& bytes) {
+  static const std::regex paint(
+      "\x1b"
+      "7\x1b\\[2[56];1H[^\x1b]*(\x1b\\[[0-9;]*m[^\x1b]*)*\x1b"
+      "8");
+  return std::regex_replace(bytes, paint, "");
 }
 
 TEST(LocalStatusScreens, EveryScreenOfAVisitIsTheScreenWithoutTheStatusLine) {
@@ -119,8 +138,14 @@ TEST(LocalStatusScreens, EveryScreenOfAVisitIsTheScreenWithoutTheStatusLine) {
       BbsTerminal without(BbsTerminal::Mode::Utf8Vt, 25);
       with_status.feed(shown.screens[i]);
       without.feed(clean.screens[i]);
+      BbsTerminal unpainted(BbsTerminal::Mode::Utf8Vt, c.rows);
+      unpainted.feed(without_status_paints(shown.screens[i]));
       // Row 25 under the status line is the one row that is not the door's.
-      EXPECT_EQ(difference(with_status, without, c.status_row == 25 ? 24 : 25), "");
+      const int last = c.status_row == 25 ? 24 : 25;
+      if (!VISIT[i].own_deal) {
+        EXPECT_EQ(difference(with_status, without, last), "");
+      }
+      EXPECT_EQ(difference(with_status, unpainted, last), "");
       // The status line is there to be tested against.
       if (VISIT[i].named) {
         EXPECT_NE(with_status.row_text(c.status_row).find("Local Sysop  Node 3"), std::string::npos)

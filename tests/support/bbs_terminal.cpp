@@ -32,6 +32,31 @@ uint8_t pc_attribute(const VTermColor& fg, const VTermColor& bg, bool bold, bool
 
 void discard_output(const char*, size_t, void*) {}
 
+// An xterm reads CSI s and CSI u as the cursor's save and restore, in the same
+// slot as ESC 7 and ESC 8; libvterm reads CSI s as DECSLRM and ignores CSI u.
+// tail keeps a sequence cut at the end of one feed for the next.
+std::string as_xterm(std::string_view bytes, std::string& tail) {
+  std::string in = tail + std::string(bytes), out;
+  tail.clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\x1b') {
+      out += in[i];
+    } else if (i + 1 == in.size() || (in[i + 1] == '[' && i + 2 == in.size())) {
+      tail = in.substr(i);
+      break;
+    } else if (in[i + 1] == '[' && (in[i + 2] == 's' || in[i + 2] == 'u')) {
+      out += in[i + 2] == 's' ? "\x1b"
+                                "7"
+                              : "\x1b"
+                                "8";
+      i += 2;
+    } else {
+      out += in[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 struct BbsTerminal::Emulator final : FrontTarget {
@@ -58,6 +83,7 @@ struct BbsTerminal::Emulator final : FrontTarget {
   VTermScreen* screen = nullptr;
   VTermState* state = nullptr;
   BbsFront front;
+  std::string xterm_tail;
   bool plain_vt;
 };
 
@@ -68,7 +94,7 @@ BbsTerminal::~BbsTerminal() = default;
 
 void BbsTerminal::feed(std::string_view bytes) {
   if (emulator_->plain_vt) {
-    emulator_->write(bytes);
+    emulator_->write(as_xterm(bytes, emulator_->xterm_tail));
   } else {
     emulator_->front.feed(bytes);
   }

@@ -25,8 +25,9 @@ struct TerminalCell {
 
 class BbsTerminal {
  public:
-  // Utf8Vt: a sysop's own UTF-8 terminal (an xterm), fed straight, with no
-  // BBS front: what the sysop console paints on.
+  // Utf8Vt: a sysop's own UTF-8 terminal (an xterm), fed straight (but for
+  // xterm's CSI s and CSI u), with no BBS front: what the sysop console and
+  // the local door paint on.
   enum class Mode : uint8_t { Ansi, Avatar, Utf8Vt };
   explicit BbsTerminal(Mode mode = Mode::Ansi, int rows = 25);
   ~BbsTerminal();

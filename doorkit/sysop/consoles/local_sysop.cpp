@@ -106,7 +106,7 @@ void local_status_paint() {
   c.local_seen = screen;
   c.local_status_painted = c.local_status_shown;
   // Cursor and colour saved and restored around it: the door's picture of its
-  // own terminal stays true.
+  // own terminal stays true, but for the slot the save took over.
   std::string bytes =
       "\x1b"
       "7\x1b[" +
@@ -118,6 +118,7 @@ void local_status_paint() {
   send_pending();
   kit_end_if_asked();
   write_local(bytes);
+  kit_state().writer.forget_saved_cursor();
 }
 
 void run_local_shell() {
