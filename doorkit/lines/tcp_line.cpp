@@ -99,10 +99,6 @@ std::unique_ptr<Connection> connect_tcp_line(const std::string& host_port, std::
     error = std::strerror(error_code);
     return nullptr;
   }
-  FdLineOptions options;
-  options.in_fd = fd;
-  options.out_fd = fd;
-  options.inherited = false;
-  options.make_raw = false;
-  return make_fd_line(options);
+  // The door opened this socket: it closes it at the end.
+  return make_fd_line({.in_fd = fd, .out_fd = fd, .inherited = false, .make_raw = false});
 }

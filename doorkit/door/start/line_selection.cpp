@@ -148,22 +148,15 @@ void read_drop(KitState& kit, DropInfo& drop) {
 }
 
 std::unique_ptr<Connection> stdio_line(bool local) {
-  FdLineOptions options;
-  options.local = local;
-  options.in_fd = STDIN_FILENO;
-  options.out_fd = STDOUT_FILENO;
-  options.inherited = true;
-  options.make_raw = true;
-  return make_fd_line(options);
+  return make_fd_line({.in_fd = STDIN_FILENO,
+                       .out_fd = STDOUT_FILENO,
+                       .inherited = true,
+                       .make_raw = true,
+                       .local = local});
 }
 
 std::unique_ptr<Connection> socket_line(int fd) {
-  FdLineOptions options;
-  options.in_fd = fd;
-  options.out_fd = fd;
-  options.inherited = true;
-  options.make_raw = false;
-  return make_fd_line(options);
+  return make_fd_line({.in_fd = fd, .out_fd = fd, .inherited = true, .make_raw = false});
 }
 
 std::string serial_device(const KitState& kit, const DropInfo* drop) {
