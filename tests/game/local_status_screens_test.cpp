@@ -138,8 +138,13 @@ TEST(LocalStatusScreens, EveryScreenOfAVisitIsTheScreenWithoutTheStatusLine) {
       BbsTerminal without(BbsTerminal::Mode::Utf8Vt, 25);
       with_status.feed(shown.screens[i]);
       without.feed(clean.screens[i]);
+      const std::string door_bytes = without_status_paints(shown.screens[i]);
+      // The paints are found and taken out, or the comparison below proves nothing.
+      if (VISIT[i].named) {
+        EXPECT_LT(door_bytes.size(), shown.screens[i].size());
+      }
       BbsTerminal unpainted(BbsTerminal::Mode::Utf8Vt, c.rows);
-      unpainted.feed(without_status_paints(shown.screens[i]));
+      unpainted.feed(door_bytes);
       // Row 25 under the status line is the one row that is not the door's.
       const int last = c.status_row == 25 ? 24 : 25;
       if (!VISIT[i].own_deal) {
